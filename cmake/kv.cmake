@@ -1,0 +1,20 @@
+# Sources of a folder are picked up by glob so that units can be added
+# without touching the build files.
+function(kv_glob_sources out dir)
+  file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  set(${out} ${_srcs} PARENT_SCOPE)
+endfunction()
+
+# One test executable per folder under tests/.
+function(kv_add_test_folder name)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  kv_glob_sources(_srcs ${CMAKE_CURRENT_SOURCE_DIR})
+  if(NOT _srcs)
+    return()
+  endif()
+  add_executable(${name} ${_srcs})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "KV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+endfunction()
