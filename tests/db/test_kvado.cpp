@@ -207,12 +207,22 @@ TEST_F(KvADOTest, MisuseIsReported) {
               std::string::npos);
     EXPECT_EQ(Count(), 3); // nothing was inserted or deleted
 
-    q.SetSQL("UPDATE T SET N = 0");
     q.SetReadOnlyStatements(true);
-    EXPECT_NE(
-        dbtest::ErrorOf<EDatabaseError>([&] { q.ExecSQL(); }).find("only statements that read"),
-        std::string::npos);
+    for (const char* sql :
+         {"UPDATE T SET N = 0", "ATTACH DATABASE 'x.db' AS X", "PRAGMA user_version = 5",
+          "INSERT INTO T (K) SELECT 'z'", "DROP TABLE T"}) {
+        q.SetSQL(sql);
+        EXPECT_NE(
+            dbtest::ErrorOf<EDatabaseError>([&] { q.ExecSQL(); }).find("only queries that read"),
+            std::string::npos)
+            << sql;
+    }
+    q.SetSQL("/* lookup */ WITH X AS (SELECT K FROM T) SELECT COUNT(*) FROM X");
+    q.Open();
+    EXPECT_EQ(q.Fields(0).AsInteger(), 3);
+    q.SetReadOnlyStatements(false);
     EXPECT_EQ(Count("WHERE N = 0"), 0);
+    EXPECT_FALSE(std::filesystem::exists("x.db"));
 
     TKvADOQuery orphan;
     orphan.SetSQL("SELECT 1");

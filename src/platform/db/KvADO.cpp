@@ -94,6 +94,9 @@ TKvADOConnection::Prepare(const std::string& dialectSql) {
     cmd->Stmt = s.Prepare(t.Sql);
     if (cmd->Stmt->ParamCount() != static_cast<int>(t.ParamNames.size()))
         throw EDatabaseError("SQL: the statement has parameters other than :NAME");
+    std::vector<db::SqlToken> first = db::TokenizeSql(t.Sql);
+    cmd->IsQuery = cmd->Stmt->ReturnsRows() && cmd->Stmt->IsReadOnly() && !first.empty() &&
+                   (first[0].IsWord(t.Sql, "SELECT") || first[0].IsWord(t.Sql, "WITH"));
     cmd->Sql = std::move(t.Sql);
     cmd->ParamNames = std::move(t.ParamNames);
     if (commands_.size() >= kMaxCommands) commands_.clear();
@@ -231,6 +234,11 @@ const TKvADOConnection::Command& TKvADOQuery::Command() {
     return *command_;
 }
 
+void TKvADOQuery::CheckReadOnly(const TKvADOConnection::Command& cmd) const {
+    if (readOnlyStatements_ && !cmd.IsQuery)
+        throw EDatabaseError("only queries that read (SELECT) are allowed here");
+}
+
 void TKvADOQuery::BindParams(db::Statement& st) {
     for (size_t k = 0; k < bindMap_.size(); ++k) {
         const TKvParameter& p = params_[bindMap_[k]];
@@ -254,8 +262,7 @@ void TKvADOQuery::Open() {
         db::Statement& st = *cmd.Stmt;
         if (!st.ReturnsRows())
             throw EDatabaseError("the statement returns no rows; run it with ExecSQL");
-        if (readOnlyStatements_ && !st.IsReadOnly())
-            throw EDatabaseError("only statements that read are allowed here");
+        CheckReadOnly(cmd);
         ResetGuard guard{st};
         BindParams(st);
         const int cols = st.ColumnCount();
@@ -293,8 +300,7 @@ int64_t TKvADOQuery::ExecSQL() {
     try {
         const TKvADOConnection::Command& cmd = Command();
         db::Statement& st = *cmd.Stmt;
-        if (readOnlyStatements_ && !st.IsReadOnly())
-            throw EDatabaseError("only statements that read are allowed here");
+        CheckReadOnly(cmd);
         ResetGuard guard{st};
         BindParams(st);
         while (st.Step()) {

@@ -82,6 +82,7 @@ public:
         std::string Sql; // as the engine runs it
         std::vector<std::string> ParamNames;
         std::shared_ptr<db::Statement> Stmt;
+        bool IsQuery = false; // begins with SELECT or WITH, returns rows, writes nothing
     };
     std::shared_ptr<const Command> Prepare(const std::string& dialectSql);
     // Changes whenever the connection opens or closes, so queries know when
@@ -169,7 +170,9 @@ public:
     // Raises EDatabaseError when the statement has no such parameter.
     TKvParameter& ParamByName(std::string_view name);
 
-    // Refuse statements that could change a database (for text from outside).
+    // Run only queries: a SELECT (or WITH ... SELECT) that returns rows and
+    // changes nothing; anything else is refused before it runs. For
+    // statement text that comes from outside.
     bool ReadOnlyStatements() const { return readOnlyStatements_; }
     void SetReadOnlyStatements(bool on) { readOnlyStatements_ = on; }
 
@@ -206,6 +209,7 @@ private:
     std::string Where() const;
     const TKvADOConnection::Command& Command(); // prepared for the current SQL
     void BindParams(db::Statement& st);
+    void CheckReadOnly(const TKvADOConnection::Command& cmd) const;
     void Forget() noexcept; // the connection closed or went away
 
     std::string name_;
