@@ -71,6 +71,22 @@ TEST(IniFile, ListsSectionsKeysAndLines) {
     EXPECT_FALSE(ini.ValueExists("WorkDLLPath", "Path3"));
 }
 
+TEST(IniFile, FindsEverySectionAndKeyAmongMany) {
+    // Mixed case and punctuation, so that case-blind ordering matters.
+    const std::vector<std::string> names = {"b", "A", "_x", "C", "a_", "[", "Zz", "y", "B2"};
+    std::string text;
+    for (const auto& n : names)
+        text += "[" + n + "]\nK" + n + "=" + n + "\nk=" + n + "\n";
+    TIniFile ini = TIniFile::FromText(text);
+    for (const auto& n : names) {
+        std::string lower = n;
+        for (char& c : lower)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(ini.ReadString(lower, "K", ""), n) << n;
+        EXPECT_EQ(ini.ReadString(n, "k" + lower, ""), n) << n;
+    }
+}
+
 TEST(IniFile, IntegersAndBooleans) {
     struct Case {
         const char* text;

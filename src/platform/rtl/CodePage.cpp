@@ -32,6 +32,10 @@ size_t AsciiPrefix(const Byte* p, size_t n) {
     return i;
 }
 
+bool IsAscii(std::string_view s) {
+    return AsciiPrefix(reinterpret_cast<const Byte*>(s.data()), s.size()) == s.size();
+}
+
 // Decodes the sequence at p. On an ill-formed sequence returns kBad and sets len to the
 // length of its maximal subpart (at least 1), so that each one becomes one replacement.
 inline char32_t DecodeOne(const Byte* p, const Byte* end, int& len) {
@@ -165,13 +169,16 @@ enum class Kind { Utf8, Utf16LE, Utf16BE, Iconv };
 struct CodePageInfo {
     Kind kind;
     std::string iconvName;
+    bool asciiCompatible = false; // ASCII bytes stand for themselves
 };
 
 CodePageInfo Resolve(std::string_view codePage) {
     if (codePage == "65001") return {Kind::Utf8, {}};
     if (codePage == "1200") return {Kind::Utf16LE, {}};
     if (codePage == "1201") return {Kind::Utf16BE, {}};
-    if (codePage == "54936") return {Kind::Iconv, "GB18030"};
+    if (codePage == "54936") return {Kind::Iconv, "GB18030", true};
+    for (std::string_view known : {"936", "950", "437", "1252"})
+        if (codePage == known) return {Kind::Iconv, "CP" + std::string(codePage), true};
     bool numeric = !codePage.empty() && codePage.size() <= 5;
     for (char c : codePage)
         numeric = numeric && c >= '0' && c <= '9';
@@ -319,6 +326,7 @@ std::string EncodeText(std::string_view utf8, std::string_view codePage) {
     case Kind::Iconv:
         break;
     }
+    if (cp.asciiCompatible && IsAscii(utf8)) return std::string(utf8);
     std::string out;
     Transcode(tConverters.Get(codePage, cp.iconvName, true), utf8, true, out);
     return out;
@@ -336,6 +344,7 @@ std::string DecodeText(std::string_view bytes, std::string_view codePage) {
     case Kind::Iconv:
         break;
     }
+    if (cp.asciiCompatible && IsAscii(bytes)) return std::string(bytes);
     std::string out;
     Transcode(tConverters.Get(codePage, cp.iconvName, false), bytes, false, out);
     return out;
@@ -353,6 +362,10 @@ int ByteLengthInCodePage(std::string_view utf8, std::string_view codePage) {
         n = 2 * Utf8ToUtf16(utf8).size();
         break;
     case Kind::Iconv: {
+        if (cp.asciiCompatible && IsAscii(utf8)) {
+            n = utf8.size();
+            break;
+        }
         // A reused buffer: counting should not allocate once warmed up.
         thread_local std::string scratch;
         scratch.clear();

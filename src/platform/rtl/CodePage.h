@@ -15,9 +15,9 @@ bool IsValidUtf8(std::string_view text);
 // UTF-8 text -> bytes in a code page, and back. Code pages are decimal texts: "936" (GBK),
 // "950" (Big5), "437", "1252", "65001" (UTF-8), "1200" (UTF-16LE), "1201" (UTF-16BE),
 // "54936" (GB18030); any other number N is tried as the system converter "CP<N>".
-// An unknown code page throws EConvertError. A character the code page cannot hold is
-// written as "?"; an ill-formed input sequence is written as "?" (encoding) or U+FFFD
-// (decoding); the rest of the text is always converted.
+// An unknown code page throws EConvertError. Nothing is ever dropped or truncated: a
+// character a legacy code page cannot hold, and an ill-formed input sequence, are written as
+// "?"; the Unicode code pages and decoding write U+FFFD instead.
 std::string EncodeText(std::string_view utf8, std::string_view codePage);
 std::string DecodeText(std::string_view bytes, std::string_view codePage);
 

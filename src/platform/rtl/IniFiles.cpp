@@ -151,6 +151,8 @@ void TIniFile::Parse(std::string raw) {
         sectionOf[h] = uint32_t(sections_.size());
         sections_.push_back({headers[h], 0, 0});
     }
+    for (uint32_t h : byName)
+        if (canonical[h] == h) byName_.push_back(sectionOf[h]);
     for (auto& e : entries_)
         e.section = sectionOf[canonical[e.section]];
     std::stable_sort(entries_.begin(), entries_.end(),
@@ -177,9 +179,11 @@ void TIniFile::Parse(std::string raw) {
 
 const TIniFile::Section* TIniFile::FindSection(std::string_view name) const {
     name = Trim(name);
-    for (const Section& s : sections_)
-        if (CompareNoCase(View(s.name), name) == 0) return &s;
-    return nullptr;
+    auto it = std::lower_bound(byName_.begin(), byName_.end(), name, [&](uint32_t x, auto n) {
+        return CompareNoCase(View(sections_[x].name), n) < 0;
+    });
+    if (it == byName_.end() || CompareNoCase(View(sections_[*it].name), name) != 0) return nullptr;
+    return &sections_[*it];
 }
 
 const TIniFile::Entry* TIniFile::FindEntry(std::string_view section, std::string_view key) const {

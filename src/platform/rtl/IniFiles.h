@@ -58,8 +58,9 @@ private:
     std::string fileName_;
     std::shared_ptr<const std::string> text_;
     std::vector<Section> sections_;
-    std::vector<Entry> entries_;  // grouped by section, file order within a section
-    std::vector<uint32_t> byKey_; // per section range: entry indices sorted by key
+    std::vector<Entry> entries_;   // grouped by section, file order within a section
+    std::vector<uint32_t> byKey_;  // per section range: entry indices sorted by key
+    std::vector<uint32_t> byName_; // section indices sorted by name
 };
 
 // Integer text as the INI and registry readers accept it: optional sign, then decimal

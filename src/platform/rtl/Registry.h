@@ -1,7 +1,8 @@
 // A read-only registry kept in a file: INI syntax with key paths as sections, e.g.
 //   [HKEY_LOCAL_MACHINE\Software\KVT\Vantorell]
 //   ClientPath=/opt/kvt/client/
-// The file is read again by every OpenKeyReadOnly/KeyExists, so readers see changes.
+// Roots may also be written HKLM, HKCR, HKCU; values may be quoted. The file is read again
+// by every OpenKeyReadOnly/KeyExists, so readers see changes.
 #pragma once
 #include "platform/rtl/IniFiles.h"
 
