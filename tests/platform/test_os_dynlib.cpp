@@ -74,6 +74,13 @@ TEST_F(DynLibFolderTest, SearchFolderAndAbsolutePaths) {
     auto bytes = ReadFileText(KV_TEST_LIB);
     ASSERT_TRUE(bytes && WriteFileText(Path("Renamed.so"), *bytes));
     EXPECT_EQ(LoadLibrary("Renamed.dll"), nullptr); // not beside this program
+    // Beside another module: here the one that holds the loaded copy.
+    LibHandle copy = LoadLibrary(Path("Renamed.so"));
+    ASSERT_NE(copy, nullptr) << LibraryError();
+    LibHandle beside = LoadLibraryBeside("Renamed.dll", GetProcAddress(copy, "kv_test_answer"));
+    EXPECT_EQ(beside, copy); // the same library, found in its folder
+    EXPECT_TRUE(FreeLibrary(beside));
+    EXPECT_TRUE(FreeLibrary(copy));
     SetLibrarySearchFolder(dir_);
     LibHandle lib = LoadLibrary("Renamed.dll");
     ASSERT_NE(lib, nullptr) << LibraryError();

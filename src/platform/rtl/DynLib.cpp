@@ -86,6 +86,10 @@ __attribute__((noinline)) LibHandle LoadLibrary(const std::string& name) {
     return LoadFrom(name, __builtin_return_address(0));
 }
 
+LibHandle LoadLibraryBeside(const std::string& name, const void* addressInModule) {
+    return LoadFrom(name, addressInModule);
+}
+
 void* GetProcAddress(LibHandle lib, const char* symbol) {
     if (!lib || !symbol) {
         SetError("no library or symbol");

@@ -16,6 +16,9 @@ bool IsDll(const std::string& fileName);
 // beside the module that calls LoadLibrary, then on the normal library path.
 // nullptr on failure; LibraryError() then says why.
 LibHandle LoadLibrary(const std::string& name);
+// The same, searching beside the module that contains the address instead of the caller:
+// for code in this library that loads on behalf of another module.
+LibHandle LoadLibraryBeside(const std::string& name, const void* addressInModule);
 void* GetProcAddress(LibHandle lib, const char* symbol);
 bool FreeLibrary(LibHandle lib);
 std::string LibraryError(); // the last failure of this thread
