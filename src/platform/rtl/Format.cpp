@@ -74,7 +74,7 @@ std::string_view firstChars(std::string_view s, std::size_t chars) {
 }
 
 // A directive after parsing; width and precision are already capped.
-struct Spec {
+struct Directive {
     bool left = false;
     long long width = 0;
     std::optional<long long> precision;
@@ -100,7 +100,7 @@ public:
                 ++i;
                 continue;
             }
-            directive(i, out);
+            writeDirective(i, out);
         }
         return out;
     }
@@ -146,8 +146,8 @@ private:
         return v;
     }
 
-    Spec parse(std::size_t& i) {
-        Spec s;
+    Directive parse(std::size_t& i) {
+        Directive s;
         std::optional<long long> n = number(i);
         if (n && i < fmt_.size() && fmt_[i] == ':') {
             if (*n < 0) invalid();
@@ -175,8 +175,8 @@ private:
         return s;
     }
 
-    void directive(std::size_t& i, std::string& out) {
-        Spec s = parse(i);
+    void writeDirective(std::size_t& i, std::string& out) {
+        Directive s = parse(i);
         std::string body;
         std::string_view text;
         char t = s.type >= 'A' && s.type <= 'Z' ? char(s.type + 32) : s.type;
@@ -212,7 +212,7 @@ private:
         if (s.left) out.append(pad, ' ');
     }
 
-    void integer(const Spec& s, char t, std::string& body) {
+    void integer(const Directive& s, char t, std::string& body) {
         const FormatArg& a = next();
         std::uint64_t magnitude;
         bool negative = false;
@@ -237,7 +237,7 @@ private:
         body.append(buf, len);
     }
 
-    void floating(const Spec& s, char t, std::string& body) {
+    void floating(const Directive& s, char t, std::string& body) {
         const FormatArg& a = next();
         if (a.kind() != FormatArg::Kind::Float) invalid();
         double v = a.asFloat();
@@ -267,7 +267,7 @@ private:
                         int(2 * sizeof(void*)));
     }
 
-    std::string_view string(const Spec& s) {
+    std::string_view string(const Directive& s) {
         const FormatArg& a = next();
         std::string_view v;
         if (a.kind() == FormatArg::Kind::Text)
