@@ -68,7 +68,7 @@ void PrintDatabase(std::string_view label, const kv::Variant& s, int row, bool f
                        PasswordState(Cell(s, row, 2));
     if (full)
         text += ", type " + Cell(s, row, 3) + ", name " + Cell(s, row, 4) + ", timeouts " +
-                Cell(s, row, 6) + "/" + Cell(s, row, 7) + " s";
+                Cell(s, row, 6) + "/" + Cell(s, row, 7);
     Line(label, text);
 }
 
@@ -83,6 +83,10 @@ bool PrintServer() {
     const kv::Variant& s = ini.DBSettings();
     PrintDatabase("main database", s, 0, true);
     Line("main server", Cell(s, 0, 5) + " (kind " + std::to_string(ini.MainDBKind()) + ")");
+#ifndef KV_REDUCED
+    Line("system control",
+         ini.SystemControlAddress() + ", other " + ini.OtherSystemControlAddress());
+#endif
     PrintDatabase("temporary database", s, 1, true);
     Line("temporary driver", Cell(s, 1, 5));
     PrintDatabase("EDI database", s, 3, false);
