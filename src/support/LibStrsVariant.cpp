@@ -2,6 +2,9 @@
 #include "support/LibStrs.h"
 
 #include <exception>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "platform/rtl/CodePage.h"
 #include "support/AlertLog.h"
@@ -82,67 +85,58 @@ bool IsWellFormedUtf16(const std::u16string& w) {
     return true;
 }
 
-// Converts a text value in place; anything else stays as it is. A text already
-// of the wanted kind passes through the opposite conversion only when it is
+// A value with its text converted; anything else as it is. A text already of
+// the wanted kind passes through the opposite conversion only when it is
 // ill-formed (the round trip is the identity otherwise).
-void ConvertText(kv::Variant& v, To to, int codePage) {
+kv::Variant ConvertedValue(const kv::Variant& v, To to, int codePage) {
     if (const std::string* s = v.StringPtr()) {
-        if (to == To::Wide)
-            v = kv::Variant(CodePageToWide(*s, codePage));
-        else if (!kv::IsValidUtf8(*s))
-            v = kv::Variant(WideToCodePage(CodePageToWide(*s, codePage), codePage));
+        if (to == To::Wide) return kv::Variant(CodePageToWide(*s, codePage));
+        if (!kv::IsValidUtf8(*s))
+            return kv::Variant(WideToCodePage(CodePageToWide(*s, codePage), codePage));
     } else if (const std::u16string* w = v.WStringPtr()) {
-        if (to == To::CodePage)
-            v = kv::Variant(WideToCodePage(*w, codePage));
-        else if (!IsWellFormedUtf16(*w))
-            v = kv::Variant(CodePageToWide(WideToCodePage(*w, codePage), codePage));
+        if (to == To::CodePage) return kv::Variant(WideToCodePage(*w, codePage));
+        if (!IsWellFormedUtf16(*w))
+            return kv::Variant(CodePageToWide(WideToCodePage(*w, codePage), codePage));
     }
+    return v;
 }
 
-// A by-reference element is replaced by a copy of what it points at, so that
-// converting never writes through to the caller's variable.
-void Detach(kv::Variant& v) {
-    if (v.IsByRef()) {
-        kv::Variant copy(v.Target());
-        v = std::move(copy);
-    }
-}
-
-void Walk(kv::Variant& v, To to, int codePage, int depth) {
-    Detach(v);
-    if (!v.IsArray()) {
-        ConvertText(v, to, codePage);
-        return;
-    }
-    kv::VarArray& arr = v.Array();
-    if (arr.DimCount() == 1) {
-        for (kv::Variant& e : arr.Elements()) {
-            Detach(e);
-            if (e.IsArray()) {
-                if (depth >= kMaxDepth)
-                    throw kv::EVariantError("Variant arrays are nested more than " +
-                                            std::to_string(kMaxDepth) + " levels deep");
-                Walk(e, to, codePage, depth + 1);
-            } else {
-                ConvertText(e, to, codePage);
-            }
-        }
-    } else if (arr.DimCount() == 2) {
-        for (kv::Variant& e : arr.Elements()) {
-            if (e.IsByRef() && e.Target().IsArray()) continue;
-            Detach(e);
-            ConvertText(e, to, codePage);
+// The converted copy is built element by element, so that a text is never
+// copied before it is converted. By-reference values become copies of what
+// they point at: converting never writes through to the caller's variables.
+kv::Variant Converted(const kv::Variant& value, To to, int codePage, int depth) {
+    const kv::Variant& v = value.Target();
+    if (!v.IsArray()) return ConvertedValue(v, to, codePage);
+    const kv::VarArray& arr = v.Array();
+    const int dims = arr.DimCount();
+    if (dims > 2) return v;
+    std::vector<std::pair<int, int>> bounds;
+    for (int d = 1; d <= dims; ++d)
+        bounds.emplace_back(arr.LowBound(d), arr.HighBound(d));
+    kv::Variant result = kv::VarArrayCreate(bounds, arr.ElemType());
+    std::span<const kv::Variant> from = arr.Elements();
+    std::span<kv::Variant> out = result.Array().Elements();
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        const kv::Variant& e = from[i].Target();
+        if (!e.IsArray()) {
+            out[i] = ConvertedValue(e, to, codePage);
+        } else if (dims == 2) {
+            out[i] = e; // nested arrays of a grid are not entered
+        } else {
+            if (depth >= kMaxDepth)
+                throw kv::EVariantError("Variant arrays are nested more than " +
+                                        std::to_string(kMaxDepth) + " levels deep");
+            out[i] = Converted(e, to, codePage, depth + 1);
         }
     }
+    return result;
 }
 
 kv::Variant Convert(const kv::Variant& V, To to, int codePage, const char* line) {
     const kv::Variant& value = V.Target();
     if (kv::VarIsEmpty(value) || kv::VarIsNull(value)) return V;
     try {
-        kv::Variant result(value);
-        Walk(result, to, codePage, 1);
-        return result;
+        return Converted(value, to, codePage, 1);
     } catch (const std::exception& e) {
         WriteAlertLog("libstrs", std::string(line) + e.what(), "D");
         return value;
