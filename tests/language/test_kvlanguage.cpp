@@ -90,6 +90,12 @@ TEST_F(KvlanguageTest, ConvertsTaiwanTraditionalToSimplified) {
 TEST_F(KvlanguageTest, CharacterWithoutBig5CodeBecomesQuestionMark) {
     // 丂 is in GBK but has no code in Big5, neither converted nor as it is.
     EXPECT_EQ(ToBig5(Gbk("软丂件")), Big5("軟") + "?" + Big5("件"));
+
+    const std::string soft = "?" + Big5("軟");
+    std::string many, expected;
+    for (int i = 0; i < 20000; ++i)
+        many += "丂软", expected += soft;
+    EXPECT_EQ(ToBig5(Gbk(many)), expected);
 }
 
 TEST_F(KvlanguageTest, ConvertedCharacterWithoutCodeFallsBackToSource) {
@@ -109,6 +115,13 @@ TEST_F(KvlanguageTest, InvalidBytesBecomeQuestionMarksAndTheRestSurvives) {
     };
     for (auto& c : cases)
         EXPECT_EQ(ToBig5(c.in), c.out);
+
+    // After a bad byte the rest goes through iconv piecewise; characters straddling the
+    // pieces must come through whole.
+    std::string simplified, traditional;
+    for (int i = 0; i < 300; ++i)
+        simplified += "软件a", traditional += "軟件a";
+    EXPECT_EQ(ToBig5("\xFF" + Gbk(simplified)), "?" + Big5(traditional));
     EXPECT_EQ(ToGb("\xFF" + Big5("軟體") + "\xA4"), "?" + Gbk("软体") + "?");
 }
 
