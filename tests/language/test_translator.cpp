@@ -78,11 +78,12 @@ TEST_F(TranslatorTest, LibraryWithOnlyTheTwoConversionsBinds) {
     SearchIn(KV_FAKES_DIR "/two");
     auto first = std::make_unique<TTranslator>();
     TTranslator second;
-    // The stand-in changes the case of ASCII letters, which shows the entry that ran.
-    EXPECT_EQ(first->ToTraditional("abc"), "ABC");
+    EXPECT_EQ(first->ToTraditional("ab"), "AAABBB");
     EXPECT_EQ(first->ToSimplified("ABC"), "abc");
+    const std::string text(200, 'q');
+    EXPECT_EQ(first->ToTraditional(text), std::string(600, 'Q')) << "a second call with more room";
     first.reset();
-    EXPECT_EQ(second.ToTraditional("xyz"), "XYZ") << "each translator holds its own load";
+    EXPECT_EQ(second.ToTraditional("x"), "XXX") << "each translator holds its own load";
     EXPECT_TRUE(Loaded(fake));
 }
 
