@@ -41,16 +41,27 @@ std::string SafeNamePart(std::string name) {
     return name;
 }
 
-bool AppendToLog(const std::string& folder, const std::string& fileName, const std::string& line) {
-    std::string logFolder = kv::IncludeTrailingPathDelimiter(folder) + "Log";
-    if (!kv::ForceDirectories(logFolder)) return false;
-    return kv::AppendLine(logFolder + "/" + fileName, line);
+// "[" stamp "] " text
+std::string Stamped(const std::string& stamp, const std::string& text) {
+    std::string line;
+    line.reserve(stamp.size() + text.size() + 3);
+    line.append("[").append(stamp).append("] ").append(text);
+    return line;
 }
 
-std::string Number2(long long n) {
-    std::string s = std::to_string(n < 0 ? -n : n);
+bool AppendToLog(const std::string& folder, const std::string& fileName, const std::string& line) {
+    std::string path = kv::IncludeTrailingPathDelimiter(folder);
+    path.append("Log");
+    if (!kv::ForceDirectories(path)) return false;
+    path.append("/").append(fileName);
+    return kv::AppendLine(path, line);
+}
+
+// "%.2d" of a count (never negative here).
+std::string Number2(int n) {
+    std::string s = std::to_string(n);
     if (s.size() < 2) s.insert(0, 1, '0');
-    return n < 0 ? "-" + s : s;
+    return s;
 }
 
 std::string ClassNameOf(const std::exception& e) {
@@ -97,8 +108,8 @@ bool WriteAlertLog(const std::string& Name, const std::string& Text, const std::
         std::string name = SafeNamePart(Name);
         std::string fileName = "Alert_" + name + "_" + kv::FormatDateTime(stamp, now);
         if (name.find('.') == std::string::npos) fileName += ".log";
-        std::string line = "[" + kv::FormatDateTime("YYYY/MM/DD hh:nn:ss:zzz", now) + "] " + Text;
-        return AppendToLog(folder, fileName, line);
+        return AppendToLog(folder, fileName,
+                           Stamped(kv::FormatDateTime("YYYY/MM/DD hh:nn:ss:zzz", now), Text));
     } catch (...) {
         return false;
     }
@@ -119,10 +130,8 @@ bool WriteFixedAlert(const std::string& Text) {
         const kv::FormatSettings& fs = kv::GetFormatSettings();
         std::string fileName =
             "Alert_ZONTAGenerator_" + kv::FormatDateTime("YYYYMMDD", now) + ".log";
-        std::string line = "[" +
-                           kv::FormatDateTime(fs.ShortDateFormat + " " + fs.LongTimeFormat, now) +
-                           "] " + Text;
-        return AppendToLog(folder, fileName, line);
+        std::string stamp = kv::FormatDateTime(fs.ShortDateFormat + " " + fs.LongTimeFormat, now);
+        return AppendToLog(folder, fileName, Stamped(stamp, Text));
     } catch (...) {
         return false;
     }
