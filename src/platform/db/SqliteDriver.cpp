@@ -282,6 +282,12 @@ std::string_view SqliteDialect::CurrentDateTime() const {
     return "STRFTIME('%Y-%m-%d %H:%M:%f', 'now', 'localtime')";
 }
 
+std::string SqliteDialect::Parameter(int index) const {
+    std::string s(1, '?');
+    s += std::to_string(index);
+    return s;
+}
+
 std::string SqliteDialect::ToText(std::string_view expr, int length, bool fixed) const {
     std::string e = "CAST(" + std::string(expr) + " AS TEXT)";
     if (length <= 0) return e;

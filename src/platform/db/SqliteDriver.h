@@ -50,7 +50,7 @@ public:
     std::string ToText(std::string_view expr, int length, bool fixed) const override;
     std::string QualifiedName(std::string_view dbToken, std::string_view dbName,
                               std::string_view table) const override;
-    std::string Parameter(int index) const override { return "?" + std::to_string(index); }
+    std::string Parameter(int index) const override;
     std::string_view Concat() const override { return "||"; }
 
 private:
