@@ -40,9 +40,9 @@ template <class Texts> Variant ArrayOf(const Texts& texts) {
     return arr;
 }
 
-// The walk against a plain loop that turns the texts of the same array into
-// the same result (a variant array of converted texts) with the same converter;
-// the bare loop into a vector of strings is printed for comparison.
+// The walk against a plain loop that converts the same texts with the same
+// converter into a vector; a loop that builds the same variant array by hand
+// is printed beside it.
 template <class Out, class Conv>
 void Compare(const char* walkName, const char* loopName, const Variant& arr, Conv convert,
              Variant (*walk)(const Variant&, int)) {
@@ -69,9 +69,11 @@ void Compare(const char* walkName, const char* loopName, const Variant& arr, Con
     });
     std::string w = walkName, l = loopName;
     bench::report(w + "_1M_texts", walked / 1e6, "ms");
-    bench::report(l + "_loop_1M_texts", looped / 1e6, "ms");
-    bench::report(w + "_vs_loop", walked / looped, "ratio");
+    bench::report(l + "_loop_into_variant_array_1M_texts", looped / 1e6, "ms");
     bench::report(l + "_loop_into_vector_1M_texts", bare / 1e6, "ms");
+    bench::report(w + "_vs_variant_array_loop", walked / looped, "ratio");
+    // The figure with the bound: the walk against the plain loop.
+    bench::report(w + "_vs_plain_loop", walked / bare, "ratio");
 }
 
 void ConversionFigures() {

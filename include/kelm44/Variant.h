@@ -134,18 +134,23 @@ private:
     friend struct detail::Raw;
     void destroy() noexcept;
     void copyFrom(const Variant& other);
+    void moveFrom(Variant& other) noexcept;
 
     VarType vt_ = varEmpty;
+    // Texts and object references live inside the variant: a text costs no
+    // allocation beyond its own characters.
     union U {
+        U() noexcept : i(0) {}
+        ~U() {}
         int64_t i;
         double d;
         bool b;
-        std::string* s;
-        std::u16string* w;
-        DispatchPtr* disp;
+        std::string s;
+        std::u16string w;
+        DispatchPtr disp;
         VarArray* arr;
         Variant* ref;
-    } u_{0};
+    } u_;
 };
 
 // A variant array: any number of dimensions with any bounds. Elements are
