@@ -265,6 +265,13 @@ void TControl::Notification(TComponent* c, TOperation op) {
     if (op == opRemove && c == popupMenu_) popupMenu_ = nullptr;
 }
 
+void TControl::SetParentComponent(TComponent* parent) {
+    if (!parent) return;
+    auto* w = dynamic_cast<TWinControl*>(parent);
+    if (!w) throw EReadError("Control " + Name() + " cannot be placed in a " + parent->ClassName());
+    SetParent(w);
+}
+
 void TControl::Loaded() {
     TComponent::Loaded();
     if (parentFont_) ParentFontChanged();

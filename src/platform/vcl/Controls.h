@@ -146,6 +146,8 @@ public:
 
     void Loaded() override;
     void Notification(TComponent* c, TOperation op) override;
+    // A control nested in a windowed control of a description takes it as parent.
+    void SetParentComponent(TComponent* parent) override;
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;

@@ -160,6 +160,7 @@ struct TFieldInfo {
     std::string Name;
     const TClassInfo* FieldClass = nullptr;
     std::function<bool(TObject&, TComponent*)> Assign; // false when the class does not fit
+    std::function<TComponent*(const TObject&)> Get;
 };
 
 // ---- classes ---------------------------------------------------------------
