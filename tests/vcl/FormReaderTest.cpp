@@ -1,10 +1,19 @@
 #include "platform/vcl/FormReader.h"
 #include "TestClasses.h"
+#include "platform/vcl/ClassBuilder.h"
 #include <gtest/gtest.h>
 
 using namespace kvtest;
 
 namespace {
+
+class TfrmProbe : public TForm {
+    KV_CLASS(TfrmProbe, TForm)
+public:
+    explicit TfrmProbe(TComponent* owner) : TForm(owner) {}
+    bool visibleAtCreate = true;
+    void FormCreate(TObject*) { visibleAtCreate = Visible(); }
+};
 
 // Registers a description for the life of a test.
 struct ScopedResource {
@@ -25,6 +34,19 @@ std::string ReadError(std::string_view text, TComponent& root, std::string_view 
 }
 
 } // namespace
+
+KV_IMPLEMENT_CLASS(TfrmProbe, { r.Handler("FormCreate", &TfrmProbe::FormCreate); })
+
+TEST(FormReader, VisibleFormIsShownAfterCreationAndQualifiedReferencesResolve) {
+    ScopedResource res("TfrmProbe",
+                       "object frmProbe: TfrmProbe\n  Visible = True\n  OnCreate = FormCreate\n"
+                       "  ActiveControl = frmProbe.btnA\n  object btnA: TButton\n  end\nend\n");
+    Owned<TfrmProbe> f(New<TfrmProbe>(nullptr));
+    EXPECT_FALSE(f->visibleAtCreate);
+    EXPECT_TRUE(f->Visible());
+    EXPECT_EQ(f->ActiveControl(), f->FindComponent("btnA"));
+    EXPECT_TRUE(static_cast<TButton*>(f->FindComponent("btnA"))->Focused());
+}
 
 TEST(FormReader, ResourcesAreCompiledIn) {
     auto text = FindResourceText("tfrmtestbase");
@@ -54,8 +76,10 @@ TEST(FormReader, InheritedDescriptionWithEventsAndValues) {
     EXPECT_EQ(f->btnOk->ModalResult(), mrOk);
     EXPECT_TRUE(f->btnCancel->Cancel());
     EXPECT_EQ(f->ActiveControl(), f->btnOk);
-    EXPECT_EQ(f->btnCancel->TabOrder(), 0);
-    EXPECT_EQ(f->btnOk->TabOrder(), 1);
+    // The derived description moved btnOk to the front; the others made way.
+    EXPECT_EQ(f->btnOk->TabOrder(), 0);
+    EXPECT_EQ(f->btnCancel->TabOrder(), 1);
+    EXPECT_EQ(f->pnlTop->TabOrder(), 2);
     EXPECT_EQ(f->btnExtra->TabOrder(), 0);
     // Components in creation order, ancestor's first.
     ASSERT_EQ(f->ComponentCount(), 6);

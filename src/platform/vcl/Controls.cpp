@@ -2,6 +2,7 @@
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Forms.h"
 #include <algorithm>
+#include <tuple>
 
 namespace kv {
 
@@ -23,6 +24,7 @@ KV_IMPLEMENT_CLASS(TControl, {
     r.Bool("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint);
     r.Integer("Cursor", &TControl::Cursor, &TControl::SetCursor, &CursorIdents());
     r.Class("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
+    r.Integer("HelpContext", &TControl::HelpContext, &TControl::SetHelpContext);
     r.Event("OnClick", &TControl::OnClick);
     r.Event("OnDblClick", &TControl::OnDblClick);
     r.Event("OnMouseDown", &TControl::OnMouseDown);
@@ -33,6 +35,8 @@ KV_IMPLEMENT_CLASS(TControl, {
 KV_IMPLEMENT_CLASS(TWinControl, {
     r.Integer("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder);
     r.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop);
+    r.Bool("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D);
+    r.Bool("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D);
     r.Event("OnEnter", &TWinControl::OnEnter);
     r.Event("OnExit", &TWinControl::OnExit);
     r.Event("OnKeyDown", &TWinControl::OnKeyDown);
@@ -497,14 +501,26 @@ void TWinControl::SetTabOrder(int order) {
 }
 
 void TWinControl::SortTabListAfterLoading() {
-    // Tab orders read from a description come in any order: sort once all are known.
-    std::stable_sort(tabList_.begin(), tabList_.end(), [](TWinControl* a, TWinControl* b) {
-        int ka = a->tabOrderRequest_ >= 0 ? a->tabOrderRequest_ : INT32_MAX;
-        int kb = b->tabOrderRequest_ >= 0 ? b->tabOrderRequest_ : INT32_MAX;
-        return ka < kb;
-    });
-    for (auto* w : tabList_)
+    // Tab orders read from a description come in any order: once all are known,
+    // each read one takes its place; the others keep theirs and make way.
+    struct Entry {
+        TWinControl* w;
+        int key, requested, index;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(tabList_.size());
+    for (std::size_t i = 0; i < tabList_.size(); ++i) {
+        TWinControl* w = tabList_[i];
+        int req = w->tabOrderRequest_;
+        entries.push_back(
+            {w, req >= 0 ? req : static_cast<int>(i), req >= 0 ? 0 : 1, static_cast<int>(i)});
         w->tabOrderRequest_ = -1;
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return std::tie(a.key, a.requested, a.index) < std::tie(b.key, b.requested, b.index);
+    });
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        tabList_[i] = entries[i].w;
 }
 
 void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const {

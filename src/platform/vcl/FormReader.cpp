@@ -1,5 +1,6 @@
 #include "platform/vcl/FormReader.h"
 #include "platform/vcl/FormParser.h"
+#include "platform/vcl/Forms.h"
 #include <memory>
 #include <unordered_set>
 
@@ -101,6 +102,7 @@ private:
     void ApplyProperty(TObject* obj, const TFormProperty& p);
     void SetValue(TObject* obj, const TPropInfo& prop, const TFormProperty& p);
     void SetCollection(TObject* obj, const TPropInfo& prop, const TFormProperty& p);
+    TComponent* FindReference(std::string_view name) const;
     void ResolveReferences();
     void BindEvents();
 
@@ -315,13 +317,26 @@ void Reader::SetCollection(TObject* obj, const TPropInfo& prop, const TFormPrope
     coll->EndUpdate();
 }
 
+TComponent* Reader::FindReference(std::string_view name) const {
+    if (SameText(name, root_.Name())) return &root_;
+    if (TComponent* c = root_.FindComponent(name)) return c;
+    // "frmOther.btnOk": a component of the root by its qualified name, or of another form.
+    std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return nullptr;
+    std::string_view owner = name.substr(0, dot), rest = name.substr(dot + 1);
+    if (SameText(owner, root_.Name())) return root_.FindComponent(rest);
+    for (int i = 0; i < Screen->FormCount(); ++i)
+        if (SameText(Screen->Forms(i)->Name(), owner)) return Screen->Forms(i)->FindComponent(rest);
+    return nullptr;
+}
+
 void Reader::ResolveReferences() {
     std::vector<Pending> refs;
     refs.swap(references_);
     for (const Pending& r : refs) {
         TComponent* target = nullptr;
         if (!SameText(r.name, "nil")) {
-            target = SameText(r.name, root_.Name()) ? &root_ : root_.FindComponent(r.name);
+            target = FindReference(r.name);
             if (!target)
                 Fail(r.line, "component " + r.name + " not found for property " + r.prop->Name);
         }

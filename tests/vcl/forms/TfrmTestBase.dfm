@@ -13,6 +13,7 @@ object frmTestBase: TfrmTestBase
   object pnlTop: TTestPanel
     Align = alTop
     Height = 40
+    TabOrder = 2
     Caption = '条件方案'
     object lblTitle: TLabel
       Left = 8

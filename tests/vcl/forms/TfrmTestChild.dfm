@@ -12,5 +12,6 @@ inherited frmTestChild: TfrmTestChild
   end
   inherited btnOk: TButton
     Caption = 'OK'
+    TabOrder = 0
   end
 end
