@@ -5,6 +5,18 @@ function(kv_glob_sources out dir)
   set(${out} ${_srcs} PARENT_SCOPE)
 endfunction()
 
+# A static library of the module's own code from the sources of a folder;
+# an interface library while the folder has no sources yet.
+function(kv_add_module_library name dir)
+  kv_glob_sources(_srcs ${dir})
+  if(_srcs)
+    add_library(${name} STATIC ${_srcs})
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
 # One test executable per folder under tests/.
 function(kv_add_test_folder name)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})

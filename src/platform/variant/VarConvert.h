@@ -1,0 +1,23 @@
+// Conversion rules of kv::Variant, shared by the variant units.
+#pragma once
+#include "kelm44/Variant.h"
+
+namespace kv::detail {
+
+// Storage access for the converters.
+struct Raw {
+    static int64_t I(const Variant& v) noexcept { return v.u_.i; }
+    static double D(const Variant& v) noexcept { return v.u_.d; }
+    static bool B(const Variant& v) noexcept { return v.u_.b; }
+};
+
+EVariantTypeCastError CastError(VarType from, VarType to);
+
+int64_t VarToInt64(const Variant& v);
+double VarToDouble(const Variant& v);
+bool VarToBool(const Variant& v);
+double VarToDate(const Variant& v);
+std::string VarToString(const Variant& v);
+std::u16string VarToWString(const Variant& v);
+
+} // namespace kv::detail

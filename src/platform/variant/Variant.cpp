@@ -1,0 +1,251 @@
+#include "kelm44/Variant.h"
+
+#include "kelm44/Dispatch.h"
+#include "platform/variant/VarConvert.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+
+namespace {
+
+bool holdsHeap(VarType vt) noexcept {
+    return vt == varString || vt == varOleStr || vt == varDispatch || (vt & varArray);
+}
+
+} // namespace
+
+Variant::Variant(std::string s) : vt_(varString) { u_.s = new std::string(std::move(s)); }
+Variant::Variant(std::u16string s) : vt_(varOleStr) { u_.w = new std::u16string(std::move(s)); }
+Variant::Variant(DispatchPtr d) : vt_(varDispatch) { u_.disp = new DispatchPtr(std::move(d)); }
+
+Variant::Variant(const Variant& other) { copyFrom(other); }
+
+Variant::Variant(Variant&& other) noexcept : vt_(other.vt_), u_(other.u_) {
+    other.vt_ = varEmpty;
+    other.u_.i = 0;
+}
+
+Variant& Variant::operator=(const Variant& other) {
+    if (this != &other) {
+        Variant tmp(other);
+        swap(tmp);
+    }
+    return *this;
+}
+
+Variant& Variant::operator=(Variant&& other) noexcept {
+    if (this != &other) {
+        destroy();
+        vt_ = other.vt_;
+        u_ = other.u_;
+        other.vt_ = varEmpty;
+        other.u_.i = 0;
+    }
+    return *this;
+}
+
+Variant::~Variant() { destroy(); }
+
+void Variant::destroy() noexcept {
+    if (vt_ & varArray)
+        delete u_.arr;
+    else if (vt_ == varString)
+        delete u_.s;
+    else if (vt_ == varOleStr)
+        delete u_.w;
+    else if (vt_ == varDispatch)
+        delete u_.disp;
+    vt_ = varEmpty;
+    u_.i = 0;
+}
+
+void Variant::copyFrom(const Variant& other) {
+    vt_ = varEmpty;
+    if (!holdsHeap(other.vt_)) {
+        u_ = other.u_;
+        vt_ = other.vt_;
+        return;
+    }
+    if (other.vt_ & varArray)
+        u_.arr = new VarArray(*other.u_.arr);
+    else if (other.vt_ == varString)
+        u_.s = new std::string(*other.u_.s);
+    else if (other.vt_ == varOleStr)
+        u_.w = new std::u16string(*other.u_.w);
+    else
+        u_.disp = new DispatchPtr(*other.u_.disp);
+    vt_ = other.vt_;
+}
+
+void Variant::swap(Variant& other) noexcept {
+    std::swap(vt_, other.vt_);
+    std::swap(u_, other.u_);
+}
+
+void Variant::Clear() noexcept { destroy(); }
+
+Variant Variant::Null() {
+    Variant v;
+    v.vt_ = varNull;
+    return v;
+}
+
+Variant Variant::OfType(VarType t, int64_t value) {
+    switch (t) {
+    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
+    case varLongWord: case varInt64: case varError:
+        break;
+    default:
+        throw EVariantError("OfType needs an integer variant type, not " + VarTypeName(t));
+    }
+    Variant v;
+    v.vt_ = t;
+    v.u_.i = value;
+    return v;
+}
+
+Variant Variant::Date(double automationDate) {
+    Variant v(automationDate);
+    v.vt_ = varDate;
+    return v;
+}
+
+Variant Variant::Currency(double value) {
+    return CurrencyScaled(static_cast<int64_t>(std::llround(value * 10000.0)));
+}
+
+Variant Variant::CurrencyScaled(int64_t tenThousandths) {
+    Variant v;
+    v.vt_ = varCurrency;
+    v.u_.i = tenThousandths;
+    return v;
+}
+
+Variant Variant::Single(float f) {
+    Variant v(static_cast<double>(f));
+    v.vt_ = varSingle;
+    return v;
+}
+
+Variant Variant::Error(int32_t code) { return OfType(varError, code); }
+
+Variant Variant::ByRef(Variant& target) {
+    Variant v;
+    v.vt_ = static_cast<VarType>(varByRef | varVariant);
+    v.u_.ref = &target.Target();
+    return v;
+}
+
+Variant& Variant::Target() noexcept { return IsByRef() ? *u_.ref : *this; }
+const Variant& Variant::Target() const noexcept { return IsByRef() ? *u_.ref : *this; }
+
+void Variant::Put(Variant v) { Target() = std::move(v); }
+
+VarType Variant::Type() const noexcept { return Target().vt_; }
+bool Variant::IsEmpty() const noexcept { return Type() == varEmpty; }
+bool Variant::IsNull() const noexcept { return Type() == varNull; }
+bool Variant::IsArray() const noexcept { return (Type() & varArray) != 0; }
+bool Variant::IsText() const noexcept { return Type() == varString || Type() == varOleStr; }
+
+bool Variant::IsNumeric() const noexcept {
+    switch (Type()) {
+    case varSmallint: case varInteger: case varSingle: case varDouble: case varCurrency:
+    case varShortInt: case varByte: case varWord: case varLongWord: case varInt64:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const std::string* Variant::StringPtr() const noexcept {
+    const Variant& t = Target();
+    return t.vt_ == varString ? t.u_.s : nullptr;
+}
+
+const std::u16string* Variant::WStringPtr() const noexcept {
+    const Variant& t = Target();
+    return t.vt_ == varOleStr ? t.u_.w : nullptr;
+}
+
+int32_t Variant::ToInt() const {
+    int64_t v = ToInt64();
+    if (v < INT32_MIN || v > INT32_MAX)
+        throw EVariantError("Overflow while converting variant of type (" + VarTypeName(Type()) +
+                            ") into type (Integer)");
+    return static_cast<int32_t>(v);
+}
+
+int64_t Variant::ToInt64() const { return detail::VarToInt64(Target()); }
+double Variant::ToDouble() const { return detail::VarToDouble(Target()); }
+bool Variant::ToBool() const { return detail::VarToBool(Target()); }
+double Variant::ToDate() const { return detail::VarToDate(Target()); }
+std::string Variant::ToString() const { return detail::VarToString(Target()); }
+std::u16string Variant::ToWString() const { return detail::VarToWString(Target()); }
+
+DispatchPtr Variant::ToDispatch() const {
+    const Variant& t = Target();
+    if (t.vt_ == varDispatch) return *t.u_.disp;
+    if (t.vt_ == varEmpty) return nullptr;
+    throw detail::CastError(t.vt_, varDispatch);
+}
+
+int32_t Variant::ErrorCode() const {
+    const Variant& t = Target();
+    if (t.vt_ != varError) throw detail::CastError(t.vt_, varError);
+    return static_cast<int32_t>(t.u_.i);
+}
+
+VarArray& Variant::Array() {
+    Variant& t = Target();
+    if (!(t.vt_ & varArray)) throw EVariantError("Variant is not an array");
+    return *t.u_.arr;
+}
+
+const VarArray& Variant::Array() const {
+    const Variant& t = Target();
+    if (!(t.vt_ & varArray)) throw EVariantError("Variant is not an array");
+    return *t.u_.arr;
+}
+
+Variant& Variant::operator[](int index) { return Array()[index]; }
+const Variant& Variant::operator[](int index) const { return Array()[index]; }
+
+bool operator==(const Variant& x, const Variant& y) {
+    const Variant& a = x.Target();
+    const Variant& b = y.Target();
+    if (a.IsArray() || b.IsArray())
+        return a.IsArray() && b.IsArray() && *a.u_.arr == *b.u_.arr;
+    if (a.IsText() && b.IsText()) {
+        if (a.vt_ == b.vt_)
+            return a.vt_ == varString ? *a.u_.s == *b.u_.s : *a.u_.w == *b.u_.w;
+        return a.ToString() == b.ToString();
+    }
+    if (a.IsNumeric() && b.IsNumeric()) {
+        bool aFloat = a.vt_ == varSingle || a.vt_ == varDouble || a.vt_ == varCurrency;
+        bool bFloat = b.vt_ == varSingle || b.vt_ == varDouble || b.vt_ == varCurrency;
+        if (!aFloat && !bFloat) return a.u_.i == b.u_.i;
+        return a.ToDouble() == b.ToDouble();
+    }
+    if (a.vt_ != b.vt_) return false;
+    switch (a.vt_) {
+    case varEmpty: case varNull: return true;
+    case varBoolean: return a.u_.b == b.u_.b;
+    case varDate: return a.u_.d == b.u_.d;
+    case varError: return a.u_.i == b.u_.i;
+    case varDispatch: return *a.u_.disp == *b.u_.disp;
+    default: return false;
+    }
+}
+
+bool VarIsArray(const Variant& v) noexcept { return v.IsArray(); }
+bool VarIsNull(const Variant& v) noexcept { return v.IsNull(); }
+bool VarIsEmpty(const Variant& v) noexcept { return v.IsEmpty(); }
+
+std::string VarToStr(const Variant& v) { return v.IsNull() ? std::string() : v.ToString(); }
+std::u16string VarToWideStr(const Variant& v) {
+    return v.IsNull() ? std::u16string() : v.ToWString();
+}
+
+} // namespace kv
