@@ -1,4 +1,4 @@
-#include "platform/vcl/Graphics.h"
+#include "platform/vcl/Bitmap.h"
 #include <gtest/gtest.h>
 
 using namespace kv;
