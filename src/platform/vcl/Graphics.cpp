@@ -1,183 +1,215 @@
-#include "platform/vcl/Bitmap.h"
-#include <algorithm>
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/ClassBuilder.h"
+#include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace kv {
 
-// ---------------------------------------------------------------- colours
+KV_IMPLEMENT_CLASS(TFont, {
+    r.Integer("Charset", &TFont::Charset, &TFont::SetCharset, &CharsetIdents());
+    r.Integer("Color", &TFont::Color, &TFont::SetColor, &ColorIdents());
+    r.Integer("Height", &TFont::Height, &TFont::SetHeight);
+    r.String("Name", &TFont::Name, &TFont::SetName);
+    r.Enum("Pitch", &TFont::Pitch, &TFont::SetPitch);
+    r.Integer("Size", &TFont::Size, &TFont::SetSize);
+    r.Set("Style", &TFont::Style, &TFont::SetStyle);
+})
 
-namespace {
-
-// The classic grey scheme, by system colour index.
-constexpr TColor kSystemPalette[] = {
-    RGBColor(192, 192, 192), // scroll bar
-    RGBColor(0, 128, 128),   // background
-    RGBColor(0, 0, 128),     // active caption
-    RGBColor(128, 128, 128), // inactive caption
-    RGBColor(192, 192, 192), // menu
-    RGBColor(255, 255, 255), // window
-    RGBColor(0, 0, 0),       // window frame
-    RGBColor(0, 0, 0),       // menu text
-    RGBColor(0, 0, 0),       // window text
-    RGBColor(255, 255, 255), // caption text
-    RGBColor(192, 192, 192), // active border
-    RGBColor(192, 192, 192), // inactive border
-    RGBColor(128, 128, 128), // application work space
-    RGBColor(0, 0, 128),     // highlight
-    RGBColor(255, 255, 255), // highlight text
-    RGBColor(192, 192, 192), // button face
-    RGBColor(128, 128, 128), // button shadow
-    RGBColor(128, 128, 128), // grey text
-    RGBColor(0, 0, 0),       // button text
-    RGBColor(192, 192, 192), // inactive caption text
-    RGBColor(255, 255, 255), // button highlight
-    RGBColor(0, 0, 0),       // 3-D dark shadow
-    RGBColor(223, 223, 223), // 3-D light
-    RGBColor(0, 0, 0),       // info text
-    RGBColor(255, 255, 225), // info background
-};
-
-struct ColorName {
-    TColor value;
-    const char* name;
-};
-
-constexpr ColorName kColorNames[] = {
-    {clBlack, "clBlack"},
-    {clMaroon, "clMaroon"},
-    {clGreen, "clGreen"},
-    {clOlive, "clOlive"},
-    {clNavy, "clNavy"},
-    {clPurple, "clPurple"},
-    {clTeal, "clTeal"},
-    {clGray, "clGray"},
-    {clSilver, "clSilver"},
-    {clRed, "clRed"},
-    {clLime, "clLime"},
-    {clYellow, "clYellow"},
-    {clBlue, "clBlue"},
-    {clFuchsia, "clFuchsia"},
-    {clAqua, "clAqua"},
-    {clWhite, "clWhite"},
-    {clScrollBar, "clScrollBar"},
-    {clBackground, "clBackground"},
-    {clActiveCaption, "clActiveCaption"},
-    {clInactiveCaption, "clInactiveCaption"},
-    {clMenu, "clMenu"},
-    {clWindow, "clWindow"},
-    {clWindowFrame, "clWindowFrame"},
-    {clMenuText, "clMenuText"},
-    {clWindowText, "clWindowText"},
-    {clCaptionText, "clCaptionText"},
-    {clActiveBorder, "clActiveBorder"},
-    {clInactiveBorder, "clInactiveBorder"},
-    {clAppWorkSpace, "clAppWorkSpace"},
-    {clHighlight, "clHighlight"},
-    {clHighlightText, "clHighlightText"},
-    {clBtnFace, "clBtnFace"},
-    {clBtnShadow, "clBtnShadow"},
-    {clGrayText, "clGrayText"},
-    {clBtnText, "clBtnText"},
-    {clInactiveCaptionText, "clInactiveCaptionText"},
-    {clBtnHighlight, "clBtnHighlight"},
-    {cl3DDkShadow, "cl3DDkShadow"},
-    {cl3DLight, "cl3DLight"},
-    {clInfoText, "clInfoText"},
-    {clInfoBk, "clInfoBk"},
-    {clNone, "clNone"},
-    {clDefault, "clDefault"},
-};
-
-bool SameAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x + 32);
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y + 32);
-        if (x != y) return false;
-    }
-    return true;
+const TIdentMap& ColorIdents() {
+    static const TIdentMap* m = new TIdentMap{
+        {clBlack, "clBlack"},
+        {clMaroon, "clMaroon"},
+        {clGreen, "clGreen"},
+        {clOlive, "clOlive"},
+        {clNavy, "clNavy"},
+        {clPurple, "clPurple"},
+        {clTeal, "clTeal"},
+        {clGray, "clGray"},
+        {clSilver, "clSilver"},
+        {clRed, "clRed"},
+        {clLime, "clLime"},
+        {clYellow, "clYellow"},
+        {clBlue, "clBlue"},
+        {clFuchsia, "clFuchsia"},
+        {clAqua, "clAqua"},
+        {clWhite, "clWhite"},
+        {clScrollBar, "clScrollBar"},
+        {clBackground, "clBackground"},
+        {clActiveCaption, "clActiveCaption"},
+        {clInactiveCaption, "clInactiveCaption"},
+        {clMenu, "clMenu"},
+        {clWindow, "clWindow"},
+        {clWindowFrame, "clWindowFrame"},
+        {clMenuText, "clMenuText"},
+        {clWindowText, "clWindowText"},
+        {clCaptionText, "clCaptionText"},
+        {clActiveBorder, "clActiveBorder"},
+        {clInactiveBorder, "clInactiveBorder"},
+        {clAppWorkSpace, "clAppWorkSpace"},
+        {clHighlight, "clHighlight"},
+        {clHighlightText, "clHighlightText"},
+        {clBtnFace, "clBtnFace"},
+        {clBtnShadow, "clBtnShadow"},
+        {clGrayText, "clGrayText"},
+        {clBtnText, "clBtnText"},
+        {clInactiveCaptionText, "clInactiveCaptionText"},
+        {clBtnHighlight, "clBtnHighlight"},
+        {cl3DDkShadow, "cl3DDkShadow"},
+        {cl3DLight, "cl3DLight"},
+        {clInfoText, "clInfoText"},
+        {clInfoBk, "clInfoBk"},
+        {clNone, "clNone"},
+        {clDefault, "clDefault"},
+        // Aliases read from older descriptions; the first name above is the one written.
+        {clSilver, "clLtGray"},
+        {clGray, "clDkGray"},
+    };
+    return *m;
 }
 
-bool ParseUnsigned(std::string_view digits, int base, std::uint32_t& out) {
-    if (digits.empty() || digits.size() > (base == 16 ? 8u : 10u)) return false;
-    std::uint64_t v = 0;
-    for (char c : digits) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
-            return false;
-        v = v * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
-    }
-    if (v > 0xFFFFFFFFull) return false;
-    out = static_cast<std::uint32_t>(v);
-    return true;
-}
-
-} // namespace
-
-TColor ColorToRGB(TColor color) {
-    if (color < 0) {
-        unsigned index = static_cast<unsigned>(color) & 0xFF;
-        if (index < std::size(kSystemPalette)) return kSystemPalette[index];
-        return clBlack;
-    }
-    return color;
-}
-
-bool ColorToIdent(TColor color, std::string& ident) {
-    for (const auto& c : kColorNames)
-        if (c.value == color) {
-            ident = c.name;
-            return true;
-        }
-    return false;
-}
-
-bool IdentToColor(std::string_view ident, TColor& color) {
-    for (const auto& c : kColorNames)
-        if (SameAscii(ident, c.name)) {
-            color = c.value;
-            return true;
-        }
-    return false;
-}
-
-TColor StringToColor(std::string_view text) {
-    std::string_view t = text;
-    while (!t.empty() && (t.front() == ' ' || t.front() == '\t'))
-        t.remove_prefix(1);
-    while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
-        t.remove_suffix(1);
-    TColor c;
-    if (IdentToColor(t, c)) return c;
-    std::uint32_t v = 0;
-    bool ok = false;
-    if (!t.empty() && t[0] == '$')
-        ok = ParseUnsigned(t.substr(1), 16, v);
-    else if (t.size() > 2 && t[0] == '0' && (t[1] == 'x' || t[1] == 'X'))
-        ok = ParseUnsigned(t.substr(2), 16, v);
-    else if (!t.empty() && t[0] == '-') {
-        ok = ParseUnsigned(t.substr(1), 10, v) && v <= 0x80000000u;
-        v = static_cast<std::uint32_t>(-static_cast<std::int64_t>(v));
-    } else
-        ok = ParseUnsigned(t, 10, v);
-    if (!ok) throw EConvertError("'" + std::string(text) + "' is not a valid colour");
-    return static_cast<TColor>(v);
-}
-
-std::string ColorToString(TColor color) {
-    std::string ident;
-    if (ColorToIdent(color, ident)) return ident;
+std::string ColorToString(TColor c) {
+    if (const char* id = ColorIdents().IntToIdent(c)) return id;
     char buf[16];
-    std::snprintf(buf, sizeof buf, "$%08X", static_cast<unsigned>(color));
+    std::snprintf(buf, sizeof buf, "$%.8X", static_cast<unsigned>(c));
     return buf;
+}
+
+bool IdentToColor(std::string_view ident, TColor& c) {
+    std::int64_t v;
+    if (!ColorIdents().IdentToInt(ident, v)) return false;
+    c = static_cast<TColor>(v);
+    return true;
+}
+
+TColor StringToColor(std::string_view s) {
+    TColor c;
+    if (IdentToColor(s, c)) return c;
+    std::int64_t v;
+    if (TryTextToInteger(s, v) && v >= INT32_MIN && v <= 0xFFFFFFFFll)
+        return static_cast<TColor>(static_cast<std::uint32_t>(v));
+    throw EConvertError("'" + std::string(s) + "' is not a valid colour");
+}
+
+std::int32_t ColorToRGB(TColor c) {
+    if ((c & clSystemColor) == 0) return c & 0xFFFFFF;
+    // The classic three-dimensional look.
+    static const std::int32_t palette[] = {
+        0xC8C8C8, 0x000000, 0x800000, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x000000, 0x000000, 0x000000,
+        0xFFFFFF, 0xC0C0C0, 0xC0C0C0, 0x808080, 0x800000, 0xFFFFFF, 0xC0C0C0, 0x808080, 0x808080,
+        0x000000, 0xC0C0C0, 0xFFFFFF, 0x000000, 0xC0C0C0, 0x000000, 0xE1FFFF};
+    int i = c & 0xFF;
+    return i < static_cast<int>(std::size(palette)) ? palette[i] : 0;
+}
+
+const TIdentMap& CursorIdents() {
+    static const TIdentMap* m = new TIdentMap{
+        {crDefault, "crDefault"},     {crNone, "crNone"},           {crArrow, "crArrow"},
+        {crCross, "crCross"},         {crIBeam, "crIBeam"},         {crSizeNESW, "crSizeNESW"},
+        {crSizeNS, "crSizeNS"},       {crSizeNWSE, "crSizeNWSE"},   {crSizeWE, "crSizeWE"},
+        {crUpArrow, "crUpArrow"},     {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"},
+        {crNoDrop, "crNoDrop"},       {crHSplit, "crHSplit"},       {crVSplit, "crVSplit"},
+        {crMultiDrag, "crMultiDrag"}, {crSQLWait, "crSQLWait"},     {crNo, "crNo"},
+        {crAppStart, "crAppStart"},   {crHelp, "crHelp"},           {crHandPoint, "crHandPoint"},
+        {crSizeAll, "crSizeAll"},     {crSize, "crSize"},
+    };
+    return *m;
+}
+
+const TIdentMap& CharsetIdents() {
+    static const TIdentMap* m = new TIdentMap{
+        {ANSI_CHARSET, "ANSI_CHARSET"},
+        {DEFAULT_CHARSET, "DEFAULT_CHARSET"},
+        {SYMBOL_CHARSET, "SYMBOL_CHARSET"},
+        {77, "MAC_CHARSET"},
+        {SHIFTJIS_CHARSET, "SHIFTJIS_CHARSET"},
+        {HANGEUL_CHARSET, "HANGEUL_CHARSET"},
+        {130, "JOHAB_CHARSET"},
+        {GB2312_CHARSET, "GB2312_CHARSET"},
+        {CHINESEBIG5_CHARSET, "CHINESEBIG5_CHARSET"},
+        {161, "GREEK_CHARSET"},
+        {162, "TURKISH_CHARSET"},
+        {163, "VIETNAMESE_CHARSET"},
+        {177, "HEBREW_CHARSET"},
+        {178, "ARABIC_CHARSET"},
+        {186, "BALTIC_CHARSET"},
+        {204, "RUSSIAN_CHARSET"},
+        {222, "THAI_CHARSET"},
+        {238, "EASTEUROPE_CHARSET"},
+        {OEM_CHARSET, "OEM_CHARSET"},
+    };
+    return *m;
+}
+
+// ---- TFont ---------------------------------------------------------------------
+
+void TFont::Assign(const TPersistent* source) {
+    auto* f = dynamic_cast<const TFont*>(source);
+    if (!f) {
+        TPersistent::Assign(source);
+        return;
+    }
+    if (*f == *this) return;
+    name_ = f->name_;
+    height_ = f->height_;
+    color_ = f->color_;
+    style_ = f->style_;
+    charset_ = f->charset_;
+    pitch_ = f->pitch_;
+    Changed();
+}
+
+bool TFont::operator==(const TFont& o) const {
+    return name_ == o.name_ && height_ == o.height_ && color_ == o.color_ && style_ == o.style_ &&
+           charset_ == o.charset_ && pitch_ == o.pitch_;
+}
+
+void TFont::Changed() {
+    OnChange(this);
+}
+
+void TFont::SetName(const std::string& v) {
+    if (v.empty() || v == name_) return;
+    name_ = v;
+    Changed();
+}
+
+int TFont::Size() const {
+    // Points at 96 pixels per inch, rounded half away from zero.
+    return static_cast<int>(std::lround(-height_ * 72.0 / 96.0));
+}
+
+void TFont::SetSize(int v) {
+    SetHeight(-static_cast<int>(std::lround(v * 96.0 / 72.0)));
+}
+
+void TFont::SetHeight(int v) {
+    if (v == height_) return;
+    height_ = v;
+    Changed();
+}
+
+void TFont::SetColor(TColor v) {
+    if (v == color_) return;
+    color_ = v;
+    Changed();
+}
+
+void TFont::SetStyle(TFontStyles v) {
+    if (v == style_) return;
+    style_ = v;
+    Changed();
+}
+
+void TFont::SetCharset(TFontCharset v) {
+    if (v == charset_) return;
+    charset_ = v;
+    Changed();
+}
+
+void TFont::SetPitch(TFontPitch v) {
+    if (v == pitch_) return;
+    pitch_ = v;
+    Changed();
 }
 
 } // namespace kv

@@ -5,7 +5,7 @@ namespace kv {
 // ---------------------------------------------------------------- TListItem
 
 TListItem::TListItem(TListItems* owner) : owner_(owner) {
-    subItems_.OnChange = [this](TStrings&) { Changed(ctText); };
+    subItems_.OnChange = [this](TObject*) { Changed(ctText); };
 }
 
 int TListItem::Index() const {
@@ -70,7 +70,7 @@ void TListItem::SetChecked(bool value) {
 void TListItem::Assign(const TListItem& other) {
     if (&other == this) return;
     SetCaption(other.caption_);
-    subItems_.Assign(other.subItems_);
+    subItems_.Assign(&other.subItems_);
     SetImageIndex(other.imageIndex_);
     SetStateIndex(other.stateIndex_);
     SetChecked(other.checked_);

@@ -3,7 +3,7 @@
 // observer and decides the sorting and selection rules.
 #pragma once
 #include "platform/vcl/ChunkedList.h"
-#include "platform/vcl/StringList.h"
+#include "platform/vcl/Classes.h"
 #include <functional>
 #include <memory>
 #include <string>
