@@ -79,6 +79,9 @@ public:
     // nothing was entered at all; else the first required position unfilled.
     int FirstIncomplete(std::u32string_view edit) const;
 
+    // The position of a literal c reached from pos across optional input
+    // positions only (typing a separator early jumps past it); -1 if none.
+    int LiteralAhead(int pos, char32_t c) const { return SkipToLiteral(pos, c, 1); }
     // Caret helpers for typing through the mask.
     int NextInput(int pos) const; // first input position >= pos, or Length()
     int PrevInput(int pos) const; // last input position < pos, or -1
