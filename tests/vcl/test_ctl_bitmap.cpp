@@ -1,4 +1,4 @@
-#include "platform/vcl/Bitmap.h"
+#include "platform/vcl/ImgList.h"
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -85,7 +85,7 @@ TEST(Bitmap, FillDrawAndTransparency) {
     EXPECT_EQ(b.TransparentColor(), clRed);
     b.SetTransparentColor(clBlue);
     EXPECT_EQ(b.TransparentColor(), clBlue);
-    EXPECT_EQ(b.GetTransparentMode(), TBitmap::tmFixed);
+    EXPECT_EQ(b.TransparentMode(), tmFixed);
 
     TBitmap glyph(2, 2, clBlue);
     glyph.SetPixel(1, 1, clLime);
@@ -104,7 +104,8 @@ TEST(Bitmap, FillDrawAndTransparency) {
     EXPECT_EQ(target.Pixel(1, 1), RGBColor(192, 192, 192));
 
     // Widening keeps the pixels that were there.
-    TBitmap w = glyph;
+    TBitmap w;
+    w.Assign(glyph);
     w.SetWidth(4);
     EXPECT_EQ(w.Pixel(1, 1), clLime);
     EXPECT_EQ(w.Pixel(3, 1), clWhite);
@@ -133,7 +134,7 @@ TEST(Bitmap, LoadsPaletteAndTrueColourFiles) {
     t.SetPixel(4, 0, clYellow);
     TBitmap back;
     back.LoadFromBytes(t.SaveToBytes());
-    EXPECT_EQ(back, t);
+    EXPECT_TRUE(back.SameImage(t));
 }
 
 TEST(Bitmap, BadFilesRaiseAndLeaveTheBitmapAlone) {
@@ -155,7 +156,8 @@ TEST(Bitmap, BadFilesRaiseAndLeaveTheBitmapAlone) {
 }
 
 TEST(ImageList, WideBitmapsBecomeSeveralImages) {
-    TImageList il(2, 2);
+    TImageList il(nullptr);
+    il.SetSize(2, 2);
     TBitmap strip(6, 2, clWhite);
     strip.SetPixel(4, 0, clRed);
     EXPECT_EQ(il.Add(strip), 0);

@@ -1,8 +1,19 @@
 #include "platform/vcl/Bitmap.h"
+#include "platform/vcl/ClassBuilder.h"
+#include "platform/vcl/FormTree.h"
 #include <algorithm>
 #include <cstring>
 
 namespace kv {
+
+KV_IMPLEMENT_CLASS(TBitmap, {
+    r.Integer("Width", &TBitmap::Width, &TBitmap::SetWidth);
+    r.Integer("Height", &TBitmap::Height, &TBitmap::SetHeight);
+    r.Bool("Transparent", &TBitmap::Transparent, &TBitmap::SetTransparent);
+    r.Integer("TransparentColor", &TBitmap::TransparentColor, &TBitmap::SetTransparentColor,
+              &ColorIdents());
+    r.Enum("TransparentMode", &TBitmap::TransparentMode, &TBitmap::SetTransparentMode);
+})
 
 // ----------------------------------------------------------------- bitmap
 
@@ -11,14 +22,37 @@ TBitmap::TBitmap(int width, int height, TColor fill) {
     Fill(fill);
 }
 
+void TBitmap::Assign(const TPersistent* source) {
+    auto* b = dynamic_cast<const TBitmap*>(source);
+    if (!b) {
+        TPersistent::Assign(source);
+        return;
+    }
+    if (b == this) return;
+    width_ = b->width_;
+    height_ = b->height_;
+    pixels_ = b->pixels_;
+    transparent_ = b->transparent_;
+    transparentMode_ = b->transparentMode_;
+    transparentColor_ = b->transparentColor_;
+    Changed();
+}
+
+void TBitmap::Changed() { OnChange(this); }
+
 void TBitmap::SetSize(int width, int height) {
+    if (width == width_ && height == height_) return;
+    Resize(width, height);
+    Changed();
+}
+
+void TBitmap::Resize(int width, int height) {
     if (width < 0 || height < 0)
         throw EInvalidGraphicOperation("Bitmap size " + std::to_string(width) + " x " +
                                        std::to_string(height) + " is negative");
     if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > (1u << 28))
         throw EInvalidGraphicOperation("Bitmap size " + std::to_string(width) + " x " +
                                        std::to_string(height) + " is too large");
-    if (width == width_ && height == height_) return;
     std::vector<std::uint8_t> next(
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0xFF);
     int w = std::min(width, width_), h = std::min(height, height_);
@@ -64,6 +98,19 @@ TColor TBitmap::TransparentColor() const {
 void TBitmap::SetTransparentColor(TColor color) {
     transparentColor_ = color;
     transparentMode_ = tmFixed;
+    Changed();
+}
+
+void TBitmap::SetTransparent(bool value) {
+    if (value == transparent_) return;
+    transparent_ = value;
+    Changed();
+}
+
+void TBitmap::SetTransparentMode(TTransparentMode mode) {
+    if (mode == transparentMode_) return;
+    transparentMode_ = mode;
+    Changed();
 }
 
 void TBitmap::FillRect(int left, int top, int right, int bottom, TColor color) {
@@ -84,6 +131,7 @@ void TBitmap::FillRect(int left, int top, int right, int bottom, TColor color) {
             p[2] = r;
         }
     }
+    Changed();
 }
 
 void TBitmap::CopyRect(int dstLeft, int dstTop, const TBitmap& src, int srcLeft, int srcTop,
@@ -99,7 +147,8 @@ void TBitmap::CopyRect(int dstLeft, int dstTop, const TBitmap& src, int srcLeft,
         srcTop = 0;
     }
     if (&src == this) {
-        TBitmap copy(src);
+        TBitmap copy;
+        copy.Assign(src);
         CopyRect(dstLeft, dstTop, copy, srcLeft, srcTop, srcRight, srcBottom);
         return;
     }
@@ -112,6 +161,7 @@ void TBitmap::CopyRect(int dstLeft, int dstTop, const TBitmap& src, int srcLeft,
             std::memcpy(&pixels_[Offset(dx, dy)], &src.pixels_[src.Offset(sx, sy)], 3);
         }
     }
+    Changed();
 }
 
 void TBitmap::Draw(int x, int y, const TBitmap& src) {
@@ -125,6 +175,7 @@ void TBitmap::Draw(int x, int y, const TBitmap& src) {
             TColor c = src.Pixel(sx, sy);
             if (c != t) SetPixel(x + sx, y + sy, c);
         }
+    Changed();
 }
 
 // ------------------------------------------------------------- BMP files
@@ -234,7 +285,7 @@ void TBitmap::LoadFromBytes(std::string_view d) {
         Bad("truncated pixel data");
 
     TBitmap out;
-    out.SetSize(static_cast<int>(width), static_cast<int>(height));
+    out.Resize(static_cast<int>(width), static_cast<int>(height));
     for (int row = 0; row < height; ++row) {
         std::string_view line =
             d.substr(dataOffset + static_cast<std::size_t>(row) * stride, stride);
@@ -272,6 +323,15 @@ void TBitmap::LoadFromBytes(std::string_view d) {
     width_ = out.width_;
     height_ = out.height_;
     pixels_ = std::move(out.pixels_);
+    Changed();
+}
+
+bool TBitmap::ReadDefinedProperty(std::string_view name, const TFormValue& value) {
+    if (!SameText(name, "Data") || value.Kind != TFormValueKind::Binary) return false;
+    std::string_view d = value.Bytes;
+    if (d.size() >= 6 && d[0] != 'B' && d[4] == 'B' && d[5] == 'M') d.remove_prefix(4);
+    LoadFromBytes(d);
+    return true;
 }
 
 std::string TBitmap::SaveToBytes() const {
@@ -300,89 +360,6 @@ std::string TBitmap::SaveToBytes() const {
         s.append(stride - static_cast<std::size_t>(width_) * 3, '\0');
     }
     return s;
-}
-
-// ------------------------------------------------------------- image list
-
-TImageList::TImageList(int width, int height) : width_(width), height_(height) {
-    if (width <= 0 || height <= 0)
-        throw EInvalidGraphicOperation("Image list size " + std::to_string(width) + " x " +
-                                       std::to_string(height) + " is not valid");
-}
-
-void TImageList::SetSize(int width, int height) {
-    if (width <= 0 || height <= 0)
-        throw EInvalidGraphicOperation("Image list size " + std::to_string(width) + " x " +
-                                       std::to_string(height) + " is not valid");
-    if (width == width_ && height == height_) return;
-    width_ = width;
-    height_ = height;
-    images_.clear();
-}
-
-void TImageList::CheckIndex(int index) const {
-    if (index < 0 || index >= Count())
-        throw EInvalidGraphicOperation("Image list index out of bounds (" + std::to_string(index) +
-                                       ")");
-}
-
-int TImageList::Add(const TBitmap& image) {
-    if (image.Empty()) return -1;
-    int first = Count();
-    int parts = std::max(1, image.Width() / width_);
-    for (int k = 0; k < parts; ++k) {
-        TBitmap one(width_, height_,
-                    image.TransparentColor() == clDefault ? clWhite : image.TransparentColor());
-        one.CopyRect(0, 0, image, k * width_, 0, (k + 1) * width_, height_);
-        one.SetTransparent(image.Transparent());
-        if (image.GetTransparentMode() == TBitmap::tmFixed)
-            one.SetTransparentColor(image.TransparentColor());
-        images_.push_back(std::move(one));
-    }
-    return first;
-}
-
-int TImageList::AddMasked(const TBitmap& image, TColor maskColor) {
-    int first = Add(image);
-    if (first < 0) return first;
-    for (int i = first; i < Count(); ++i) {
-        images_[static_cast<std::size_t>(i)].SetTransparentColor(maskColor);
-        images_[static_cast<std::size_t>(i)].SetTransparent(true);
-    }
-    return first;
-}
-
-void TImageList::Delete(int index) {
-    CheckIndex(index);
-    images_.erase(images_.begin() + index);
-}
-
-void TImageList::Replace(int index, const TBitmap& image) {
-    CheckIndex(index);
-    TBitmap one(width_, height_);
-    one.CopyRect(0, 0, image, 0, 0, width_, height_);
-    one.SetTransparent(image.Transparent());
-    if (image.GetTransparentMode() == TBitmap::tmFixed)
-        one.SetTransparentColor(image.TransparentColor());
-    images_[static_cast<std::size_t>(index)] = std::move(one);
-}
-
-const TBitmap& TImageList::Image(int index) const {
-    CheckIndex(index);
-    return images_[static_cast<std::size_t>(index)];
-}
-
-void TImageList::Draw(TBitmap& target, int x, int y, int index, bool enabled) const {
-    const TBitmap& img = Image(index);
-    if (enabled) {
-        target.Draw(x, y, img);
-        return;
-    }
-    TColor t = img.Transparent() ? ColorToRGB(img.TransparentColor()) : clNone;
-    TColor grey = ColorToRGB(clGrayText);
-    for (int sy = 0; sy < img.Height(); ++sy)
-        for (int sx = 0; sx < img.Width(); ++sx)
-            if (img.Pixel(sx, sy) != t) target.SetPixel(x + sx, y + sy, grey);
 }
 
 } // namespace kv

@@ -1,8 +1,9 @@
-// 24-bit bitmaps and image lists: glyphs of buttons, images of lists, and
-// what the disabled-glyph rule draws on.
+// 24-bit bitmaps: glyphs of buttons, images of image lists, and what the
+// disabled-glyph rule draws on.
 #pragma once
 #include "kelm44/Exception.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/Classes.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@ namespace kv {
 
 KV_EXCEPTION_CLASS(EInvalidGraphic, Exception);
 KV_EXCEPTION_CLASS(EInvalidGraphicOperation, Exception);
+
+KV_ENUM(TTransparentMode, tmAuto, tmFixed)
 
 constexpr TColor RGBColor(int r, int g, int b) {
     return TColor(r | (g << 8) | (b << 16));
@@ -27,15 +30,18 @@ constexpr int GetBValue(TColor c) {
 }
 
 // A 24-bit bitmap held in memory, rows top to bottom, pixels as B, G, R bytes.
-class TBitmap {
+class TBitmap : public TPersistent {
+    KV_CLASS(TBitmap, TPersistent)
 public:
-    enum TransparentMode { tmAuto, tmFixed };
-
     TBitmap() = default;
     TBitmap(int width, int height, TColor fill = clWhite);
-    virtual ~TBitmap() = default;
-    TBitmap(const TBitmap&) = default;
-    TBitmap& operator=(const TBitmap&) = default;
+
+    // Copies the pixels and the transparency settings of another bitmap.
+    void Assign(const TPersistent* source) override;
+    void Assign(const TBitmap& other) { Assign(static_cast<const TPersistent*>(&other)); }
+    bool SameImage(const TBitmap& other) const {
+        return width_ == other.width_ && height_ == other.height_ && pixels_ == other.pixels_;
+    }
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -44,19 +50,20 @@ public:
     void SetSize(int width, int height);
     void SetWidth(int width) { SetSize(width, height_); }
     void SetHeight(int height) { SetSize(width_, height); }
-    void Assign(const TBitmap& other) { *this = other; }
+    void Clear() { SetSize(0, 0); }
 
     // Outside the bitmap: Pixel reads clNone and SetPixel does nothing, as
     // drawing past the edge of a canvas does.
     TColor Pixel(int x, int y) const;
     void SetPixel(int x, int y, TColor color);
+    // Rows for direct access; call Changed() after writing through them.
     const std::uint8_t* ScanLine(int y) const;
     std::uint8_t* ScanLine(int y);
 
     bool Transparent() const { return transparent_; }
-    void SetTransparent(bool value) { transparent_ = value; }
-    TransparentMode GetTransparentMode() const { return transparentMode_; }
-    void SetTransparentMode(TransparentMode mode) { transparentMode_ = mode; }
+    void SetTransparent(bool value);
+    TTransparentMode TransparentMode() const { return transparentMode_; }
+    void SetTransparentMode(TTransparentMode mode);
     // tmAuto: the bottom-left pixel (clDefault for an empty bitmap); tmFixed:
     // the colour set. Setting it switches to tmFixed.
     TColor TransparentColor() const;
@@ -73,14 +80,17 @@ public:
                   int srcRight, int srcBottom);
 
     // BMP file bytes: 1, 4, 8, 16, 24 and 32 bits per pixel, uncompressed or
-    // with bit fields, bottom-up or top-down. Bad data raises EInvalidGraphic.
+    // with bit fields, bottom-up or top-down. Bad data raises EInvalidGraphic
+    // and leaves the bitmap as it was.
     void LoadFromBytes(std::string_view bmp);
     // A 24-bit uncompressed BMP file.
     std::string SaveToBytes() const;
+    // "Data" of a form description: the BMP file, optionally after its size
+    // as four bytes, as the original wrote glyphs.
+    bool ReadDefinedProperty(std::string_view name, const TFormValue& value) override;
 
-    friend bool operator==(const TBitmap& a, const TBitmap& b) {
-        return a.width_ == b.width_ && a.height_ == b.height_ && a.pixels_ == b.pixels_;
-    }
+    void Changed();
+    TNotifyEvent OnChange;
 
 private:
     std::size_t Offset(int x, int y) const {
@@ -88,46 +98,13 @@ private:
                 static_cast<std::size_t>(x)) *
                3;
     }
+    void Resize(int width, int height);
 
     int width_ = 0, height_ = 0;
     std::vector<std::uint8_t> pixels_;
     bool transparent_ = false;
-    TransparentMode transparentMode_ = tmAuto;
+    TTransparentMode transparentMode_ = tmAuto;
     TColor transparentColor_ = clDefault;
-};
-
-// Images of one size, kept as bitmaps; a wider bitmap added becomes several
-// images side by side.
-class TImageList {
-public:
-    TImageList(int width = 16, int height = 16);
-    virtual ~TImageList() = default;
-
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    // Changing the size clears the list, as the original did.
-    void SetSize(int width, int height);
-    int Count() const { return static_cast<int>(images_.size()); }
-
-    // Returns the index of the first image added; -1 for an empty bitmap.
-    int Add(const TBitmap& image);
-    // As Add, the pixels of maskColor becoming transparent.
-    int AddMasked(const TBitmap& image, TColor maskColor);
-    void Delete(int index);
-    void Clear() { images_.clear(); }
-    void Replace(int index, const TBitmap& image);
-
-    // An index outside 0..Count-1 raises EInvalidGraphicOperation.
-    const TBitmap& Image(int index) const;
-    void GetBitmap(int index, TBitmap& target) const { target = Image(index); }
-    // Draws image index onto target; a disabled image is drawn in the grey
-    // of disabled text where it has ink.
-    void Draw(TBitmap& target, int x, int y, int index, bool enabled = true) const;
-
-private:
-    void CheckIndex(int index) const;
-    int width_, height_;
-    std::vector<TBitmap> images_;
 };
 
 } // namespace kv
