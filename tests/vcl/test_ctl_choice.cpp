@@ -48,7 +48,10 @@ TEST(CheckBox, ClickCyclesThroughTheStates) {
     struct Step {
         bool grayed;
         TCheckBoxState after;
-    } steps[] = {{false, cbChecked}, {false, cbUnchecked}, {true, cbGrayed}, {true, cbChecked},
+    } steps[] = {{false, cbChecked},
+                 {false, cbUnchecked},
+                 {true, cbGrayed},
+                 {true, cbChecked},
                  {true, cbUnchecked}};
     for (const auto& s : steps) {
         c->SetAllowGrayed(s.grayed);

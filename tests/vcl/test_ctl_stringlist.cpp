@@ -39,7 +39,8 @@ TEST(StringList, CommaTextQuotesWhatNeedsItAndReadsItBack) {
     }
     // Empty lines survive the round trip, however they are written.
     TStringList empties;
-    for (const char* e : {"a", "", "b"}) empties.Add(e);
+    for (const char* e : {"a", "", "b"})
+        empties.Add(e);
     TStringList back;
     back.SetCommaText(empties.CommaText());
     EXPECT_EQ(back.Text(), empties.Text());

@@ -38,7 +38,9 @@ void TBitmap::Assign(const TPersistent* source) {
     Changed();
 }
 
-void TBitmap::Changed() { OnChange(this); }
+void TBitmap::Changed() {
+    OnChange(this);
+}
 
 void TBitmap::SetSize(int width, int height) {
     if (width == width_ && height == height_) return;

@@ -2,8 +2,8 @@
 // disabled-glyph rule draws on.
 #pragma once
 #include "kelm44/Exception.h"
-#include "platform/vcl/Graphics.h"
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/Graphics.h"
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -41,13 +41,21 @@ void TCustomCheckBox::SetAlignment(TAlignment a) {
 
 void TCustomCheckBox::Toggle() {
     switch (state_) {
-    case cbUnchecked: SetState(allowGrayed_ ? cbGrayed : cbChecked); break;
-    case cbChecked: SetState(cbUnchecked); break;
-    case cbGrayed: SetState(cbChecked); break;
+    case cbUnchecked:
+        SetState(allowGrayed_ ? cbGrayed : cbChecked);
+        break;
+    case cbChecked:
+        SetState(cbUnchecked);
+        break;
+    case cbGrayed:
+        SetState(cbChecked);
+        break;
     }
 }
 
-void TCustomCheckBox::Click() { Toggle(); }
+void TCustomCheckBox::Click() {
+    Toggle();
+}
 
 void TCustomCheckBox::DefaultHandler(TMessage& m) {
     if (m.Msg == WM_CHAR && m.WParam == ' ') {
@@ -95,7 +103,9 @@ void TRadioButton::SetAlignment(TAlignment a) {
     if (auto* p = PeerAs<TCheckBoxPeer>()) p->SetAlignment(a);
 }
 
-void TRadioButton::Click() { SetChecked(true); }
+void TRadioButton::Click() {
+    SetChecked(true);
+}
 
 void TRadioButton::DefaultHandler(TMessage& m) {
     if (m.Msg == WM_CHAR && m.WParam == ' ') {

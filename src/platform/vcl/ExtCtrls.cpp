@@ -81,18 +81,27 @@ TSplitter::TSplitter(TComponent* owner) : TGraphicControl(owner) {
 
 TControl* TSplitter::ResizedControl() const {
     TWinControl* parent = Parent();
-    if (!parent || (Align() != alLeft && Align() != alRight && Align() != alTop &&
-                    Align() != alBottom))
+    if (!parent ||
+        (Align() != alLeft && Align() != alRight && Align() != alTop && Align() != alBottom))
         return nullptr;
     for (TControl* c : parent->ControlList()) {
         if (c == this || !c->Visible() || c->Align() != Align()) continue;
         bool touches = false;
         switch (Align()) {
-        case alLeft: touches = c->Left() + c->Width() == Left(); break;
-        case alRight: touches = c->Left() == Left() + Width(); break;
-        case alTop: touches = c->Top() + c->Height() == Top(); break;
-        case alBottom: touches = c->Top() == Top() + Height(); break;
-        default: break;
+        case alLeft:
+            touches = c->Left() + c->Width() == Left();
+            break;
+        case alRight:
+            touches = c->Left() == Left() + Width();
+            break;
+        case alTop:
+            touches = c->Top() + c->Height() == Top();
+            break;
+        case alBottom:
+            touches = c->Top() == Top() + Height();
+            break;
+        default:
+            break;
         }
         if (touches) return c;
     }

@@ -47,7 +47,8 @@ int TCustomImageList::Add(const TBitmap& image) {
     if (image.Empty()) return -1;
     int first = Count();
     int parts = std::max(1, image.Width() / width_);
-    for (int k = 0; k < parts; ++k) images_.push_back(Cut(image, k));
+    for (int k = 0; k < parts; ++k)
+        images_.push_back(Cut(image, k));
     Changed();
     return first;
 }
