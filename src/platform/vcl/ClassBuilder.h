@@ -184,6 +184,9 @@ public:
             static_cast<C&>(o).*field = typed;
             return true;
         };
+        f.Get = [field](const TObject& o) -> TComponent* {
+            return static_cast<const C&>(o).*field;
+        };
         info_.AddField(std::move(f));
     }
 

@@ -147,7 +147,8 @@ void TComponent::InsertComponent(TComponent* c) {
         throw EComponentError("A component named " + c->name_ + " already exists");
     if (c->owner_) c->owner_->RemoveComponent(c);
     Insert(c);
-    Notification(c, opInsert);
+    // While a description is read, the parts it creates need no news of each other.
+    if (!IsLoading()) Notification(c, opInsert);
 }
 
 void TComponent::RemoveComponent(TComponent* c) {

@@ -77,6 +77,8 @@ public:
     virtual void Notification(TComponent* c, TOperation op);
     // Called once the description that created this component has been read.
     virtual void Loaded();
+    // The component a description nests this one in (controls take it as parent).
+    virtual void SetParentComponent(TComponent* parent) {}
 
     std::string GetNamePath() const override;
     bool ReadDefinedProperty(std::string_view name, const TFormValue& value) override;

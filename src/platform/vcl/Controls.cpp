@@ -2,6 +2,7 @@
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Forms.h"
 #include <algorithm>
+#include <tuple>
 
 namespace kv {
 
@@ -23,6 +24,7 @@ KV_IMPLEMENT_CLASS(TControl, {
     r.Bool("ParentShowHint", &TControl::ParentShowHint, &TControl::SetParentShowHint);
     r.Integer("Cursor", &TControl::Cursor, &TControl::SetCursor, &CursorIdents());
     r.Class("PopupMenu", &TControl::PopupMenu, &TControl::SetPopupMenu);
+    r.Integer("HelpContext", &TControl::HelpContext, &TControl::SetHelpContext);
     r.Event("OnClick", &TControl::OnClick);
     r.Event("OnDblClick", &TControl::OnDblClick);
     r.Event("OnMouseDown", &TControl::OnMouseDown);
@@ -33,6 +35,8 @@ KV_IMPLEMENT_CLASS(TControl, {
 KV_IMPLEMENT_CLASS(TWinControl, {
     r.Integer("TabOrder", &TWinControl::TabOrder, &TWinControl::SetTabOrder);
     r.Bool("TabStop", &TWinControl::TabStop, &TWinControl::SetTabStop);
+    r.Bool("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D);
+    r.Bool("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D);
     r.Event("OnEnter", &TWinControl::OnEnter);
     r.Event("OnExit", &TWinControl::OnExit);
     r.Event("OnKeyDown", &TWinControl::OnKeyDown);
@@ -45,7 +49,13 @@ KV_IMPLEMENT_CLASS(TCustomControl, {})
 
 namespace {
 TControl* captureControl = nullptr;
+
+// Children usually leave in reverse order (a parent freeing them): search from the back.
+template <class T> void EraseFromBack(std::vector<T*>& v, T* x) {
+    auto it = std::find(v.rbegin(), v.rend(), x);
+    if (it != v.rend()) v.erase(std::next(it).base());
 }
+} // namespace
 
 TControl* GetCaptureControl() {
     return captureControl;
@@ -265,6 +275,13 @@ void TControl::Notification(TComponent* c, TOperation op) {
     if (op == opRemove && c == popupMenu_) popupMenu_ = nullptr;
 }
 
+void TControl::SetParentComponent(TComponent* parent) {
+    if (!parent) return;
+    auto* w = dynamic_cast<TWinControl*>(parent);
+    if (!w) throw EReadError("Control " + Name() + " cannot be placed in a " + parent->ClassName());
+    SetParent(w);
+}
+
 void TControl::Loaded() {
     TComponent::Loaded();
     if (parentFont_) ParentFontChanged();
@@ -454,9 +471,9 @@ void TWinControl::RemoveControl(TControl* c) {
     if (!c || c->parent_ != this) return;
     if (auto* w = dynamic_cast<TWinControl*>(c)) {
         if (auto* f = GetParentForm(this); f && !f->IsDestroying()) f->DefocusControl(w, true);
-        tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), w), tabList_.end());
+        EraseFromBack(tabList_, w);
     }
-    controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
+    EraseFromBack(controls_, c);
     c->parent_ = nullptr;
     if (c->peer_) c->peer_->SetParent(nullptr);
     if (c->align_ != alNone && !IsDestroying()) Realign();
@@ -490,14 +507,26 @@ void TWinControl::SetTabOrder(int order) {
 }
 
 void TWinControl::SortTabListAfterLoading() {
-    // Tab orders read from a description come in any order: sort once all are known.
-    std::stable_sort(tabList_.begin(), tabList_.end(), [](TWinControl* a, TWinControl* b) {
-        int ka = a->tabOrderRequest_ >= 0 ? a->tabOrderRequest_ : INT32_MAX;
-        int kb = b->tabOrderRequest_ >= 0 ? b->tabOrderRequest_ : INT32_MAX;
-        return ka < kb;
-    });
-    for (auto* w : tabList_)
+    // Tab orders read from a description come in any order: once all are known,
+    // each read one takes its place; the others keep theirs and make way.
+    struct Entry {
+        TWinControl* w;
+        int key, requested, index;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(tabList_.size());
+    for (std::size_t i = 0; i < tabList_.size(); ++i) {
+        TWinControl* w = tabList_[i];
+        int req = w->tabOrderRequest_;
+        entries.push_back(
+            {w, req >= 0 ? req : static_cast<int>(i), req >= 0 ? 0 : 1, static_cast<int>(i)});
         w->tabOrderRequest_ = -1;
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return std::tie(a.key, a.requested, a.index) < std::tie(b.key, b.requested, b.index);
+    });
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        tabList_[i] = entries[i].w;
 }
 
 void TWinControl::GetTabOrderList(std::vector<TWinControl*>& list) const {

@@ -102,6 +102,8 @@ public:
 
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor c);
+    int HelpContext() const { return helpContext_; }
+    void SetHelpContext(int v) { helpContext_ = v; }
     // A TPopupMenu (kept as a component so that menus can live in their own unit).
     TComponent* PopupMenu() const { return popupMenu_; }
     void SetPopupMenu(TComponent* menu);
@@ -146,6 +148,8 @@ public:
 
     void Loaded() override;
     void Notification(TComponent* c, TOperation op) override;
+    // A control nested in a windowed control of a description takes it as parent.
+    void SetParentComponent(TComponent* parent) override;
 
     TNotifyEvent OnClick;
     TNotifyEvent OnDblClick;
@@ -195,6 +199,7 @@ private:
     bool parentShowHint_ = true;
     std::string text_;
     TCursor cursor_ = crDefault;
+    int helpContext_ = 0;
     TComponent* popupMenu_ = nullptr;
     TControlStyle controlStyle_{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
     TControlState controlState_;
@@ -221,6 +226,11 @@ public:
     void SetTabOrder(int order);
     bool TabStop() const { return tabStop_; }
     void SetTabStop(bool v) { tabStop_ = v; }
+    // The three-dimensional look: kept for descriptions, drawn by the widgetset's style.
+    bool Ctl3D() const { return ctl3D_; }
+    void SetCtl3D(bool v) { ctl3D_ = v; }
+    bool ParentCtl3D() const { return parentCtl3D_; }
+    void SetParentCtl3D(bool v) { parentCtl3D_ = v; }
     // All windowed controls inside this one in tab order, depth first.
     void GetTabOrderList(std::vector<TWinControl*>& list) const;
     // The control after (or before) cur in tab order that can take the focus,
@@ -290,6 +300,8 @@ private:
     std::vector<TWinControl*> tabList_;
     int tabOrderRequest_ = -1;
     bool tabStop_ = false;
+    bool ctl3D_ = true;
+    bool parentCtl3D_ = true;
     HWND handle_ = 0;
     HWND parentWindow_ = 0;
     int alignDisabled_ = 0;

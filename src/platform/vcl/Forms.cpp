@@ -84,6 +84,11 @@ void TCustomForm::AfterConstruction() {
     }
     formState_.Exclude(fsCreating);
     DoCreate();
+    // "Visible = True" in a description shows the form once it is created.
+    if (formState_.Contains(fsVisible)) {
+        formState_.Exclude(fsVisible);
+        Show();
+    }
 }
 
 void TCustomForm::BeforeDestruction() {
@@ -203,6 +208,13 @@ void TCustomForm::PlaceOnShow() {
 }
 
 void TCustomForm::SetVisible(bool v) {
+    if (formState_.Contains(fsCreating)) {
+        if (v)
+            formState_.Include(fsVisible);
+        else
+            formState_.Exclude(fsVisible);
+        return;
+    }
     if (v == Visible()) return;
     std::weak_ptr<void> life = LifeToken();
     if (v) {

@@ -40,6 +40,7 @@ struct TDialogRecord {
     bool Responded = false;           // answered by a responder, not by the default answer
 };
 
+// The dialogs shown since the last ClearDialogLog (the most recent thousand or more).
 const std::vector<TDialogRecord>& DialogLog();
 void ClearDialogLog();
 void RecordDialog(TDialogRecord r);

@@ -226,7 +226,6 @@ const TClassInfo& TObject::StaticClass() {
 }
 
 void TObject::Free() {
-    if (!this) return;
     BeforeDestruction();
     delete this;
 }

@@ -160,6 +160,7 @@ struct TFieldInfo {
     std::string Name;
     const TClassInfo* FieldClass = nullptr;
     std::function<bool(TObject&, TComponent*)> Assign; // false when the class does not fit
+    std::function<TComponent*(const TObject&)> Get;
 };
 
 // ---- classes ---------------------------------------------------------------
@@ -225,7 +226,7 @@ public:
         return ClassType().InheritsFrom(className);
     }
 
-    // Runs BeforeDestruction, then destroys the object; nothing on nullptr.
+    // Runs BeforeDestruction, then destroys the object (FreeAndNil takes nullptr).
     void Free();
     virtual void AfterConstruction() {}
     virtual void BeforeDestruction() {}
@@ -235,6 +236,12 @@ public:
     // The published name of a handler bound to this object; empty when it is none of them.
     std::string MethodName(const TMethod& m) const;
 };
+
+template <class T> void FreeAndNil(T*& obj) {
+    T* o = obj;
+    obj = nullptr;
+    if (o) o->Free();
+}
 
 // Deleter for smart pointers to objects that must go through Free.
 struct TFreeDeleter {
