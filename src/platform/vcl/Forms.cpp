@@ -506,6 +506,7 @@ bool TApplication::PostMessage(HWND h, std::uint32_t msg, std::intptr_t wparam,
                                std::intptr_t lparam) {
     if (h != handle_ && !FindControl(h)) return false;
     queue_.push_back(TMsg{h, msg, wparam, lparam});
+    Widgetset().MessagePosted();
     return true;
 }
 

@@ -66,6 +66,12 @@ public:
     // Runs a nested loop until the form's modal result is set; false when the
     // widgetset has no loop of its own (the headless answer is used then).
     virtual bool RunModal(TCustomForm& form) { return false; }
+    // Runs the widgetset's event loop until done() holds (checked after every
+    // batch of events); false when the widgetset has no loop of its own.
+    virtual bool RunUntil(const std::function<bool()>& done) { return false; }
+    // A message was queued: a widgetset with its own loop wakes it so that the
+    // queue is handled there.
+    virtual void MessagePosted() {}
     // Repaints a window of another process or of the host, by handle.
     virtual void RepaintWindow(HWND handle) {}
     virtual void ScreenCursorChanged(TCursor cursor) {}

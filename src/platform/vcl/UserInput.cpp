@@ -1,0 +1,52 @@
+#include "platform/vcl/UserInput.h"
+
+namespace kv {
+
+namespace {
+std::intptr_t Bits(TShiftState s) {
+    return static_cast<std::intptr_t>(s.Bits());
+}
+} // namespace
+
+void MouseButtonInput(TControl* c, TMouseButton button, bool down, int x, int y,
+                      TShiftState shift, bool doubleClick) {
+    if (!c || !c->Enabled()) return;
+    std::weak_ptr<void> life = c->LifeToken();
+    if (down && button == mbLeft)
+        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->TabStop() && w->CanFocus()) {
+            if (!w->Focused()) {
+                w->SetFocus();
+                if (life.expired() || !w->Focused()) return;
+            }
+        }
+    std::uint32_t msg = 0;
+    switch (button) {
+    case mbLeft:
+        msg = down ? (doubleClick ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : WM_LBUTTONUP;
+        break;
+    case mbRight:
+        msg = down ? (doubleClick ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN) : WM_RBUTTONUP;
+        break;
+    default:
+        msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        break;
+    }
+    c->Perform(msg, Bits(shift), MakeMousePos(x, y));
+}
+
+void MouseMoveInput(TControl* c, int x, int y, TShiftState shift) {
+    if (c && c->Enabled()) c->Perform(WM_MOUSEMOVE, Bits(shift), MakeMousePos(x, y));
+}
+
+void MouseClickInput(TControl* c, int x, int y, TShiftState shift) {
+    if (!c) return;
+    std::weak_ptr<void> life = c->LifeToken();
+    MouseButtonInput(c, mbLeft, true, x, y, shift);
+    if (!life.expired()) MouseButtonInput(c, mbLeft, false, x, y, shift);
+}
+
+void CloseRequest(TCustomForm& form) {
+    form.Perform(WM_CLOSE);
+}
+
+} // namespace kv

@@ -1,0 +1,21 @@
+// Mouse and window input as a window reports it. A widgetset turns its native
+// events into these calls, and a test can drive the very same path headless;
+// keys and typed characters use TWinControl::KeyInput and CharInput.
+#pragma once
+#include "platform/vcl/Forms.h"
+
+namespace kv {
+
+// A mouse button went down or up at (x, y) in the control's coordinates. On
+// the left button going down, a windowed tab stop that can take the focus
+// takes it first, as a native window does; when a handler keeps the focus
+// elsewhere (an entry that failed its check) the press is not delivered.
+void MouseButtonInput(TControl* c, TMouseButton button, bool down, int x, int y,
+                      TShiftState shift = {}, bool doubleClick = false);
+void MouseMoveInput(TControl* c, int x, int y, TShiftState shift = {});
+// A whole click: the button down and up at (x, y).
+void MouseClickInput(TControl* c, int x, int y, TShiftState shift = {});
+// The close box of the window: the form decides (OnCloseQuery, OnClose).
+void CloseRequest(TCustomForm& form);
+
+} // namespace kv

@@ -1,0 +1,39 @@
+// Widgetsets as plugins loaded at run time: LoadWidgetset("qt") opens kvqt.so,
+// whose entry point makes the widgetset and registers its peer factories. The
+// platform library, the module and a headless host never link the toolkit.
+#pragma once
+#include "platform/vcl/Widgetset.h"
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+class TCustomForm;
+
+// Bumped whenever the peer interfaces change, so that a stale plugin is refused.
+constexpr int kWidgetsetAbi = 1;
+
+// What a plugin exports (C linkage):
+//   int kv_widgetset_abi();                      returns kWidgetsetAbi
+//   TWidgetset* kv_widgetset_create(char* error, std::size_t size);
+// The create call returns nullptr and writes a message into error when the
+// widgetset cannot start (no display, no platform plugin).
+using WidgetsetAbiFn = int (*)();
+using WidgetsetCreateFn = TWidgetset* (*)(char* error, std::size_t size);
+
+// Loads the widgetset named name (letters and digits only) and makes it the
+// active one. The plugin is looked for in $KV_WIDGETSET_DIR, beside the
+// platform library, then on the normal library path. Returns nullptr with a
+// message in error when it cannot be loaded or started; the active widgetset
+// is then left as it was. Loading a name again returns the same widgetset.
+TWidgetset* LoadWidgetset(std::string_view name, std::string* error = nullptr);
+
+// A symbol of a loaded widgetset plugin (its own tests and tools use this);
+// nullptr when the plugin is not loaded or lacks the symbol.
+void* WidgetsetSymbol(std::string_view name, const char* symbol);
+
+// Runs the active widgetset's loop until the form is hidden or freed or the
+// application is terminated. False at once when the widgetset has no loop.
+bool RunUntilClosed(TCustomForm& form);
+
+} // namespace kv
