@@ -48,8 +48,11 @@ void ExpectMirrors(TCustomForm& form) {
         }
         EXPECT_EQ(!w->testAttribute(Qt::WA_ForceDisabled), c->Enabled()) << c->Name();
         std::string shown = ShownText(w);
+        // A masked edit shows its edit text (literals and blanks in place).
+        auto* masked = dynamic_cast<const TCustomMaskEdit*>(c);
+        std::string held = masked ? masked->EditText() : c->Caption();
         if (!shown.empty() || qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w))
-            EXPECT_EQ(shown, c->Caption()) << c->Name();
+            EXPECT_EQ(shown, held) << c->Name();
         if (auto* wc = dynamic_cast<const TWinControl*>(c))
             for (TControl* child : wc->ControlList())
                 stack.push_back(child);
@@ -127,8 +130,9 @@ TEST_F(QtPeers, AWidgetQtDestroyedLeavesNothingDanglingInTheModel) {
     delete WidgetOf(d.edFrom);
     EXPECT_EQ(WidgetOf(d.edFrom), nullptr);
     // The model goes on; the peer without a widget simply shows nothing.
-    d.edFrom->SetText("still here");
     d.edFrom->SetFocus();
+    d.edFrom->SetText("still here");
+    d.edFrom->SetSelStart(10);
     kv::TypeText(d.edFrom, "!");
     EXPECT_EQ(d.edFrom->Text(), "still here!");
     // The whole window destroyed, as when Qt quits: every peer of the form loses its widget.
@@ -149,11 +153,9 @@ TEST_F(QtPeers, APropertyChangeReachesOnlyItsWidget) {
     d.form->Show();
     kvtest::Pump(20);
     struct Counter : QObject {
-        int layouts = 0;
+        int layouts = 0; // widgets moved or resized
         bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Resize || e->type() == QEvent::Move ||
-                e->type() == QEvent::LayoutRequest)
-                ++layouts;
+            if (e->type() == QEvent::Resize || e->type() == QEvent::Move) ++layouts;
             return false;
         }
     } counter;

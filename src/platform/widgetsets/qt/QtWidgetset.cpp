@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLibraryInfo>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -71,6 +72,18 @@ std::string CheckX11() {
         if (c) disconnect(c);
     }
     return why;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+// Platforms without window management (offscreen, minimal) say so on every
+// raise; that is expected there and not worth a line each time.
+void FilterMessages(QtMsgType type, const QMessageLogContext& ctx, const QString& msg) {
+    if (type == QtWarningMsg && msg.startsWith("This plugin does not support")) return;
+    if (previousHandler)
+        previousHandler(type, ctx, msg);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, ctx, msg)));
 }
 
 int appArgc = 1;
@@ -165,6 +178,7 @@ kv_widgetset_create(char* error, std::size_t size) {
     if (!qApp) {
         std::string why = kv::qt::CheckDisplay();
         if (!why.empty()) return fail(why);
+        kv::qt::previousHandler = qInstallMessageHandler(kv::qt::FilterMessages);
         new QApplication(kv::qt::appArgc, kv::qt::appArgv);
     } else if (!qobject_cast<QApplication*>(qApp)) {
         return fail("a Qt application without widgets is already running");
