@@ -43,7 +43,8 @@ TEST_F(ListFixture, ComboBoxStylesItemIndexAndText) {
     EXPECT_EQ(cb->Text(), "星期日");
     EXPECT_EQ(changes, 3);
 
-    for (int bad : {-2, 3, 100}) EXPECT_THROW(cb->SetItemIndex(bad), EListError) << bad;
+    for (int bad : {-2, 3, 100})
+        EXPECT_THROW(cb->SetItemIndex(bad), EListError) << bad;
     EXPECT_THROW(SetPropText(*cb, "ItemIndex", "9"), Exception);
     EXPECT_EQ(cb->ItemIndex(), 0);
     cb->Items()->Delete(0); // the selected line goes: nothing selected

@@ -1,6 +1,6 @@
 #include "platform/vcl/ListCtrls.h"
-#include "platform/vcl/ClassBuilder.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/MaskUtils.h"
 
 namespace kv {
@@ -70,8 +70,10 @@ void TCustomComboBox::SetItemIndex(int index) {
     CheckIndex(index);
     itemIndex_ = index;
     selectedText_ = index >= 0 ? items_->Get(index) : std::string();
-    if (index >= 0) TWinControl::SetText(items_->Get(index));
-    else if (style_ == csDropDownList) TWinControl::SetText("");
+    if (index >= 0)
+        TWinControl::SetText(items_->Get(index));
+    else if (style_ == csDropDownList)
+        TWinControl::SetText("");
     if (auto* p = PeerAs<TListPeer>()) p->SetItemIndex(index);
 }
 
@@ -116,7 +118,9 @@ void TCustomComboBox::SetDroppedDown(bool v) {
     if (v) OnDropDown(this);
 }
 
-void TCustomComboBox::Change() { OnChange(this); }
+void TCustomComboBox::Change() {
+    OnChange(this);
+}
 
 void TCustomComboBox::SelectItem(int index) {
     CheckIndex(index);
@@ -132,7 +136,8 @@ void TCustomComboBox::DefaultHandler(TMessage& m) {
         auto key = static_cast<Word>(m.WParam);
         int n = items_->Count();
         if ((key == VK_DOWN || key == VK_UP) && n > 0) {
-            int i = itemIndex_ < 0 ? 0 : std::clamp(itemIndex_ + (key == VK_DOWN ? 1 : -1), 0, n - 1);
+            int i =
+                itemIndex_ < 0 ? 0 : std::clamp(itemIndex_ + (key == VK_DOWN ? 1 : -1), 0, n - 1);
             if (i != itemIndex_) SelectItem(i);
         } else if (key == VK_F4) {
             SetDroppedDown(!droppedDown_);
@@ -283,7 +288,8 @@ void TCustomListBox::ClickItem(int index, TShiftState shift) {
     } else if (multiSelect_ && extendedSelect_ && shift.Contains(ssShift) && itemIndex_ >= 0) {
         int a = std::min(itemIndex_, index), b = std::max(itemIndex_, index);
         std::fill(selected_.begin(), selected_.end(), false);
-        for (int i = a; i <= b; ++i) selected_[static_cast<std::size_t>(i)] = true;
+        for (int i = a; i <= b; ++i)
+            selected_[static_cast<std::size_t>(i)] = true;
         itemIndex_ = index;
     } else {
         std::fill(selected_.begin(), selected_.end(), false);
@@ -299,7 +305,8 @@ void TCustomListBox::DefaultHandler(TMessage& m) {
         auto key = static_cast<Word>(m.WParam);
         int n = items_->Count();
         if ((key == VK_DOWN || key == VK_UP) && n > 0) {
-            int i = itemIndex_ < 0 ? 0 : std::clamp(itemIndex_ + (key == VK_DOWN ? 1 : -1), 0, n - 1);
+            int i =
+                itemIndex_ < 0 ? 0 : std::clamp(itemIndex_ + (key == VK_DOWN ? 1 : -1), 0, n - 1);
             ClickItem(i);
         }
         return;

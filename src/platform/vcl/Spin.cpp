@@ -1,6 +1,6 @@
 #include "platform/vcl/Spin.h"
-#include "platform/vcl/ClassBuilder.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ClassBuilder.h"
 
 namespace kv {
 
@@ -33,7 +33,9 @@ int TSpinEdit::Value() const {
     return static_cast<int>(v);
 }
 
-void TSpinEdit::SetValue(int v) { SetText(std::to_string(CheckValue(v))); }
+void TSpinEdit::SetValue(int v) {
+    SetText(std::to_string(CheckValue(v)));
+}
 
 void TSpinEdit::UpClick() {
     if (ReadOnly()) return;
