@@ -1,6 +1,6 @@
 #include "DemoForm.h"
 #include "QtSupport.h"
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/OwnerDraw.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Headless.h"
 #include <QLabel>
@@ -22,18 +22,14 @@ public:
     int paints = 0;
     void Paint(TCanvas& c) override {
         ++paints;
-        c.SetBrushColor(clBtnFace);
-        c.FillRect(Rect(0, 0, c.Width(), c.Height()));
-        c.SetBrushColor(clRed);
-        c.FillRect(Rect(0, 0, 20, c.Height()));
+        int w = Width(), h = Height();
+        c.FillRect(Rect(0, 0, w, h), clBtnFace);
+        c.FillRect(Rect(0, 0, 20, h), clRed);
         TBitmap b(8, 8, clBlue);
-        b.SetPixel(0, 7, clLime); // the bottom-left pixel: the transparent colour
-        b.FillRect(0, 0, 4, 8, clLime);
-        b.SetTransparent(true);
-        c.Draw(30, 4, b);
-        c.Font()->SetColor(clBlack);
-        c.DrawText(Rect(50, 0, c.Width(), c.Height()), Caption(), dtSingleLine | dtVCenter);
-        c.DrawFocusRect(Rect(48, 2, c.Width() - 2, c.Height() - 2));
+        b.FillRect(0, 0, 4, 8, clLime); // the bottom-left pixel: the transparent colour
+        c.DrawTransparent(30, 4, b, Rect(0, 0, 8, 8));
+        c.DrawText(Caption(), Rect(50, 0, w, h), {tfSingleLine, tfVerticalCenter}, *Font(), clBlack);
+        c.DrawFocusRect(Rect(48, 2, w - 2, h - 2));
     }
 };
 
@@ -44,10 +40,9 @@ public:
     std::vector<std::string> drawn;
     void DrawTab(TCanvas& c, int tab, const TRect& r, bool active) override {
         drawn.push_back(TabPage(tab)->Caption() + (active ? "*" : ""));
-        c.SetBrushColor(active ? clActiveCaption : clInactiveCaption);
-        c.FillRect(InflateRect(r, -2, -2));
-        c.Font()->SetColor(active ? clCaptionText : clInactiveCaptionText);
-        c.DrawText(r, TabPage(tab)->Caption(), dtSingleLine | dtCenter | dtVCenter);
+        c.FillRect(InflateRect(r, -2, -2), active ? clActiveCaption : clInactiveCaption);
+        c.DrawText(TabPage(tab)->Caption(), r, {tfSingleLine, tfCenter, tfVerticalCenter}, *Font(),
+                   active ? clCaptionText : clInactiveCaptionText);
     }
 };
 

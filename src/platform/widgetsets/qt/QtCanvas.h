@@ -1,5 +1,5 @@
 // The component model's canvas backed by a QPainter, for controls that paint
-// themselves (OwnerPainted, OwnerDrawnTabs).
+// themselves (OwnerDraw.h).
 #pragma once
 #include "platform/vcl/Canvas.h"
 #include <QFont>
@@ -8,32 +8,27 @@
 
 namespace kv::qt {
 
-// The bitmap as an image; the transparent colour of a transparent bitmap
-// becomes fully transparent.
-QImage ToQImage(const TBitmap& bitmap);
+// The bitmap as an image; with leaveOutTransparent (or a transparent bitmap)
+// the pixels of its transparent colour become fully transparent.
+QImage ToQImage(const TBitmap& bitmap, bool leaveOutTransparent = false);
 
 class QtCanvas : public TCanvas {
 public:
-    QtCanvas(QPainter& painter, int width, int height);
+    explicit QtCanvas(QPainter& painter) : painter_(painter) {}
 
-    int Width() const override { return width_; }
-    int Height() const override { return height_; }
-    void FillRect(const TRect& r) override;
-    void FrameRect(const TRect& r) override;
-    void Line(int x1, int y1, int x2, int y2) override;
+    void FillRect(const TRect& r, TColor color) override;
+    void FrameRect(const TRect& r, TColor color) override;
+    void DrawText(const std::string& text, const TRect& r, TTextFormat format, const TFont& font,
+                  TColor color) override;
+    void DrawTransparent(int x, int y, const TBitmap& bitmap, const TRect& src) override;
     void DrawFocusRect(const TRect& r) override;
-    void Draw(int x, int y, const TBitmap& bitmap) override;
-    void DrawPart(int x, int y, const TBitmap& bitmap, const TRect& src) override;
-    void TextRect(const TRect& clip, int x, int y, std::string_view text) override;
-    void DrawText(const TRect& r, std::string_view text, unsigned flags) override;
-    int TextWidth(std::string_view text) const override;
-    int TextHeight(std::string_view text) const override;
+    int TextWidth(const TFont& font, const std::string& text) const override;
+    int TextHeight(const TFont& font) const override;
 
 private:
-    const QFont& CurrentFont() const;
+    const QFont& FontOf(const TFont& font) const;
 
     QPainter& painter_;
-    int width_, height_;
     mutable TFont lastFont_;
     mutable QFont qfont_;
     mutable bool fontValid_ = false;

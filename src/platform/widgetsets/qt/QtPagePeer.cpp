@@ -40,8 +40,7 @@ protected:
             return;
         }
         QPainter painter(this);
-        QtCanvas canvas(painter, width(), height());
-        canvas.Font()->Assign(Control()->Font());
+        QtCanvas canvas(painter);
         for (int i = 0; i < count(); ++i) {
             QRect r = tabRect(i);
             try {

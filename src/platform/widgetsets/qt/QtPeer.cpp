@@ -98,9 +98,7 @@ void PeerCore::Watch(QWidget* w) {
 void PeerCore::PaintOwner(QWidget* w) {
     if (!painted_) return;
     QPainter painter(w);
-    QtCanvas canvas(painter, w->width(), w->height());
-    canvas.Font()->Assign(control_.Font());
-    canvas.SetBrushColor(control_.Color());
+    QtCanvas canvas(painter);
     try {
         painted_->Paint(canvas);
     } catch (...) {

@@ -4,7 +4,7 @@
 // (keys, typed characters, mouse, close box). The model decides everything;
 // the widget shows what the model holds.
 #pragma once
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/OwnerDraw.h"
 #include "platform/vcl/Controls.h"
 #include <QPointer>
 #include <QWidget>

@@ -45,8 +45,18 @@ Qt::Alignment HorizontalOf(TAlignment a) {
     return a == taCenter ? Qt::AlignHCenter : a == taRightJustify ? Qt::AlignRight : Qt::AlignLeft;
 }
 
+// A caption without its accelerator marks ("&Open" shows "Open", "&&" one "&").
 QString CaptionOf(const std::string& text) {
-    return ToQString(StripAccelerator(text));
+    QString s = ToQString(text), out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (s[i] == '&') {
+            if (i + 1 < s.size() && s[i + 1] == '&') out += '&', ++i;
+            continue;
+        }
+        out += s[i];
+    }
+    return out;
 }
 
 // ---- plain controls --------------------------------------------------------------

@@ -1,0 +1,28 @@
+// How a widgetset learns that a control draws itself. A control implements
+// one of these beside its class; the widgetset's peer then hands it a canvas
+// (Canvas.h) over the control whenever it needs painting (shown, Invalidate).
+#pragma once
+#include "platform/vcl/Canvas.h"
+
+namespace kv {
+
+// The whole client area, or, with PaintsOverNative, a drawing over the
+// native look (a radio button that writes its own caption).
+class OwnerPainted {
+public:
+    virtual ~OwnerPainted() = default;
+    virtual void Paint(TCanvas& canvas) = 0;
+    virtual bool PaintsOverNative() const { return false; }
+};
+
+// A page control that draws its tabs: rect is the tab's rectangle on the
+// canvas, tabIndex counts the visible tabs only.
+class OwnerDrawnTabs {
+public:
+    virtual ~OwnerDrawnTabs() = default;
+    // False: the native tabs are drawn after all (nothing to draw with).
+    virtual bool DrawsTabs() const { return true; }
+    virtual void DrawTab(TCanvas& canvas, int tabIndex, const TRect& rect, bool active) = 0;
+};
+
+} // namespace kv
