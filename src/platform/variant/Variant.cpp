@@ -8,24 +8,12 @@
 
 namespace kv {
 
-namespace {
-
-bool holdsHeap(VarType vt) noexcept {
-    return vt == varString || vt == varOleStr || vt == varDispatch || (vt & varArray);
-}
-
-} // namespace
-
-Variant::Variant(std::string s) : vt_(varString) { u_.s = new std::string(std::move(s)); }
-Variant::Variant(std::u16string s) : vt_(varOleStr) { u_.w = new std::u16string(std::move(s)); }
-Variant::Variant(DispatchPtr d) : vt_(varDispatch) { u_.disp = new DispatchPtr(std::move(d)); }
+Variant::Variant(std::string s) : vt_(varString) { new (&u_.s) std::string(std::move(s)); }
+Variant::Variant(std::u16string s) : vt_(varOleStr) { new (&u_.w) std::u16string(std::move(s)); }
+Variant::Variant(DispatchPtr d) : vt_(varDispatch) { new (&u_.disp) DispatchPtr(std::move(d)); }
 
 Variant::Variant(const Variant& other) { copyFrom(other); }
 
-Variant::Variant(Variant&& other) noexcept : vt_(other.vt_), u_(other.u_) {
-    other.vt_ = varEmpty;
-    other.u_.i = 0;
-}
 
 Variant& Variant::operator=(const Variant& other) {
     if (this != &other) {
@@ -35,53 +23,38 @@ Variant& Variant::operator=(const Variant& other) {
     return *this;
 }
 
-Variant& Variant::operator=(Variant&& other) noexcept {
-    if (this != &other) {
-        destroy();
-        vt_ = other.vt_;
-        u_ = other.u_;
-        other.vt_ = varEmpty;
-        other.u_.i = 0;
-    }
-    return *this;
-}
-
-Variant::~Variant() { destroy(); }
-
 void Variant::destroy() noexcept {
     if (vt_ & varArray)
         delete u_.arr;
     else if (vt_ == varString)
-        delete u_.s;
+        u_.s.~basic_string();
     else if (vt_ == varOleStr)
-        delete u_.w;
+        u_.w.~basic_string();
     else if (vt_ == varDispatch)
-        delete u_.disp;
+        u_.disp.~DispatchPtr();
     vt_ = varEmpty;
     u_.i = 0;
 }
 
 void Variant::copyFrom(const Variant& other) {
     vt_ = varEmpty;
-    if (!holdsHeap(other.vt_)) {
-        u_ = other.u_;
-        vt_ = other.vt_;
-        return;
-    }
     if (other.vt_ & varArray)
         u_.arr = new VarArray(*other.u_.arr);
     else if (other.vt_ == varString)
-        u_.s = new std::string(*other.u_.s);
+        new (&u_.s) std::string(other.u_.s);
     else if (other.vt_ == varOleStr)
-        u_.w = new std::u16string(*other.u_.w);
+        new (&u_.w) std::u16string(other.u_.w);
+    else if (other.vt_ == varDispatch)
+        new (&u_.disp) DispatchPtr(other.u_.disp);
     else
-        u_.disp = new DispatchPtr(*other.u_.disp);
+        u_.i = other.u_.i;
     vt_ = other.vt_;
 }
 
 void Variant::swap(Variant& other) noexcept {
-    std::swap(vt_, other.vt_);
-    std::swap(u_, other.u_);
+    Variant tmp(std::move(other));
+    other.moveFrom(*this);
+    moveFrom(tmp);
 }
 
 void Variant::Clear() noexcept { destroy(); }
@@ -138,16 +111,7 @@ Variant Variant::ByRef(Variant& target) {
     return v;
 }
 
-Variant& Variant::Target() noexcept { return IsByRef() ? *u_.ref : *this; }
-const Variant& Variant::Target() const noexcept { return IsByRef() ? *u_.ref : *this; }
-
 void Variant::Put(Variant v) { Target() = std::move(v); }
-
-VarType Variant::Type() const noexcept { return Target().vt_; }
-bool Variant::IsEmpty() const noexcept { return Type() == varEmpty; }
-bool Variant::IsNull() const noexcept { return Type() == varNull; }
-bool Variant::IsArray() const noexcept { return (Type() & varArray) != 0; }
-bool Variant::IsText() const noexcept { return Type() == varString || Type() == varOleStr; }
 
 bool Variant::IsNumeric() const noexcept {
     switch (Type()) {
@@ -157,16 +121,6 @@ bool Variant::IsNumeric() const noexcept {
     default:
         return false;
     }
-}
-
-const std::string* Variant::StringPtr() const noexcept {
-    const Variant& t = Target();
-    return t.vt_ == varString ? t.u_.s : nullptr;
-}
-
-const std::u16string* Variant::WStringPtr() const noexcept {
-    const Variant& t = Target();
-    return t.vt_ == varOleStr ? t.u_.w : nullptr;
 }
 
 int32_t Variant::ToInt() const {
@@ -186,7 +140,7 @@ std::u16string Variant::ToWString() const { return detail::VarToWString(Target()
 
 DispatchPtr Variant::ToDispatch() const {
     const Variant& t = Target();
-    if (t.vt_ == varDispatch) return *t.u_.disp;
+    if (t.vt_ == varDispatch) return t.u_.disp;
     if (t.vt_ == varEmpty) return nullptr;
     throw detail::CastError(t.vt_, varDispatch);
 }
@@ -219,7 +173,7 @@ bool operator==(const Variant& x, const Variant& y) {
         return a.IsArray() && b.IsArray() && *a.u_.arr == *b.u_.arr;
     if (a.IsText() && b.IsText()) {
         if (a.vt_ == b.vt_)
-            return a.vt_ == varString ? *a.u_.s == *b.u_.s : *a.u_.w == *b.u_.w;
+            return a.vt_ == varString ? a.u_.s == b.u_.s : a.u_.w == b.u_.w;
         return a.ToString() == b.ToString();
     }
     if (a.IsNumeric() && b.IsNumeric()) {
@@ -234,7 +188,7 @@ bool operator==(const Variant& x, const Variant& y) {
     case varBoolean: return a.u_.b == b.u_.b;
     case varDate: return a.u_.d == b.u_.d;
     case varError: return a.u_.i == b.u_.i;
-    case varDispatch: return *a.u_.disp == *b.u_.disp;
+    case varDispatch: return a.u_.disp == b.u_.disp;
     default: return false;
     }
 }

@@ -1,0 +1,123 @@
+#include "DemoInstall.h"
+
+#include <filesystem>
+#include <random>
+
+#include "config/Passwords.h"
+#include "kelm44/Exception.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/Registry.h"
+
+namespace kelm44 {
+
+namespace {
+
+// A password nobody can know in advance: a demo must not ship a fixed one.
+std::string RandomPassword() {
+    static constexpr char Chars[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    std::random_device rd;
+    std::uniform_int_distribution<size_t> pick(0, sizeof Chars - 2);
+    std::string p(16, ' ');
+    for (char& c : p)
+        c = Chars[pick(rd)];
+    return p;
+}
+
+void Write(const std::string& path, const std::string& text) {
+    if (!kv::WriteFileText(path, text)) throw kv::EInOutError("Cannot write " + path, 0);
+}
+
+void MakeFolder(const std::string& path) {
+    if (!kv::ForceDirectories(path)) throw kv::EInOutError("Cannot create folder " + path, 0);
+}
+
+std::string ClientIni(int port) {
+    return "[Client Components]\n"
+           "LangType=CHS\n"
+           "\n[ProductVersion]\n"
+           "Version=" KV_FILE_VERSION "\n"
+           "\n[CodePage]\n"
+           "UICodePage=936\n"
+           "DBCodePage=936\n"
+           "\n[Server Information]\n"
+           "ComputerName=127.0.0.1\n"
+           "ServerPort=" +
+           std::to_string(port) +
+           "\n"
+           "SupportCallBack=0\n"
+           "\n[WorkDLLPath]\n"
+           "Path1=C_PKG\n";
+}
+
+std::string ServerIni(int port) {
+    return "[ProductVersion]\n"
+           "Version=" KV_FILE_VERSION "\n"
+           "\n[CodePage]\n"
+           "UICodePage=936\n"
+           "DBCodePage=936\n"
+           "\n[DBE Setting]\n"
+           "MainAlias=Tovren\n"
+           "MainUserName=kvadmin\n"
+           "XXXXXX=" +
+           ScramblePassword(RandomPassword()) +
+           "\n"
+           "MainDBType=SQLITE\n"
+           "MainDBName=Tovren\n"
+           "MainServerName=127.0.0.1\n"
+           "MainConnectionTimeOut=300\n"
+           "MainCommandTimeOut=3000\n"
+           "TempAlias=TovrenTemp\n"
+           "TempUserName=kvtemp\n"
+           "TempPassword=" +
+           ScramblePassword("") +
+           "\n"
+           "TempDBType=SQLITE\n"
+           "TempDBName=TovrenTemp\n"
+           "TempDriverName=SQLite\n"
+           "DataBaseCodeOrder=Chinese_PRC_BIN\n"
+           "EctAlias=EDIDATA\n"
+           "EctUserName=edi\n"
+           "EctPassword=\n"
+           "\n[DBPasswordCtrl]\n"
+           "ComputerName=127.0.0.1\n"
+           "ServerPort=" +
+           std::to_string(port) +
+           "\n"
+           "ClientSocketPort=1024\n"
+           "SupportCallBack=0\n"
+           "\n[WorkDLLPath]\n"
+           "Path1=S_PKG\n";
+}
+
+} // namespace
+
+TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort) {
+    // The registry keeps one value per line, and a relative folder would only be
+    // found again from the same working folder.
+    if (Folder.empty() || Folder.find_first_of("\r\n") != std::string::npos)
+        throw kv::EInOutError("Not a usable installation folder: \"" + Folder + "\"", 0);
+    TDemoInstall d;
+    d.Folder = kv::IncludeTrailingPathDelimiter(
+        std::filesystem::absolute(Folder).lexically_normal().string());
+    d.RegistryFile = d.Folder + "registry.ini";
+    d.ServerPort = ServerPort;
+    for (const char* sub : {"", "C_PKG", "S_PKG", "Log"})
+        MakeFolder(d.Folder + sub);
+    Write(d.RegistryFile, "[HKEY_LOCAL_MACHINE\\Software\\KVT\\Vantorell]\n"
+                          "ClientPath=" +
+                              d.Folder +
+                              "\n"
+                              "ServerPath=" +
+                              d.Folder +
+                              "\n"
+                              "ProfileType=0\n");
+    Write(d.Folder + "VantorellC.ini", ClientIni(ServerPort));
+    Write(d.Folder + "VantorellS.ini", ServerIni(ServerPort));
+    return d;
+}
+
+void UseDemoInstall(const TDemoInstall& Install) {
+    kv::SetRegistryFile(Install.RegistryFile);
+}
+
+} // namespace kelm44

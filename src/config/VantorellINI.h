@@ -1,0 +1,147 @@
+// Readers of the client and server configuration of the installation. The
+// installation folder comes from the registry key Software\KVT\Vantorell
+// (HKEY_LOCAL_MACHINE); the settings from VantorellC.ini or VantorellS.ini in
+// that folder, or in the user's profile folder when per-user profiles are on.
+// A reader does all its reading when it is made; afterwards it only answers.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kelm44/Variant.h"
+
+namespace kv {
+class TIniFile;
+}
+
+namespace kelm44 {
+
+// What both readers hold, in the order of the original fields.
+class TVantorellIni {
+public:
+    // Installation folder, ending in a delimiter once loaded.
+    const std::string& BasePath() const { return FBasePath; }
+    // Folder of the file actually read: BasePath or the user's profile folder.
+    const std::string& ProfilePath() const { return FProfilePath; }
+    const std::string& ProfileType() const { return FProfileType; }
+    // "Default", or the user name when per-user profiles are on.
+    const std::string& ProfileName() const { return FProfileName; }
+    const std::string& UICodePage() const { return FUICodePage; }
+    const std::string& DBCodePage() const { return FDBCodePage; }
+    // The system code page reduced to "936", "950" or "437".
+    const std::string& SystemCodePage() const { return FSystemCodePage; }
+    // 0 nothing, 2 own texts to traditional Chinese, 4 simplified-Chinese fonts only.
+    uint8_t TextConvertMode() const { return FTextConvertMode; }
+    // 0 nothing, 1 database texts traditional, 2 database texts simplified.
+    uint8_t DataConvertMode() const { return FDataConvertMode; }
+    bool SupportCallBack() const { return FSupportCallBack; }
+    const std::string& IniFileName() const { return FIniFileName; }
+    // Empty, or the message code of a failed load ("E;000015", "E;000016").
+    const std::string& ErrorCode() const { return FErrorCode; }
+    // Work-library folders, each ending in a delimiter.
+    const std::vector<std::string>& WorkDllPaths() const { return FWorkDllPaths; }
+    const std::string& ProductVersion() const { return FProductVersion; }
+
+    // A work-library folder as configured: an absolute path stays as it is, anything
+    // else is taken below BasePath (a single leading backslash, as older files have it,
+    // is dropped); backslashes count as delimiters.
+    std::string ResolvePath(std::string_view P) const;
+
+protected:
+    TVantorellIni() = default;
+    ~TVantorellIni() = default;
+
+    // Steps shared by both readers. Begin resets everything to the state before
+    // reading; Locate finds the installation and the file (false: stop loading).
+    void Begin();
+    bool Locate(const char* pathValue, const char* fileName);
+    void ReadCodePages(const kv::TIniFile& ini);
+    void ComputeModes();
+    void ResolveWorkDllPaths(const char* defaultFolder);
+
+    std::string FBasePath, FProfilePath, FProfileType, FProfileName;
+    std::string FUICodePage, FDBCodePage, FSystemCodePage;
+    uint8_t FTextConvertMode = 0, FDataConvertMode = 0;
+    bool FSupportCallBack = false;
+    std::string FIniFileName, FErrorCode;
+    std::vector<std::string> FWorkDllPaths; // "key=value" lines until resolved
+    std::string FProductVersion;
+};
+
+// The client configuration (VantorellC.ini, registry value ClientPath).
+class TVantorellIniC : public TVantorellIni {
+public:
+    TVantorellIniC() { Load(); }
+
+    // Reads everything again; true when the installation was found and at least one
+    // server address is configured.
+    bool Load();
+
+    // Bounds [0..1, 0..n-1]: [0, i] the i-th address (text), [1, i] its port
+    // (integer). Empty when loading did not reach the address list.
+    const kv::Variant& ServerAddresses() const { return FServerAddresses; }
+    const std::string& LangType() const { return FLangType; }
+    const std::string& CreateGifBeforeSendEF() const { return FCreateGifBeforeSendEF; }
+#ifndef KV_REDUCED
+    const std::string& AutoCheckNewMsg() const {
+        return FAutoCheckNewMsg;
+    }
+    const std::string& CheckInterval() const {
+        return FCheckInterval;
+    }
+    const std::string& PopupMsg() const {
+        return FPopupMsg;
+    }
+    const std::string& LoginCheck() const {
+        return FLoginCheck;
+    }
+#endif
+
+private:
+    void ReadServerAddresses(const std::string& computerName, int serverPort);
+
+    kv::Variant FServerAddresses;
+    std::string FLangType, FCreateGifBeforeSendEF;
+#ifndef KV_REDUCED
+    std::string FAutoCheckNewMsg, FCheckInterval, FPopupMsg, FLoginCheck;
+#endif
+};
+
+// The server configuration (VantorellS.ini, registry value ServerPath).
+class TVantorellIniS : public TVantorellIni {
+public:
+    TVantorellIniS() { Load(); }
+
+    // Reads everything again; true when the installation was found.
+    bool Load();
+    // Replaces the contents of List with the work-library folders.
+    void GetWorkDllPaths(std::vector<std::string>& List) const { List = FWorkDllPaths; }
+
+    // Bounds [0..3, 0..7]: row 0 the main database, 1 the temporary database,
+    // 2 the application-server connection and the collation, 3 the EDI database.
+    // Passwords of rows 0 and 1 are unscrambled; cells not configured are empty.
+    const kv::Variant& DBSettings() const { return FDBSettings; }
+    // 1 for an ORACLE main database, 2 for DB2, else 0.
+    uint8_t MainDBKind() const { return FMainDBKind; }
+#ifndef KV_REDUCED
+    // Blank values fall back to the main server name.
+    const std::string& SystemControlAddress() const {
+        return FSystemControlAddress;
+    }
+    const std::string& OtherSystemControlAddress() const {
+        return FOtherSystemControlAddress;
+    }
+#endif
+
+private:
+    void ReadDBSettings(const kv::TIniFile& ini);
+
+    kv::Variant FDBSettings;
+    uint8_t FMainDBKind = 0;
+#ifndef KV_REDUCED
+    std::string FSystemControlAddress, FOtherSystemControlAddress;
+#endif
+};
+
+} // namespace kelm44

@@ -1,0 +1,31 @@
+# The module KELM44C.so: the module's own folders over the support,
+# configuration and platform libraries. The sources form an object library so
+# that unit tests can link the module's units directly, while hosts and
+# integration tests load KELM44C.so as a host does.
+set(_kv_module_srcs)
+foreach(_d entry framework jobforms controls notify language)
+  kv_glob_sources(_s ${CMAKE_SOURCE_DIR}/src/${_d})
+  list(APPEND _kv_module_srcs ${_s})
+endforeach()
+
+if(_kv_module_srcs)
+  add_library(kvmodule_objs OBJECT ${_kv_module_srcs})
+  target_link_libraries(kvmodule_objs PUBLIC kvconfig)
+  if(COMMAND kv_add_form_resources AND EXISTS ${CMAKE_SOURCE_DIR}/src/forms)
+    kv_add_form_resources(kvmodule_objs ${CMAKE_SOURCE_DIR}/src/forms)
+  endif()
+
+  add_library(KELM44C MODULE $<TARGET_OBJECTS:kvmodule_objs>)
+  target_link_libraries(KELM44C PRIVATE kvconfig)
+  set_target_properties(KELM44C PROPERTIES PREFIX "" OUTPUT_NAME KELM44C
+    LIBRARY_OUTPUT_DIRECTORY ${KV_MODULE_DIR})
+  target_link_options(KELM44C PRIVATE -Wl,--no-undefined)
+endif()
+
+# Links the module's units into a test or benchmark executable.
+function(kv_link_module target)
+  if(TARGET kvmodule_objs)
+    target_sources(${target} PRIVATE $<TARGET_OBJECTS:kvmodule_objs>)
+    target_link_libraries(${target} PRIVATE kvconfig)
+  endif()
+endfunction()

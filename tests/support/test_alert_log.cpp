@@ -1,0 +1,172 @@
+#include "support/AlertLog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "TestInstall.h"
+#include "kelm44/Exception.h"
+#include "platform/rtl/DateUtils.h"
+
+using namespace kelm44;
+using testinstall::Folder;
+using testinstall::ReadLines;
+
+namespace {
+
+std::string Today(const char* format) {
+    return kv::FormatDateTime(format, kv::Now());
+}
+
+std::string LogFolder() {
+    return Folder() + "Log/";
+}
+
+// The text after a stamp "[<pattern>] " whose '9's stand for digits; "<no stamp>" otherwise.
+std::string AfterStamp(const std::string& line, const std::string& pattern) {
+    if (line.size() < pattern.size() + 3 || line[0] != '[' ||
+        line.compare(pattern.size() + 1, 2, "] "))
+        return "<no stamp>";
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        char c = line[i + 1];
+        if (pattern[i] == '9' ? (c < '0' || c > '9') : c != pattern[i]) return "<no stamp>";
+    }
+    return line.substr(pattern.size() + 3);
+}
+
+// The fixed log's lines without their time stamps (a line that continues a
+// text with a line break has none).
+std::vector<std::string> FixedLogTexts() {
+    std::vector<std::string> texts;
+    for (const std::string& line :
+         ReadLines(LogFolder() + "Alert_ZONTAGenerator_" + Today("YYYYMMDD") + ".log")) {
+        auto at = line.find("] ");
+        texts.push_back(line.starts_with("[") && at != std::string::npos ? line.substr(at + 2)
+                                                                         : line);
+    }
+    return texts;
+}
+
+} // namespace
+
+class AlertLog : public ::testing::Test {
+protected:
+    void SetUp() override { testinstall::Reset(); }
+    void TearDown() override { testinstall::Reset(); }
+};
+
+TEST_F(AlertLog, FileNamesFollowNameAndPeriod) {
+    struct Case {
+        const char* name;
+        const char* period;
+        std::string file;
+    } cases[] = {
+        {"libstrs", "D", "Alert_libstrs_" + Today("YYYYMMDD") + ".log"},
+        {"libstrs", "M", "Alert_libstrs_" + Today("YYYYMM") + ".log"},
+        {"libstrs", "Y", "Alert_libstrs_" + Today("YYYY") + ".log"},
+        {"monthly", "m", "Alert_monthly_" + Today("YYYYMMDD") + ".log"},
+        {"yearly", "y", "Alert_yearly_" + Today("YYYYMMDD") + ".log"},
+        {"other", "", "Alert_other_" + Today("YYYYMMDD") + ".log"},
+        {"a.txt", "D", "Alert_a.txt_" + Today("YYYYMMDD")},
+        {"../up", "D", "Alert_.._up_" + Today("YYYYMMDD")},
+        {"sub/dir", "D", "Alert_sub_dir_" + Today("YYYYMMDD") + ".log"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteAlertLog(c.name, "text", c.period)) << c.name;
+        EXPECT_EQ(ReadLines(LogFolder() + c.file).size(), 1u) << c.file;
+    }
+    EXPECT_EQ(testinstall::FilesIn(LogFolder()).size(), std::size(cases));
+}
+
+TEST_F(AlertLog, LinesAreStampedAndAppendedInOrder) {
+    ASSERT_TRUE(WriteAlertLog("libstrs", "first", "D"));
+    ASSERT_TRUE(WriteAlertLog("libstrs", "second 100% 甲", "D"));
+    auto lines = ReadLines(LogFolder() + "Alert_libstrs_" + Today("YYYYMMDD") + ".log");
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string stamp = "9999/99/99 99:99:99:999";
+    EXPECT_EQ(AfterStamp(lines[0], stamp), "first");
+    EXPECT_EQ(AfterStamp(lines[1], stamp), "second 100% 甲");
+}
+
+TEST_F(AlertLog, ServerPathWhenClientPathIsEmpty) {
+    std::string server = Folder() + "server";
+    testinstall::SetPaths("", server);
+    ASSERT_TRUE(WriteAlertLog("libstrs", "x", "D"));
+    ASSERT_TRUE(WriteFixedAlert("y"));
+    EXPECT_EQ(testinstall::FilesIn(server + "/Log").size(), 2u);
+    std::filesystem::remove_all(server);
+}
+
+TEST_F(AlertLog, FixedLogFallsBackToTheTemporaryFolder) {
+    testinstall::SetPaths("", "");
+    ASSERT_TRUE(WriteFixedAlert("in temp"));
+    // TMPDIR is the test installation folder.
+    EXPECT_EQ(FixedLogTexts(), std::vector<std::string>{"in temp"});
+}
+
+TEST_F(AlertLog, AnUnwritableFolderGivesFalse) {
+    std::string file = Folder() + "plain-file";
+    std::ofstream(file) << "x";
+    testinstall::SetPaths(file + "/inside", "");
+    EXPECT_FALSE(WriteAlertLog("libstrs", "lost", "D"));
+    EXPECT_FALSE(WriteFixedAlert("lost"));
+    ReportError(nullptr, "S", "P"); // does not raise either
+    std::filesystem::remove(file);
+}
+
+TEST_F(AlertLog, FixedLogLinesUseTheShortDateAndLongTime) {
+    ASSERT_TRUE(WriteFixedAlert("hello"));
+    auto lines = ReadLines(LogFolder() + "Alert_ZONTAGenerator_" + Today("YYYYMMDD") + ".log");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(AfterStamp(lines[0], "9999/99/99 99:99:99"), "hello");
+}
+
+TEST_F(AlertLog, ReportOfAConversionError) {
+    kv::EConvertError e("'x' is not a valid integer value");
+    ReportError(&e, "DecodeSQLSa", "  解析 Sa 时发生错误!  ");
+    std::string dashes(34, '-');
+    EXPECT_EQ(FixedLogTexts(),
+              (std::vector<std::string>{
+                  dashes + " on DecodeSQLSa " + dashes, "讯息信息:", "Exception is EConvertError\r",
+                  "Message 01: 'x' is not a valid integer value", "ErrorMessage Count: 1",
+                  "Programer Message: 解析 Sa 时发生错误!"}));
+}
+
+TEST_F(AlertLog, ReportsNameTheClassSpecificDetails) {
+    struct Case {
+        std::shared_ptr<std::exception> error;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {std::make_shared<kv::EOSError>("Access denied", 5),
+         {"EWin32Error Error 01: Code: 5, Message: Access denied", "ErrorMessage Count: 1"}},
+        {std::make_shared<kv::EInOutError>("Disk full 100%", 112),
+         {"EInOutError Error 01: Code: 112, Message: Disk full 100%", "ErrorMessage Count: 1"}},
+        {std::make_shared<kv::EDBEngineError>(
+             "failed", std::vector<kv::EDBEngineError::Error>{{101, "no table"}, {-3, "%s %d"}}),
+         {"EDBEngineError Error 01: Code: 101, Message: no table",
+          "EDBEngineError Error 02: Code: -3, Message: %s %d", "ErrorMessage Count: 2"}},
+        {std::make_shared<kv::EDBEngineError>("no details",
+                                              std::vector<kv::EDBEngineError::Error>{}),
+         {"Exception is EDBEngineError\r", "Message 01: no details", "ErrorMessage Count: 1"}},
+        {std::make_shared<std::runtime_error>("plain 50%"),
+         {"Exception is std::runtime_error\r", "Message 01: plain 50%", "ErrorMessage Count: 1"}},
+    };
+    for (const auto& c : cases) {
+        testinstall::Reset();
+        ReportError(c.error.get(), "", "");
+        std::vector<std::string> expected{std::string(68, '-'), "讯息信息:"};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        EXPECT_EQ(FixedLogTexts(), expected) << c.error->what();
+    }
+}
+
+TEST_F(AlertLog, ReportWithoutAnErrorHasHeaderAndNoteOnly) {
+    ReportError(nullptr, "   ", "   ");
+    EXPECT_EQ(FixedLogTexts(), std::vector<std::string>{std::string(68, '-')});
+    testinstall::Reset();
+    ReportError(nullptr, "Src", "note");
+    EXPECT_EQ(FixedLogTexts(),
+              (std::vector<std::string>{std::string(34, '-') + " on Src " + std::string(34, '-'),
+                                        "Programer Message: note"}));
+}
