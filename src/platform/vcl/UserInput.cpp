@@ -8,17 +8,19 @@ std::intptr_t Bits(TShiftState s) {
 }
 } // namespace
 
+bool FocusOnPress(TControl* c) {
+    if (!c || !c->Enabled()) return false;
+    auto* w = dynamic_cast<TWinControl*>(c);
+    if (!w || !w->TabStop() || !w->CanFocus() || w->Focused()) return true;
+    std::weak_ptr<void> life = c->LifeToken();
+    w->SetFocus();
+    return !life.expired() && w->Focused();
+}
+
 void MouseButtonInput(TControl* c, TMouseButton button, bool down, int x, int y,
                       TShiftState shift, bool doubleClick) {
     if (!c || !c->Enabled()) return;
-    std::weak_ptr<void> life = c->LifeToken();
-    if (down && button == mbLeft)
-        if (auto* w = dynamic_cast<TWinControl*>(c); w && w->TabStop() && w->CanFocus()) {
-            if (!w->Focused()) {
-                w->SetFocus();
-                if (life.expired() || !w->Focused()) return;
-            }
-        }
+    if (down && button == mbLeft && !FocusOnPress(c)) return;
     std::uint32_t msg = 0;
     switch (button) {
     case mbLeft:

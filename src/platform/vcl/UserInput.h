@@ -12,6 +12,9 @@ namespace kv {
 // elsewhere (an entry that failed its check) the press is not delivered.
 void MouseButtonInput(TControl* c, TMouseButton button, bool down, int x, int y,
                       TShiftState shift = {}, bool doubleClick = false);
+// The focus rule of a left button going down, alone: false when the control
+// should not get the press (it is gone, or a handler kept the focus elsewhere).
+bool FocusOnPress(TControl* c);
 void MouseMoveInput(TControl* c, int x, int y, TShiftState shift = {});
 // A whole click: the button down and up at (x, y).
 void MouseClickInput(TControl* c, int x, int y, TShiftState shift = {});

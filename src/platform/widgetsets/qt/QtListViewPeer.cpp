@@ -3,6 +3,7 @@
 #include "QtFonts.h"
 #include "QtPeer.h"
 #include "platform/vcl/ListView.h"
+#include "platform/vcl/UserInput.h"
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -107,20 +108,23 @@ public:
     }
     bool MouseEvent(QWidget* target, QMouseEvent* e) override {
         QAbstractItemView* v = View();
-        if (!v || target != v->viewport() || e->type() == QEvent::MouseMove)
+        if (!v || target != v->viewport() || e->type() == QEvent::MouseMove ||
+            e->button() != Qt::LeftButton)
             return PeerCore::MouseEvent(target, e);
-        bool r = PeerCore::MouseEvent(target, e);
-        if (e->button() != Qt::LeftButton || e->type() == QEvent::MouseButtonRelease) return r;
         QModelIndex mi = v->indexAt(e->position().toPoint());
-        int row = mi.isValid() ? mi.row() : -1;
-        Guarded([&] {
-            if (row < 0 || row >= lv_.Items()->Count()) return;
-            TListItem* item = lv_.Items()->Item(row);
-            if (e->type() == QEvent::MouseButtonDblClick)
-                lv_.DblClickItem(item);
-            else
-                lv_.ClickItem(item, ShiftOf(e->modifiers()));
-        });
+        int row = mi.isValid() && mi.row() < lv_.Items()->Count() ? mi.row() : -1;
+        // A double click on an item is the item's (which raises OnDblClick once).
+        if (e->type() == QEvent::MouseButtonDblClick && row >= 0) {
+            Guarded([&] { lv_.DblClickItem(lv_.Items()->Item(row)); });
+            return true;
+        }
+        bool press = e->type() == QEvent::MouseButtonPress;
+        bool focused = true;
+        if (press) Guarded([&] { focused = FocusOnPress(&lv_); });
+        if (!focused || !widget_) return true;
+        bool r = PeerCore::MouseEvent(target, e);
+        if (press && row >= 0)
+            Guarded([&] { lv_.ClickItem(lv_.Items()->Item(row), ShiftOf(e->modifiers())); });
         return r;
     }
 

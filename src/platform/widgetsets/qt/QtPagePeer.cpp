@@ -44,7 +44,8 @@ protected:
         for (int i = 0; i < count(); ++i) {
             QRect r = tabRect(i);
             try {
-                d->DrawTab(canvas, i, Bounds(r.x(), r.y(), r.width(), r.height()), i == currentIndex());
+                d->DrawTab(canvas, i, Rect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height()),
+                           i == currentIndex());
             } catch (...) {
                 // A failing tab drawing leaves the tab blank.
             }

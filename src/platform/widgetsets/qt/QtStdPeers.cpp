@@ -8,6 +8,7 @@
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/MaskUtils.h"
 #include "platform/vcl/PropHelpers.h"
+#include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/UserInput.h"
 #include <QCheckBox>
@@ -411,10 +412,43 @@ protected:
         widget_->setPalette(pal);
     }
 
-private:
+protected:
     QLineEdit* Line() const { return static_cast<QLineEdit*>(widget_.data()); }
+
+private:
     TCustomEdit& edit_;
     int anchor_ = 0;
+};
+
+// The spin edit: the edit with its up and down buttons at the right edge.
+class SpinPeer : public EditPeer {
+public:
+    explicit SpinPeer(TSpinEdit& s) : EditPeer(s), spin_(s) {
+        for (bool up : {true, false}) {
+            auto* b = new QToolButton(Line());
+            b->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+            b->setFocusPolicy(Qt::NoFocus);
+            b->setAutoRepeat(true);
+            QObject::connect(b, &QToolButton::clicked, b, [this, up] {
+                Guarded([&] { up ? spin_.UpClick() : spin_.DownClick(); });
+            });
+            (up ? up_ : down_) = b;
+        }
+    }
+
+protected:
+    void DoSetBounds(int left, int top, int width, int height) override {
+        EditPeer::DoSetBounds(left, top, width, height);
+        if (!widget_) return;
+        int bw = std::max(10, height * 2 / 3), half = height / 2;
+        Line()->setTextMargins(0, 0, bw, 0);
+        up_->setGeometry(width - bw - 1, 1, bw, half - 1);
+        down_->setGeometry(width - bw - 1, half, bw, height - half - 1);
+    }
+
+private:
+    TSpinEdit& spin_;
+    QPointer<QToolButton> up_, down_;
 };
 
 // Memo positions count "\r\n" as two characters; the widget shows one line break.
@@ -519,6 +553,9 @@ void RegisterStandardPeers(TWidgetset& ws) {
     ws.RegisterPeer(TCustomEdit::StaticClass(), make([](TControl& c) {
                         return std::unique_ptr<TControlPeer>(
                             new EditPeer(static_cast<TCustomEdit&>(c)));
+                    }));
+    ws.RegisterPeer(TSpinEdit::StaticClass(), make([](TControl& c) {
+                        return std::unique_ptr<TControlPeer>(new SpinPeer(static_cast<TSpinEdit&>(c)));
                     }));
     ws.RegisterPeer(TCustomMemo::StaticClass(), make([](TControl& c) {
                         return std::unique_ptr<TControlPeer>(

@@ -1,6 +1,7 @@
 #include "QtWidgetset.h"
 #include "QtFonts.h"
 #include "QtForm.h"
+#include "QtListPeers.h"
 #include "QtListViewPeer.h"
 #include "QtPagePeer.h"
 #include "QtStdPeers.h"
@@ -106,6 +107,7 @@ QtWidgetset::QtWidgetset() {
     RegisterStandardPeers(*this);
     RegisterPagePeers(*this);
     RegisterListViewPeers(*this);
+    RegisterListPeers(*this);
     RegisterPeer(TCustomForm::StaticClass(), [](TControl& c) -> std::unique_ptr<TControlPeer> {
         return std::make_unique<FormPeer>(static_cast<TCustomForm&>(c));
     });
