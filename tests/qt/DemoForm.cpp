@@ -5,8 +5,8 @@ using namespace kv;
 namespace kvtest {
 
 namespace {
-template <class T> T* Make(TForm* f, TWinControl* parent, const char* name, int l, int t, int w,
-                           int h) {
+template <class T>
+T* Make(TForm* f, TWinControl* parent, const char* name, int l, int t, int w, int h) {
     auto* c = new T(f);
     c->SetName(name);
     c->SetParent(parent);

@@ -64,21 +64,32 @@ Outcome RunScript(Driver& drive) {
         std::string n = c->Name();
         c->OnEnter = [log, n](TObject*) { log(n + ".Enter"); };
         c->OnExit = [log, n](TObject*) { log(n + ".Exit"); };
-        c->OnKeyDown = [log, n](TObject*, Word& k, TShiftState) { log(n + ".KeyDown " + std::to_string(k)); };
+        c->OnKeyDown = [log, n](TObject*, Word& k, TShiftState) {
+            log(n + ".KeyDown " + std::to_string(k));
+        };
         c->OnKeyPress = [log, n](TObject*, char& k) { log(n + ".KeyPress " + std::string(1, k)); };
-        c->OnKeyUp = [log, n](TObject*, Word& k, TShiftState) { log(n + ".KeyUp " + std::to_string(k)); };
+        c->OnKeyUp = [log, n](TObject*, Word& k, TShiftState) {
+            log(n + ".KeyUp " + std::to_string(k));
+        };
         c->OnClick = [log, n](TObject*) { log(n + ".Click"); };
-        c->OnMouseDown = [log, n](TObject*, TMouseButton, TShiftState, int, int) { log(n + ".MouseDown"); };
-        c->OnMouseUp = [log, n](TObject*, TMouseButton, TShiftState, int, int) { log(n + ".MouseUp"); };
+        c->OnMouseDown = [log, n](TObject*, TMouseButton, TShiftState, int, int) {
+            log(n + ".MouseDown");
+        };
+        c->OnMouseUp = [log, n](TObject*, TMouseButton, TShiftState, int, int) {
+            log(n + ".MouseUp");
+        };
     };
-    for (TWinControl* c : std::initializer_list<TWinControl*>{d.edFrom, d.edTo, d.meDate, d.chkNotify, d.btnOk})
+    for (TWinControl* c :
+         std::initializer_list<TWinControl*>{d.edFrom, d.edTo, d.meDate, d.chkNotify, d.btnOk})
         watch(c);
     d.edFrom->OnChange = [log](TObject*) { log("edFrom.Change"); };
     d.meDate->OnChange = [log](TObject*) { log("meDate.Change"); };
     d.pages->OnChanging = [log](TObject*, bool&) { log("pages.Changing"); };
     d.pages->OnChange = [log](TObject*) { log("pages.Change"); };
     d.tsOption->OnShow = [log](TObject*) { log("tsOption.Show"); };
-    d.form->OnKeyDown = [log](TObject*, Word& k, TShiftState) { log("form.KeyDown " + std::to_string(k)); };
+    d.form->OnKeyDown = [log](TObject*, Word& k, TShiftState) {
+        log("form.KeyDown " + std::to_string(k));
+    };
     d.form->OnCloseQuery = [log](TObject*, bool& can) {
         log("form.CloseQuery");
         can = true;

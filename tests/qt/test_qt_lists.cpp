@@ -37,7 +37,9 @@ struct ListForm {
         }
         combo->OnChange = [this](TObject*) { log.push_back("combo.Change " + combo->Text()); };
         combo->OnDropDown = [this](TObject*) { log.push_back("combo.DropDown"); };
-        list->OnClick = [this](TObject*) { log.push_back("list.Click " + std::to_string(list->ItemIndex())); };
+        list->OnClick = [this](TObject*) {
+            log.push_back("list.Click " + std::to_string(list->ItemIndex()));
+        };
         form->Show();
     }
 };
@@ -68,7 +70,8 @@ TEST_F(QtLists, ClicksOnListItemsSelectThroughTheModel) {
     ASSERT_NE(lw, nullptr);
     QWidget* vp = lw->viewport();
     QTest::mouseClick(vp, Qt::LeftButton, {}, lw->visualItemRect(lw->item(0)).center());
-    QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier, lw->visualItemRect(lw->item(2)).center());
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::ControlModifier,
+                      lw->visualItemRect(lw->item(2)).center());
     EXPECT_TRUE(f.list->Selected(0));
     EXPECT_FALSE(f.list->Selected(1));
     EXPECT_TRUE(f.list->Selected(2));

@@ -65,7 +65,8 @@ TEST(QtLoaderDeathTest, WithoutADisplayTheLoadFailsWithAClearMessage) {
 
 TEST(QtLoaderDeathTest, AMissingPlatformPluginIsNamed) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::exit(LoadInFreshProcess("nosuchplatform", nullptr,
-                                             "platform plugin \"nosuchplatform\" is not installed")),
-                ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        std::exit(LoadInFreshProcess("nosuchplatform", nullptr,
+                                     "platform plugin \"nosuchplatform\" is not installed")),
+        ::testing::ExitedWithCode(0), "");
 }

@@ -1,8 +1,8 @@
 #include "DemoForm.h"
 #include "QtSupport.h"
-#include "platform/vcl/OwnerDraw.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Headless.h"
+#include "platform/vcl/OwnerDraw.h"
 #include <QLabel>
 #include <QTabBar>
 #include <QTimer>
@@ -28,7 +28,8 @@ public:
         TBitmap b(8, 8, clBlue);
         b.FillRect(0, 0, 4, 8, clLime); // the bottom-left pixel: the transparent colour
         c.DrawTransparent(30, 4, b, Rect(0, 0, 8, 8));
-        c.DrawText(Caption(), Rect(50, 0, w, h), {tfSingleLine, tfVerticalCenter}, *Font(), clBlack);
+        c.DrawText(Caption(), Rect(50, 0, w, h), {tfSingleLine, tfVerticalCenter}, *Font(),
+                   clBlack);
         c.DrawFocusRect(Rect(48, 2, w - 2, h - 2));
     }
 };
@@ -113,9 +114,9 @@ TEST_F(QtPaint, AControlPaintsItselfThroughTheCanvas) {
     EXPECT_GT(s->paints, 0);
     EXPECT_EQ(QColor(img.pixel(5, 15)), QColor(255, 0, 0));
     // The bitmap: its transparent colour left out, the rest drawn.
-    EXPECT_EQ(QColor(img.pixel(30 + 1, 4 + 1)), QColor(ColorToRGB(clBtnFace) & 0xFF,
-                                                       (ColorToRGB(clBtnFace) >> 8) & 0xFF,
-                                                       (ColorToRGB(clBtnFace) >> 16) & 0xFF));
+    EXPECT_EQ(QColor(img.pixel(30 + 1, 4 + 1)),
+              QColor(ColorToRGB(clBtnFace) & 0xFF, (ColorToRGB(clBtnFace) >> 8) & 0xFF,
+                     (ColorToRGB(clBtnFace) >> 16) & 0xFF));
     EXPECT_EQ(QColor(img.pixel(30 + 6, 4 + 1)), QColor(0, 0, 255));
     // Invalidating repaints through the model again.
     int before = s->paints;

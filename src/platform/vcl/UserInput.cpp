@@ -17,8 +17,8 @@ bool FocusOnPress(TControl* c) {
     return !life.expired() && w->Focused();
 }
 
-void MouseButtonInput(TControl* c, TMouseButton button, bool down, int x, int y,
-                      TShiftState shift, bool doubleClick) {
+void MouseButtonInput(TControl* c, TMouseButton button, bool down, int x, int y, TShiftState shift,
+                      bool doubleClick) {
     if (!c || !c->Enabled()) return;
     if (down && button == mbLeft && !FocusOnPress(c)) return;
     std::uint32_t msg = 0;

@@ -84,8 +84,8 @@ TWidgetset* LoadWidgetset(std::string_view name, std::string* error) {
     char buf[512] = {};
     TWidgetset* ws = create(buf, sizeof buf - 1);
     if (!ws)
-        return Fail(error, "The " + std::string(name) + " widgetset could not start: " +
-                               (buf[0] ? buf : "unknown reason"));
+        return Fail(error, "The " + std::string(name) +
+                               " widgetset could not start: " + (buf[0] ? buf : "unknown reason"));
     plugins[std::string(name)] = Loaded{h, ws};
     SetWidgetset(ws);
     return ws;

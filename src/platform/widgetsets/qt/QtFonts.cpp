@@ -31,9 +31,9 @@ std::string Lower(std::string s) {
 
 // Names of the Windows Chinese faces the forms use; none is installed on Linux.
 bool IsChineseFaceName(const std::string& name) {
-    static const char* const known[] = {"simsun", "nsimsun", "simhei",  "mingliu", "pmingliu",
-                                        "kaiti",  "fangsong", "ms song", "microsoft yahei",
-                                        "microsoft jhenghei"};
+    static const char* const known[] = {
+        "simsun", "nsimsun",  "simhei",  "mingliu",         "pmingliu",
+        "kaiti",  "fangsong", "ms song", "microsoft yahei", "microsoft jhenghei"};
     std::string n = Lower(name);
     for (const char* k : known)
         if (n == k) return true;
@@ -77,9 +77,9 @@ QString Match(const char* family, const char* lang, bool* coversLang) {
             out = QString::fromUtf8(reinterpret_cast<const char*>(fam));
         if (coversLang && lang) {
             FcLangSet* ls = nullptr;
-            *coversLang = FcPatternGetLangSet(m, FC_LANG, 0, &ls) == FcResultMatch &&
-                          FcLangSetHasLang(ls, reinterpret_cast<const FcChar8*>(lang)) ==
-                              FcLangEqual;
+            *coversLang =
+                FcPatternGetLangSet(m, FC_LANG, 0, &ls) == FcResultMatch &&
+                FcLangSetHasLang(ls, reinterpret_cast<const FcChar8*>(lang)) == FcLangEqual;
         }
         FcPatternDestroy(m);
     }
@@ -111,12 +111,12 @@ QStringList FontFamilies(const std::string& name, TFontCharset charset) {
     std::lock_guard<std::mutex> lock(cacheLock);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
     const char* lang = LangOf(charset, name);
-    TFontCharset cjkCharset =
-        std::string(lang) == "zh-tw" ? CHINESEBIG5_CHARSET : GB2312_CHARSET;
+    TFontCharset cjkCharset = std::string(lang) == "zh-tw" ? CHINESEBIG5_CHARSET : GB2312_CHARSET;
     QString cjk = CjkFamily(cjkCharset);
     QStringList families;
     QString matched = name.empty() ? QString() : Match(name.c_str(), nullptr, nullptr);
-    bool installed = !matched.isEmpty() && matched.compare(ToQString(name), Qt::CaseInsensitive) == 0;
+    bool installed =
+        !matched.isEmpty() && matched.compare(ToQString(name), Qt::CaseInsensitive) == 0;
     if (installed)
         families << matched;
     else if (!IsChineseFaceName(name) && !matched.isEmpty())

@@ -36,15 +36,19 @@ void FormPeer::ApplyFlags() {
     }
     if (borderStyle_ != bsNone) {
         f |= Qt::WindowTitleHint | Qt::CustomizeWindowHint;
-        if (icons_.Contains(biSystemMenu)) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        if (icons_.Contains(biMinimize) && borderStyle_ != bsDialog) f |= Qt::WindowMinimizeButtonHint;
-        if (icons_.Contains(biMaximize) && borderStyle_ != bsDialog) f |= Qt::WindowMaximizeButtonHint;
+        if (icons_.Contains(biSystemMenu))
+            f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (icons_.Contains(biMinimize) && borderStyle_ != bsDialog)
+            f |= Qt::WindowMinimizeButtonHint;
+        if (icons_.Contains(biMaximize) && borderStyle_ != bsDialog)
+            f |= Qt::WindowMaximizeButtonHint;
         if (icons_.Contains(biHelp)) f |= Qt::WindowContextHelpButtonHint;
     }
     bool shown = widget_->isVisible();
     widget_->setWindowFlags(f);
     // A fixed border keeps the size the form has.
-    bool fixed = borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow;
+    bool fixed =
+        borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow;
     if (fixed)
         widget_->setFixedSize(form_.Width(), form_.Height());
     else {
@@ -88,7 +92,7 @@ void FormPeer::DoSetVisible(bool visible) {
         return;
     }
     widget_->setWindowModality(form_.FormState().Contains(fsModal) ? Qt::ApplicationModal
-                                                                     : Qt::NonModal);
+                                                                   : Qt::NonModal);
     widget_->show();
     widget_->raise();
     widget_->activateWindow();

@@ -65,7 +65,9 @@ public:
         // The focus and the mouse messages are the model's; the drop-down opens natively.
         if (e->type() == QEvent::MouseButtonPress && e->button() == Qt::LeftButton) {
             QPoint p = ToControl(target, e->position().toPoint());
-            Guarded([&] { MouseButtonInput(&control_, mbLeft, true, p.x(), p.y(), ShiftOf(e->modifiers())); });
+            Guarded([&] {
+                MouseButtonInput(&control_, mbLeft, true, p.x(), p.y(), ShiftOf(e->modifiers()));
+            });
             return target != widget_ || !combo_.Focused();
         }
         return PeerCore::MouseEvent(target, e);
@@ -112,7 +114,8 @@ public:
     }
     void SetItemIndex(int) override { SyncSelection(); }
     void SetItemSelected(int index, bool selected) override {
-        if (widget_ && index >= 0 && index < List()->count()) List()->item(index)->setSelected(selected);
+        if (widget_ && index >= 0 && index < List()->count())
+            List()->item(index)->setSelected(selected);
     }
     // A click on an item is the list box's item click (which raises OnClick),
     // not a second click made from the mouse messages.
@@ -145,7 +148,8 @@ private:
         Push push(*this);
         int n = std::min(List()->count(), lb_.Items()->Count());
         for (int i = 0; i < n; ++i)
-            List()->item(i)->setSelected(lb_.MultiSelect() ? lb_.Selected(i) : i == lb_.ItemIndex());
+            List()->item(i)->setSelected(lb_.MultiSelect() ? lb_.Selected(i)
+                                                           : i == lb_.ItemIndex());
         if (lb_.ItemIndex() >= 0 && lb_.ItemIndex() < List()->count())
             List()->scrollToItem(List()->item(lb_.ItemIndex()));
     }
@@ -155,12 +159,14 @@ private:
 } // namespace
 
 void RegisterListPeers(TWidgetset& ws) {
-    ws.RegisterPeer(TCustomComboBox::StaticClass(), [](TControl& c) -> std::unique_ptr<TControlPeer> {
-        return std::make_unique<ComboPeer>(static_cast<TCustomComboBox&>(c));
-    });
-    ws.RegisterPeer(TCustomListBox::StaticClass(), [](TControl& c) -> std::unique_ptr<TControlPeer> {
-        return std::make_unique<ListBoxPeer>(static_cast<TCustomListBox&>(c));
-    });
+    ws.RegisterPeer(TCustomComboBox::StaticClass(),
+                    [](TControl& c) -> std::unique_ptr<TControlPeer> {
+                        return std::make_unique<ComboPeer>(static_cast<TCustomComboBox&>(c));
+                    });
+    ws.RegisterPeer(TCustomListBox::StaticClass(),
+                    [](TControl& c) -> std::unique_ptr<TControlPeer> {
+                        return std::make_unique<ListBoxPeer>(static_cast<TCustomListBox&>(c));
+                    });
 }
 
 } // namespace kv::qt

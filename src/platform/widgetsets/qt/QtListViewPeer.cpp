@@ -72,7 +72,8 @@ public:
             for (int c = 0; c < cols; ++c)
                 it->setText(c, ToQString(item.ColumnText(c)));
             it->setIcon(0, icon);
-            if (lv_.Checkboxes()) it->setCheckState(0, item.Checked() ? Qt::Checked : Qt::Unchecked);
+            if (lv_.Checkboxes())
+                it->setCheckState(0, item.Checked() ? Qt::Checked : Qt::Unchecked);
             it->setSelected(item.Selected());
         } else if (list_) {
             if (index >= list_->count()) return FillItems();
@@ -149,8 +150,7 @@ private:
     }
 
     QIcon IconOf(int imageIndex) const {
-        const TCustomImageList* il =
-            style_ == vsIcon ? lv_.LargeImages() : lv_.SmallImages();
+        const TCustomImageList* il = style_ == vsIcon ? lv_.LargeImages() : lv_.SmallImages();
         if (!il || imageIndex < 0 || imageIndex >= il->Count()) return QIcon();
         return QIcon(QPixmap::fromImage(ToQImage(il->Image(imageIndex))));
     }
@@ -170,9 +170,8 @@ private:
             tree_->setAllColumnsShowFocus(lv_.RowSelect());
             tree_->header()->setVisible(lv_.ShowColumnHeaders());
             tree_->header()->setSectionsClickable(true);
-            QObject::connect(tree_->header(), &QHeaderView::sectionClicked, tree_, [this](int col) {
-                Guarded([&] { lv_.ClickColumn(col); });
-            });
+            QObject::connect(tree_->header(), &QHeaderView::sectionClicked, tree_,
+                             [this](int col) { Guarded([&] { lv_.ClickColumn(col); }); });
             v = tree_;
         } else {
             list_ = new QListWidget(widget_);
@@ -222,7 +221,7 @@ private:
             const TListColumn* c = lv_.Column(i);
             if (c->Width() >= 0) tree_->setColumnWidth(i, c->Width());
             Qt::Alignment a = c->Alignment() == taRightJustify ? Qt::AlignRight
-                              : c->Alignment() == taCenter    ? Qt::AlignHCenter
+                              : c->Alignment() == taCenter     ? Qt::AlignHCenter
                                                                : Qt::AlignLeft;
             tree_->headerItem()->setTextAlignment(i, int(a | Qt::AlignVCenter));
         }

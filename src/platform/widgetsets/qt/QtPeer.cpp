@@ -261,7 +261,8 @@ bool PeerCore::KeyEvent(QKeyEvent* e) {
     TShiftState shift = ShiftOf(e->modifiers());
     QString text = e->text();
     bool command = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    bool printable = !text.isEmpty() && text.at(0).unicode() >= 0x20 && text.at(0).unicode() != 0x7F;
+    bool printable =
+        !text.isEmpty() && text.at(0).unicode() >= 0x20 && text.at(0).unicode() != 0x7F;
     Guarded([&] {
         if (printable && !command) {
             std::weak_ptr<void> life = target->LifeToken();
@@ -293,9 +294,9 @@ bool PeerCore::InputMethodEvent(QInputMethodEvent* e) {
 bool PeerCore::MouseEvent(QWidget* target, QMouseEvent* e) {
     QPoint p = ToControl(target, e->position().toPoint());
     TShiftState shift = ShiftOf(e->modifiers(), e->buttons());
-    TMouseButton b = e->button() == Qt::RightButton  ? mbRight
+    TMouseButton b = e->button() == Qt::RightButton    ? mbRight
                      : e->button() == Qt::MiddleButton ? mbMiddle
-                                                     : mbLeft;
+                                                       : mbLeft;
     TControl* c = &control_;
     Guarded([&] {
         switch (e->type()) {

@@ -4,8 +4,8 @@
 // (keys, typed characters, mouse, close box). The model decides everything;
 // the widget shows what the model holds.
 #pragma once
-#include "platform/vcl/OwnerDraw.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/OwnerDraw.h"
 #include <QPointer>
 #include <QWidget>
 #include <memory>

@@ -64,7 +64,8 @@ QString CaptionOf(const std::string& text) {
 
 class PlainPeer : public Peer<TControlPeer> {
 public:
-    PlainPeer(TControl& c, bool fills) : Peer<TControlPeer>(c, new Painted<QWidget>()), fills_(fills) {}
+    PlainPeer(TControl& c, bool fills)
+        : Peer<TControlPeer>(c, new Painted<QWidget>()), fills_(fills) {}
 
 protected:
     void ApplyColor(const QColor& color) override {
@@ -79,8 +80,7 @@ private:
 
 class LabelPeer : public Peer<TLabelPeer> {
 public:
-    explicit LabelPeer(TCustomLabel& c)
-        : Peer<TLabelPeer>(c, new Painted<QLabel>()), label_(c) {
+    explicit LabelPeer(TCustomLabel& c) : Peer<TLabelPeer>(c, new Painted<QLabel>()), label_(c) {
         Label()->setTextFormat(Qt::PlainText);
     }
     void SetAlignment(TAlignment a) override {
@@ -101,8 +101,7 @@ public:
 
 protected:
     void ApplyText(const std::string& text) override {
-        if (widget_)
-            Label()->setText(label_.ShowAccelChar() ? CaptionOf(text) : ToQString(text));
+        if (widget_) Label()->setText(label_.ShowAccelChar() ? CaptionOf(text) : ToQString(text));
     }
     void ApplyColor(const QColor& color) override {
         PeerCore::ApplyColor(color);
@@ -236,7 +235,7 @@ public:
         if (!b) return;
         if constexpr (std::is_same_v<W, QCheckBox>) {
             b->setTristate(state == cbGrayed || b->isTristate());
-            b->setCheckState(state == cbChecked   ? Qt::Checked
+            b->setCheckState(state == cbChecked  ? Qt::Checked
                              : state == cbGrayed ? Qt::PartiallyChecked
                                                  : Qt::Unchecked);
         } else {
@@ -332,7 +331,8 @@ private:
 
 class SplitterPeer : public Peer<TControlPeer> {
 public:
-    explicit SplitterPeer(TSplitter& s) : Peer<TControlPeer>(s, new Painted<QWidget>()), splitter_(s) {}
+    explicit SplitterPeer(TSplitter& s)
+        : Peer<TControlPeer>(s, new Painted<QWidget>()), splitter_(s) {}
     bool MouseEvent(QWidget* target, QMouseEvent* e) override {
         QPoint g = e->globalPosition().toPoint();
         bool horizontal = splitter_.Align() == alLeft || splitter_.Align() == alRight;
@@ -385,7 +385,8 @@ public:
         bool r = PeerCore::MouseEvent(target, e);
         if (!widget_ || !edit_.Focused()) return r;
         std::u32string t = ToCodePoints(edit_.TWinControl::GetText());
-        int at = CodePointIndex(t, Line()->cursorPositionAt(ToControl(target, e->position().toPoint())));
+        int at =
+            CodePointIndex(t, Line()->cursorPositionAt(ToControl(target, e->position().toPoint())));
         Guarded([&] {
             if (e->type() == QEvent::MouseButtonPress && e->button() == Qt::LeftButton) {
                 anchor_ = at;
@@ -456,7 +457,8 @@ int MemoIndex(const std::u32string& t, int cp) {
     int n = 0;
     for (int i = 0; i < cp && i < static_cast<int>(t.size()); ++i) {
         char32_t c = t[static_cast<std::size_t>(i)];
-        if (c == '\r' && i + 1 < static_cast<int>(t.size()) && t[static_cast<std::size_t>(i + 1)] == '\n')
+        if (c == '\r' && i + 1 < static_cast<int>(t.size()) &&
+            t[static_cast<std::size_t>(i + 1)] == '\n')
             continue;
         n += c > 0xFFFF ? 2 : 1;
     }
@@ -467,7 +469,8 @@ class MemoPeer : public Peer<TEditPeer> {
 public:
     explicit MemoPeer(TCustomMemo& m) : Peer<TEditPeer>(m, new QPlainTextEdit()), memo_(m) {
         Watch(Text()->viewport());
-        Text()->setLineWrapMode(m.WordWrap() ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        Text()->setLineWrapMode(m.WordWrap() ? QPlainTextEdit::WidgetWidth
+                                             : QPlainTextEdit::NoWrap);
     }
     void SetReadOnly(bool readOnly) override {
         if (widget_) Text()->setReadOnly(readOnly);
@@ -555,7 +558,8 @@ void RegisterStandardPeers(TWidgetset& ws) {
                             new EditPeer(static_cast<TCustomEdit&>(c)));
                     }));
     ws.RegisterPeer(TSpinEdit::StaticClass(), make([](TControl& c) {
-                        return std::unique_ptr<TControlPeer>(new SpinPeer(static_cast<TSpinEdit&>(c)));
+                        return std::unique_ptr<TControlPeer>(
+                            new SpinPeer(static_cast<TSpinEdit&>(c)));
                     }));
     ws.RegisterPeer(TCustomMemo::StaticClass(), make([](TControl& c) {
                         return std::unique_ptr<TControlPeer>(

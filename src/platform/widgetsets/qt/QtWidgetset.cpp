@@ -55,7 +55,8 @@ bool PlatformPluginExists(const std::string& name) {
 // Opens and closes a connection to the X server without linking Xlib or xcb.
 std::string CheckX11() {
     std::string display = Env("DISPLAY");
-    if (display.empty()) return "no display (DISPLAY is not set); run under Xvfb or set QT_QPA_PLATFORM=offscreen";
+    if (display.empty())
+        return "no display (DISPLAY is not set); run under Xvfb or set QT_QPA_PLATFORM=offscreen";
     void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
     if (!xcb) return "the X client library libxcb.so.1 is missing";
     using Connect = void* (*)(const char*, int*);
