@@ -1,6 +1,7 @@
 #include "QtWidgetset.h"
 #include "QtFonts.h"
 #include "QtForm.h"
+#include "QtGridPeer.h"
 #include "QtListPeers.h"
 #include "QtListViewPeer.h"
 #include "QtPagePeer.h"
@@ -109,6 +110,7 @@ QtWidgetset::QtWidgetset() {
     RegisterPagePeers(*this);
     RegisterListViewPeers(*this);
     RegisterListPeers(*this);
+    RegisterGridPeers(*this);
     RegisterPeer(TCustomForm::StaticClass(), [](TControl& c) -> std::unique_ptr<TControlPeer> {
         return std::make_unique<FormPeer>(static_cast<TCustomForm&>(c));
     });
