@@ -1,4 +1,6 @@
 #include "platform/vcl/UserInput.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/ToolBar.h"
 
 namespace kv {
 
@@ -45,6 +47,19 @@ void MouseClickInput(TControl* c, int x, int y, TShiftState shift) {
     std::weak_ptr<void> life = c->LifeToken();
     MouseButtonInput(c, mbLeft, true, x, y, shift);
     if (!life.expired()) MouseButtonInput(c, mbLeft, false, x, y, shift);
+}
+
+bool ContextMenuInput(TControl* c, int x, int y) {
+    for (TControl* p = c; p; p = p->Parent()) {
+        auto* menu = dynamic_cast<TPopupMenu*>(p->PopupMenu());
+        if (!menu) continue;
+        if (!menu->AutoPopup()) return false;
+        ControlToScreen(c, x, y);
+        menu->SetPopupComponent(c);
+        menu->Popup(x, y);
+        return true;
+    }
+    return false;
 }
 
 void CloseRequest(TCustomForm& form) {

@@ -18,6 +18,10 @@ bool FocusOnPress(TControl* c);
 void MouseMoveInput(TControl* c, int x, int y, TShiftState shift = {});
 // A whole click: the button down and up at (x, y).
 void MouseClickInput(TControl* c, int x, int y, TShiftState shift = {});
+// The context menu asked for at (x, y) in the control's coordinates: the
+// control's popup menu, else the nearest parent's, pops up there (when it
+// pops up by itself). False when none has one.
+bool ContextMenuInput(TControl* c, int x, int y);
 // The close box of the window: the form decides (OnCloseQuery, OnClose).
 void CloseRequest(TCustomForm& form);
 

@@ -1,5 +1,6 @@
 #include "QtForm.h"
 #include "QtFonts.h"
+#include "QtMenus.h"
 #include "platform/vcl/UserInput.h"
 #include <QCloseEvent>
 #include <QMoveEvent>
@@ -11,6 +12,35 @@ FormPeer::FormPeer(TCustomForm& form)
     : Peer<TFormPeer>(form, new Painted<QWidget>(nullptr, Qt::Window)), form_(form) {
     parented_ = true; // a window needs no parent
     widget_->setAttribute(Qt::WA_DeleteOnClose, false);
+    // The main menu's bar sits above the client area, which keeps the form's size.
+    if (auto* menu = dynamic_cast<TMainMenu*>(form.Menu())) {
+        bar_ = new QMenuBar(widget_);
+        client_ = new QWidget(widget_);
+        client_->show();
+        FillMenuBar(*bar_, *menu);
+        Watch(client_);
+    }
+}
+
+QWidget* FormPeer::Container() const {
+    return client_ ? client_.data() : widget_.data();
+}
+
+QPoint FormPeer::ToControl(QWidget* from, QPoint p) const {
+    QWidget* client = Container();
+    if (!client || from == client) return p;
+    return from->mapTo(widget_.data(), p) - client->pos();
+}
+
+int FormPeer::BarHeight() const {
+    return bar_ ? bar_->sizeHint().height() : 0;
+}
+
+void FormPeer::ArrangeMenu() {
+    if (!bar_ || !client_ || !widget_) return;
+    int h = BarHeight();
+    bar_->setGeometry(0, 0, widget_->width(), h);
+    client_->setGeometry(0, h, widget_->width(), std::max(0, widget_->height() - h));
 }
 
 void FormPeer::ApplyText(const std::string& text) {
@@ -50,7 +80,7 @@ void FormPeer::ApplyFlags() {
     bool fixed =
         borderStyle_ == bsSingle || borderStyle_ == bsDialog || borderStyle_ == bsToolWindow;
     if (fixed)
-        widget_->setFixedSize(form_.Width(), form_.Height());
+        widget_->setFixedSize(form_.Width(), form_.Height() + BarHeight());
     else {
         widget_->setMinimumSize(0, 0);
         widget_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -79,9 +109,11 @@ void FormPeer::SetWindowState(TWindowState state) {
 void FormPeer::DoSetBounds(int left, int top, int width, int height) {
     if (!widget_) return;
     Push push(*this);
+    height += BarHeight();
     if (widget_->minimumSize() == widget_->maximumSize() && widget_->minimumWidth() > 0)
         widget_->setFixedSize(width, height);
     widget_->setGeometry(left, top, width, height);
+    ArrangeMenu();
 }
 
 void FormPeer::DoSetVisible(bool visible) {
@@ -93,6 +125,11 @@ void FormPeer::DoSetVisible(bool visible) {
     }
     widget_->setWindowModality(form_.FormState().Contains(fsModal) ? Qt::ApplicationModal
                                                                    : Qt::NonModal);
+    if (bar_) {
+        if (auto* menu = dynamic_cast<TMainMenu*>(form_.Menu())) FillMenuBar(*bar_, *menu);
+        // The bar's height follows its items and font: the window grows by it.
+        DoSetBounds(form_.Left(), form_.Top(), form_.Width(), form_.Height());
+    }
     widget_->show();
     widget_->raise();
     widget_->activateWindow();
@@ -134,8 +171,9 @@ bool FormPeer::OtherEvent(QWidget* target, QEvent* e) {
         return true;
     case QEvent::Resize:
     case QEvent::Move: {
+        ArrangeMenu();
         if (Pushing() || !widget_->isVisible()) return false;
-        QRect g = widget_->geometry();
+        QRect g = widget_->geometry().adjusted(0, 0, 0, -BarHeight());
         if (g == QRect(form_.Left(), form_.Top(), form_.Width(), form_.Height())) return false;
         Guarded([&] { form_.SetBounds(g.x(), g.y(), g.width(), g.height()); });
         return false;

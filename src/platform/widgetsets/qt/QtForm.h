@@ -4,6 +4,7 @@
 #pragma once
 #include "QtPeer.h"
 #include "platform/vcl/Forms.h"
+#include <QMenuBar>
 
 namespace kv::qt {
 
@@ -17,6 +18,9 @@ public:
     void SetForeground() override;
 
     bool OtherEvent(QWidget* target, QEvent* e) override;
+    // Below the main menu's bar when the form has one.
+    QWidget* Container() const override;
+    QPoint ToControl(QWidget* from, QPoint p) const override;
 
 protected:
     void DoSetBounds(int left, int top, int width, int height) override;
@@ -27,12 +31,16 @@ protected:
 
 private:
     void ApplyFlags();
+    void ArrangeMenu();
+    int BarHeight() const;
     // Qt's focus goes where the model's is.
     void FocusActiveControl();
 
     TCustomForm& form_;
     TFormBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons icons_;
+    QPointer<QMenuBar> bar_;
+    QPointer<QWidget> client_;
 };
 
 } // namespace kv::qt

@@ -306,9 +306,12 @@ bool PeerCore::MouseEvent(QWidget* target, QMouseEvent* e) {
         case QEvent::MouseButtonDblClick:
             MouseButtonInput(c, b, true, p.x(), p.y(), ShiftOf(e->modifiers()), true);
             break;
-        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonRelease: {
+            std::weak_ptr<void> life = c->LifeToken();
             MouseButtonInput(c, b, false, p.x(), p.y(), ShiftOf(e->modifiers()));
+            if (b == mbRight && !life.expired()) ContextMenuInput(c, p.x(), p.y());
             break;
+        }
         default:
             MouseMoveInput(c, p.x(), p.y(), shift);
             break;

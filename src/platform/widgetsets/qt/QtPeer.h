@@ -99,7 +99,7 @@ protected:
     virtual void ApplyColor(const QColor& color);
     virtual void ApplyFontColor(const QColor& color);
     // The control's position in its widget's coordinates.
-    QPoint ToControl(QWidget* from, QPoint p) const;
+    virtual QPoint ToControl(QWidget* from, QPoint p) const;
     // True while the model is pushing state into the widget.
     bool Pushing() const { return pushing_ > 0; }
     struct Push {

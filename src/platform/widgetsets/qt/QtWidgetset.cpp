@@ -4,8 +4,10 @@
 #include "QtGridPeer.h"
 #include "QtListPeers.h"
 #include "QtListViewPeer.h"
+#include "QtMenus.h"
 #include "QtPagePeer.h"
 #include "QtStdPeers.h"
+#include "QtToolBarPeer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TextMetrics.h"
 #include "platform/vcl/WidgetsetLoader.h"
@@ -111,6 +113,8 @@ QtWidgetset::QtWidgetset() {
     RegisterListViewPeers(*this);
     RegisterListPeers(*this);
     RegisterGridPeers(*this);
+    RegisterToolBarPeers(*this);
+    InstallPopupResponder(this);
     RegisterPeer(TCustomForm::StaticClass(), [](TControl& c) -> std::unique_ptr<TControlPeer> {
         return std::make_unique<FormPeer>(static_cast<TCustomForm&>(c));
     });
