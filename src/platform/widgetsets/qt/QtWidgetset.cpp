@@ -5,6 +5,7 @@
 #include "QtListPeers.h"
 #include "QtListViewPeer.h"
 #include "QtMenus.h"
+#include "QtMiscPeers.h"
 #include "QtPagePeer.h"
 #include "QtStdPeers.h"
 #include "QtToolBarPeer.h"
@@ -114,6 +115,7 @@ QtWidgetset::QtWidgetset() {
     RegisterListPeers(*this);
     RegisterGridPeers(*this);
     RegisterToolBarPeers(*this);
+    RegisterMiscPeers(*this);
     InstallPopupResponder(this);
     RegisterPeer(TCustomForm::StaticClass(), [](TControl& c) -> std::unique_ptr<TControlPeer> {
         return std::make_unique<FormPeer>(static_cast<TCustomForm&>(c));

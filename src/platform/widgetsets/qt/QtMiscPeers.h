@@ -1,0 +1,9 @@
+// Peers of status bars, tab sets and tree views.
+#pragma once
+#include "platform/vcl/Widgetset.h"
+
+namespace kv::qt {
+
+void RegisterMiscPeers(TWidgetset& ws);
+
+} // namespace kv::qt
