@@ -508,63 +508,41 @@ private:
 
 } // namespace
 
-void RegisterStandardPeers(TWidgetset& ws) {
-    auto make = [](auto fn) {
-        return [fn](TControl& c) -> std::unique_ptr<TControlPeer> { return fn(c); };
+// The factory of peers of class P for controls of class C.
+template <class P, class C = TControl> TWidgetset::PeerFactory Factory() {
+    return [](TControl& c) -> std::unique_ptr<TControlPeer> {
+        return std::make_unique<P>(static_cast<C&>(c));
     };
-    ws.RegisterPeer(TControl::StaticClass(), make([](TControl& c) {
-                        return std::unique_ptr<TControlPeer>(new PlainPeer(c, false));
-                    }));
-    ws.RegisterPeer(TWinControl::StaticClass(), make([](TControl& c) {
-                        return std::unique_ptr<TControlPeer>(new PlainPeer(c, true));
-                    }));
-    ws.RegisterPeer(TCustomLabel::StaticClass(), make([](TControl& c) {
-                        return std::unique_ptr<TControlPeer>(
-                            new LabelPeer(static_cast<TCustomLabel&>(c)));
-                    }));
-    ws.RegisterPeer(TButtonControl::StaticClass(), make([](TControl& c) {
+}
+
+void RegisterStandardPeers(TWidgetset& ws) {
+    ws.RegisterPeer(TControl::StaticClass(), [](TControl& c) -> std::unique_ptr<TControlPeer> {
+        return std::make_unique<PlainPeer>(c, false);
+    });
+    ws.RegisterPeer(TWinControl::StaticClass(), [](TControl& c) -> std::unique_ptr<TControlPeer> {
+        return std::make_unique<PlainPeer>(c, true);
+    });
+    ws.RegisterPeer(TButtonControl::StaticClass(),
+                    [](TControl& c) -> std::unique_ptr<TControlPeer> {
                         if (HasProperty(&c, "Checked"))
-                            return std::unique_ptr<TControlPeer>(new ButtonControlPeer(c));
-                        return std::unique_ptr<TControlPeer>(new ButtonPeer(c));
-                    }));
-    ws.RegisterPeer(TButton::StaticClass(), make([](TControl& c) {
-                        return std::unique_ptr<TControlPeer>(new ButtonPeer(c));
-                    }));
-    ws.RegisterPeer(TBitBtn::StaticClass(), make([](TControl& c) {
-                        return std::unique_ptr<TControlPeer>(
-                            static_cast<TButtonPeer*>(new BitBtnPeer(c)));
-                    }));
-    ws.RegisterPeer(TSpeedButton::StaticClass(), make([](TControl& c) {
-                        return std::unique_ptr<TControlPeer>(new SpeedButtonPeer(c));
-                    }));
-    ws.RegisterPeer(TCustomCheckBox::StaticClass(), make([](TControl& c) {
-                        return std::unique_ptr<TControlPeer>(new CheckBoxPeer(c));
-                    }));
-    ws.RegisterPeer(TRadioButton::StaticClass(), make([](TControl& c) {
-                        return std::unique_ptr<TControlPeer>(new RadioPeer(c));
-                    }));
-    ws.RegisterPeer(TCustomGroupBox::StaticClass(), make([](TControl& c) {
-                        return std::unique_ptr<TControlPeer>(new GroupBoxPeer(c));
-                    }));
-    ws.RegisterPeer(TCustomPanel::StaticClass(), make([](TControl& c) {
-                        return std::unique_ptr<TControlPeer>(new PanelPeer(c));
-                    }));
-    ws.RegisterPeer(TSplitter::StaticClass(), make([](TControl& c) {
-                        return std::unique_ptr<TControlPeer>(
-                            new SplitterPeer(static_cast<TSplitter&>(c)));
-                    }));
-    ws.RegisterPeer(TCustomEdit::StaticClass(), make([](TControl& c) {
-                        return std::unique_ptr<TControlPeer>(
-                            new EditPeer(static_cast<TCustomEdit&>(c)));
-                    }));
-    ws.RegisterPeer(TSpinEdit::StaticClass(), make([](TControl& c) {
-                        return std::unique_ptr<TControlPeer>(
-                            new SpinPeer(static_cast<TSpinEdit&>(c)));
-                    }));
-    ws.RegisterPeer(TCustomMemo::StaticClass(), make([](TControl& c) {
-                        return std::unique_ptr<TControlPeer>(
-                            new MemoPeer(static_cast<TCustomMemo&>(c)));
-                    }));
+                            return std::make_unique<ButtonControlPeer>(c);
+                        return std::make_unique<ButtonPeer>(c);
+                    });
+    // Two peer interfaces: handed over as the button's.
+    ws.RegisterPeer(TBitBtn::StaticClass(), [](TControl& c) -> std::unique_ptr<TControlPeer> {
+        return std::unique_ptr<TControlPeer>(static_cast<TButtonPeer*>(new BitBtnPeer(c)));
+    });
+    ws.RegisterPeer(TCustomLabel::StaticClass(), Factory<LabelPeer, TCustomLabel>());
+    ws.RegisterPeer(TButton::StaticClass(), Factory<ButtonPeer>());
+    ws.RegisterPeer(TSpeedButton::StaticClass(), Factory<SpeedButtonPeer>());
+    ws.RegisterPeer(TCustomCheckBox::StaticClass(), Factory<CheckBoxPeer>());
+    ws.RegisterPeer(TRadioButton::StaticClass(), Factory<RadioPeer>());
+    ws.RegisterPeer(TCustomGroupBox::StaticClass(), Factory<GroupBoxPeer>());
+    ws.RegisterPeer(TCustomPanel::StaticClass(), Factory<PanelPeer>());
+    ws.RegisterPeer(TSplitter::StaticClass(), Factory<SplitterPeer, TSplitter>());
+    ws.RegisterPeer(TCustomEdit::StaticClass(), Factory<EditPeer, TCustomEdit>());
+    ws.RegisterPeer(TSpinEdit::StaticClass(), Factory<SpinPeer, TSpinEdit>());
+    ws.RegisterPeer(TCustomMemo::StaticClass(), Factory<MemoPeer, TCustomMemo>());
 }
 
 } // namespace kv::qt

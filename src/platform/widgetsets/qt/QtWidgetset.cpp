@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLibraryInfo>
+#include <QToolTip>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,6 +121,7 @@ QtWidgetset::QtWidgetset() {
     RegisterPeer(TCustomForm::StaticClass(), [](TControl& c) -> std::unique_ptr<TControlPeer> {
         return std::make_unique<FormPeer>(static_cast<TCustomForm&>(c));
     });
+    HintSettingsChanged();
     // Layout rules that measure text (auto-sized labels, fitted columns) measure as drawn.
     SetTextMeasure([](const TFont& font, std::string_view text) {
         return QFontMetrics(ToQFont(font)).horizontalAdvance(ToQString(std::string(text)));
@@ -158,6 +160,15 @@ void QtWidgetset::MessagePosted() {
 void QtWidgetset::RepaintWindow(HWND handle) {
     if (TWinControl* c = FindControl(handle))
         if (QWidget* w = WidgetOf(*c)) w->update();
+}
+
+void QtWidgetset::HintSettingsChanged() {
+    if (!Screen || !Application) return;
+    QToolTip::setFont(ToQFont(*Screen->HintFont()));
+    QPalette pal = QToolTip::palette();
+    pal.setColor(QPalette::ToolTipBase, ToQColor(Application->HintColor()));
+    pal.setColor(QPalette::ToolTipText, ToQColor(Screen->HintFont()->Color()));
+    QToolTip::setPalette(pal);
 }
 
 void QtWidgetset::ScreenCursorChanged(TCursor cursor) {

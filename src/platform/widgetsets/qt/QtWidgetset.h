@@ -18,6 +18,7 @@ public:
     void MessagePosted() override;
     void RepaintWindow(HWND handle) override;
     void ScreenCursorChanged(TCursor cursor) override;
+    void HintSettingsChanged() override;
 
 private:
     bool wakePending_ = false;
