@@ -64,13 +64,13 @@ bool TErpDatabase::IsSystemDb(std::string_view name) const {
     return kv::SameText(kv::Trim(name), systemDb_);
 }
 
-kv::TKvADOQuery& TErpDatabase::Prepared(const std::string& sql) {
+kv::TKvADOQuery& TErpDatabase::Prepared(std::string_view sql) {
     auto it = queries_.find(sql);
     if (it != queries_.end()) return *it->second;
     auto q = std::make_unique<kv::TKvADOQuery>("HostQuery");
     q->SetConnection(&conn_);
-    q->SetSQL(sql);
-    return *queries_.emplace(sql, std::move(q)).first->second;
+    q->SetSQL(std::string(sql));
+    return *queries_.emplace(std::string(sql), std::move(q)).first->second;
 }
 
 void TErpDatabase::Bind(kv::TKvADOQuery& q, const kv::Variant* values, size_t count) {
@@ -95,7 +95,7 @@ TRows TErpDatabase::ReadRows(kv::TKvADOQuery& q) {
     return rows;
 }
 
-TRows TErpDatabase::Select(const std::string& sql, std::initializer_list<kv::Variant> values) {
+TRows TErpDatabase::Select(std::string_view sql, std::initializer_list<kv::Variant> values) {
     kv::TKvADOQuery& q = Prepared(sql);
     q.Close();
     Bind(q, values.begin(), values.size());
@@ -105,7 +105,7 @@ TRows TErpDatabase::Select(const std::string& sql, std::initializer_list<kv::Var
     return rows;
 }
 
-TRows TErpDatabase::Select(const std::string& sql, const std::vector<kv::Variant>& values) {
+TRows TErpDatabase::Select(std::string_view sql, const std::vector<kv::Variant>& values) {
     kv::TKvADOQuery& q = Prepared(sql);
     q.Close();
     Bind(q, values.data(), values.size());
@@ -115,7 +115,7 @@ TRows TErpDatabase::Select(const std::string& sql, const std::vector<kv::Variant
     return rows;
 }
 
-kv::Variant TErpDatabase::Value(const std::string& sql, std::initializer_list<kv::Variant> values) {
+kv::Variant TErpDatabase::Value(std::string_view sql, std::initializer_list<kv::Variant> values) {
     kv::TKvADOQuery& q = Prepared(sql);
     q.Close();
     Bind(q, values.begin(), values.size());

@@ -37,10 +37,10 @@ public:
 
     // Runs one of the host's own statements (dialect text with :NAME
     // parameters, bound from values in their order of appearance).
-    TRows Select(const std::string& sql, std::initializer_list<kv::Variant> values);
-    TRows Select(const std::string& sql, const std::vector<kv::Variant>& values);
+    TRows Select(std::string_view sql, std::initializer_list<kv::Variant> values);
+    TRows Select(std::string_view sql, const std::vector<kv::Variant>& values);
     // The first column of the first row, or an empty variant.
-    kv::Variant Value(const std::string& sql, std::initializer_list<kv::Variant> values);
+    kv::Variant Value(std::string_view sql, std::initializer_list<kv::Variant> values);
 
     // Runs one read-only SELECT written by someone else. Its parameters, if it
     // has any, take values in their order. Raises kv::EDatabaseError for
@@ -52,14 +52,21 @@ public:
     TOutsideResult SelectOutside(const std::string& sql, const std::vector<kv::Variant>& values);
 
 private:
-    kv::TKvADOQuery& Prepared(const std::string& sql);
+    kv::TKvADOQuery& Prepared(std::string_view sql);
     static TRows ReadRows(kv::TKvADOQuery& q);
     static void Bind(kv::TKvADOQuery& q, const kv::Variant* values, size_t count);
 
     std::string connectString_;
     std::string systemDb_;
     kv::TKvADOConnection conn_;
-    std::unordered_map<std::string, std::unique_ptr<kv::TKvADOQuery>> queries_;
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>()(s);
+        }
+    };
+    std::unordered_map<std::string, std::unique_ptr<kv::TKvADOQuery>, TextHash, std::equal_to<>>
+        queries_;
     std::unique_ptr<kv::TKvADOConnection> readOnly_; // opened on first use
     kv::TKvADOQuery outside_;
 };

@@ -85,7 +85,7 @@ TRows RunLookup(TErpDatabase& db, const TLookupDef& def, const std::vector<std::
     values.reserve(params.size());
     for (const std::string& p : params)
         values.emplace_back(def.Use == TLookupUse::Window ? LikePrefix(p) : p);
-    return db.Select(std::string(def.Sql), values);
+    return db.Select(def.Sql, values);
 }
 
 std::string LikePrefix(std::string_view text) {
