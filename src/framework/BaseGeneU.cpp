@@ -1,10 +1,14 @@
 #include "framework/BaseGeneU.h"
 
+#include "config/VantorellINI.h"
+#include "framework/BaseGene.h"
+
 #include <ctime>
 #include <iomanip>
 #include <locale>
 #include <sstream>
 
+#include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ClassBuilder.h"
@@ -339,6 +343,258 @@ kv::TWinControl* RangeEditPanel(const kv::TControl* C) {
             return nullptr;
         }
     return nullptr;
+}
+
+} // namespace kelm44
+
+// ==== TfrmBaseGene: catalogue messages, system information, services ===============
+
+namespace kelm44 {
+
+namespace {
+
+bool IsAssigned(const kv::Variant& V) {
+    const kv::Variant& v = V.Target();
+    return v.Type() == kv::varDispatch && v.ToDispatch() != nullptr;
+}
+
+// Calls a member whose argument at AResultIndex is a by-reference result.
+kv::Variant CallWithResult(const kv::Variant& AObject, std::string_view AName,
+                           std::vector<kv::Variant> AArgs, std::size_t AResultIndex,
+                           kv::Variant& AResult) {
+    AArgs[AResultIndex] = kv::Variant::ByRef(AResult);
+    kv::Variant r = kv::DispatchOf(AObject)->Invoke(AName, kv::InvokeKind::Method, AArgs);
+    // A callee that replaced the entry instead of writing through it.
+    if (!AArgs[AResultIndex].IsByRef()) AResult = AArgs[AResultIndex];
+    return r;
+}
+
+} // namespace
+
+std::string TfrmBaseGene::GetMessageText(const std::string& AType, const std::string& AId) {
+    std::string text;
+    bool found = false;
+    if (IsAssigned(Manager)) try {
+            text = kv::VarToStr(kv::CallMethod(Manager, "GetMessage", AType, AId));
+            found = true;
+        } catch (const std::exception&) {
+            // A catalogue that cannot answer reads like no catalogue.
+        }
+    if (!found) text = kv::Format("Can not Get Message\rType= %s, ID= %s ", AType, AId);
+    try {
+        return KvConverter->DataToInterface(text).ToString();
+    } catch (const std::exception&) {
+        return text;
+    }
+}
+
+int TfrmBaseGene::ShowMessageCode(const std::string& AType, const std::string& AId,
+                                  std::span<const kv::Variant> AArgs,
+                                  kv::TMsgDlgButtons AButtons) {
+    std::string text = FormatMessageText(GetMessageText(AType, AId), AArgs);
+    kv::TMsgDlgButtons buttons = AButtons.Empty() ? MessageDefaultButtons(AType) : AButtons;
+    return ShowMessageDialog(text, MessageBoxKind(AType), buttons);
+}
+
+int TfrmBaseGene::ShowMessageDialog(const std::string& AText, kv::TMsgDlgType AKind,
+                                    kv::TMsgDlgButtons AButtons) {
+    // A page change re-running a field check shows errors only.
+    if (QuietChecks && AKind != kv::mtError) return 0;
+    std::unique_ptr<kv::TMessageForm, kv::TFreeDeleter> dlg(
+        kv::CreateMessageDialog(AText, AKind, AButtons));
+    dlg->SetCaption(Caption());
+    if (GetUICodePage() != "437")
+        for (int b = kv::mbYes; b <= kv::mbHelp; ++b)
+            if (kv::TButton* button = dlg->Button(static_cast<kv::TMsgDlgBtn>(b)))
+                button->SetCaption(
+                    KvConverter->TextToInterface(ButtonCaption(button->Name())).ToString());
+    TCodeConverter::ApplyModeFont(TextConvertMode(), dlg->Font());
+    int result;
+    {
+        TBoxScope box(*this);
+        result = dlg->ShowModal();
+        dlg.reset();
+    }
+    // A mouse capture begun before the box is released.
+    if (kv::TWinControl* active = ActiveControl())
+        kv::Application->PostMessage(active->Handle(), kv::WM_LBUTTONUP);
+    if (AKind == kv::mtError && LastFocused && LastFocused->CanFocus()) LastFocused->SetFocus();
+    return result;
+}
+
+void TfrmBaseGene::ReportMessageCode(const std::string& ACode) {
+#ifndef KV_REDUCED
+    // Leaving a field by pressing Cancel reports nothing.
+    if (btnCancel && ActiveControl() == btnCancel) return;
+#endif
+    if (ACode.empty()) {
+        MessageCodeLog.clear();
+        MessageTextLog.clear();
+        return;
+    }
+    MessageCodeLog += ACode + "; ";
+    TMessageCode code = ParseMessageCode(ACode);
+    std::string number = code.Number;
+    const bool shown = kv::StrToIntDef(number, 0) > 0;
+    if (!shown && !number.empty()) number.erase(0, 1);
+    std::string text = FormatReportText(GetMessageText(code.Type, number), code.Args);
+    AppendDistinct(MessageTextLog, text);
+    if (shown) ShowMessageDialog(text, MessageBoxKind(code.Type), {kv::mbOK});
+}
+
+void TfrmBaseGene::ReportError(const std::string& AText) {
+#ifndef KV_REDUCED
+    if (btnCancel && ActiveControl() == btnCancel) return;
+#endif
+    std::string text = kv::Trim(AText);
+    if (text.empty()) {
+        MessageCodeLog.clear();
+        MessageTextLog.clear();
+        return;
+    }
+    MessageCodeLog += "E;-1; ";
+    AppendDistinct(MessageTextLog, text);
+}
+
+std::string TfrmBaseGene::GetSysInfo(const std::string& AKey) {
+    if (AKey.empty()) {
+        if (SysInfo && IsAssigned(CounterService))
+            SysInfo->Load(kv::CallMethod(CounterService, "GetSysInfo", CompanyId));
+        return {};
+    }
+    std::string value = SysInfo ? SysInfo->Find(AKey) : std::string();
+    if (value.empty()) {
+#ifndef KV_REDUCED
+        return SysInfoDefault(AKey, GetUICodePage());
+#else
+        return value;
+#endif
+    }
+    if (Converted) value = KvConverter->DataToInterface(value).ToString();
+    return value;
+}
+
+// ---- the host's services and the application server ------------------------------
+
+bool TfrmBaseGene::ConfigureConnection(TSocketConnection* AConnection,
+                                       TSimpleObjectBroker* ABroker) {
+    try {
+        AConnection->Close();
+        TVantorellIniC ini;
+        // An earlier step of the start failed: say so again instead of connecting.
+        if (!MessageCodeLog.empty()) {
+            ReportMessageCode(MessageCodeLog);
+            return false;
+        }
+        const kv::Variant& addresses = ini.ServerAddresses();
+        if (kv::VarArrayDimCount(addresses) == 2 && addresses.Array().HighBound(2) >= 0) {
+            const kv::VarArray& a = addresses.Array();
+            AConnection->SetAddress(kv::VarToStr(a.At({0, 0})));
+            AConnection->SetObjectBroker(nullptr);
+            AConnection->SetPort(a.At({1, 0}).ToInt());
+        }
+        return true;
+    } catch (const std::exception& e) {
+        ReportError(e.what());
+        return false;
+    }
+}
+
+bool TfrmBaseGene::CreateAppServer() {
+    try {
+        AppServer.Clear();
+        if (MainMidas->Connected()) MainMidas->Close();
+        const std::string name = MainMidas->ServerName();
+        AppServerIsLocal = IsLocalAddress(MainMidas->Address());
+        if (AppServerIsLocal) {
+            kv::Variant server(kv::CreateOleObject(name));
+            MainMidas->SetAppServer(server);
+            AppServer = server;
+        } else {
+            MainMidas->Open();
+            if (MainMidas->Connected()) AppServer = MainMidas->AppServer();
+        }
+        return true;
+    } catch (const std::exception& e) {
+        ReportError(e.what());
+        return false;
+    }
+}
+
+bool TfrmBaseGene::ValidateData(const std::string& ATable, const std::string& AKind,
+                                const kv::Variant& AParams, kv::Variant& AResult, bool AQuery) {
+    kv::Variant params = KvConverter->InterfaceToData(AParams);
+    if (!IsAssigned(ValidatorService)) return false;
+    try {
+        kv::SetProperty(ValidatorService, "ProductID", ProductCode);
+    } catch (const std::exception&) {
+    }
+    try {
+        kv::SetProperty(ValidatorService, "BaseLimited", WideToCodePage(BaseLimited, 936));
+    } catch (const std::exception&) {
+    }
+    bool ok = false;
+    try {
+        ok = CallWithResult(ValidatorService, AQuery ? "QueryData" : "CheckValue",
+                            {ATable, AKind, SystemDb, params, kv::Variant()}, 4, AResult)
+                 .ToBool();
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (Converted) AResult = KvConverter->DataToInterface(AResult);
+    return ok;
+}
+
+void TfrmBaseGene::GetCounterValue(const std::string& AName, const kv::Variant& AParams,
+                                   kv::Variant& AResult) {
+    AResult.Clear();
+    if (IsAssigned(CounterService))
+        AResult = kv::CallMethod(CounterService, "GetCounter", kv::UpperCase(AName), AParams,
+                                 kv::VarArrayOf({CompanyId, SystemDb}));
+    if (Converted) AResult = KvConverter->DataToInterface(AResult);
+}
+
+void TfrmBaseGene::LookupData(const std::string& ATable, const std::string& AKind,
+                              const kv::Variant& AParams, const std::string& AText,
+                              bool AMultiple, kv::Variant& AResult) {
+    if (!IsAssigned(LookupService)) {
+        AResult.Clear();
+        return;
+    }
+    kv::Variant request = kv::VarArrayOf({
+        ATable,
+        AKind,
+        KvConverter->InterfaceToData(AParams),
+        AMultiple,
+        KvConverter->InterfaceToData(AText),
+        CompanyId,
+        SystemDb,
+        static_cast<long long>(Handle()),
+        1,
+        false,
+        ProductCode,
+        "",
+        "",
+        "",
+        WideToCodePage(BaseLimited, 936),
+        Rights.LookupFlagB,
+        Rights.LookupFlagA,
+        Manager,
+        UserId,
+    });
+    AResult = kv::CallMethod(LookupService, "F2GetData", request);
+    if (Converted) AResult = KvConverter->DataToInterface(AResult);
+}
+
+void TfrmBaseGene::PickPhrase(kv::TControl* AControl) {
+    std::string text;
+    if (IsAssigned(LookupService)) {
+        kv::Variant phrase = kv::CallMethod(LookupService, "GetPhrase", UserId, SystemDb,
+                                            static_cast<long long>(Handle()));
+        if (Converted) phrase = KvConverter->DataToInterface(phrase);
+        text = kv::VarToStr(phrase);
+    }
+    if (!text.empty() && AControl) AControl->SetText(text);
 }
 
 } // namespace kelm44

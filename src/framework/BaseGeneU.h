@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kelm44/Dispatch.h"
 #include "kelm44/Variant.h"
 #include "platform/vcl/Dialogs.h"
 
@@ -106,7 +107,11 @@ std::u16string BuildBaseLimited(const kv::Variant& R);
 
 // ---- the link to the application server ---------------------------------------
 
-KV_EXCEPTION_CLASS(ESocketConnectionError, kv::Exception);
+class ESocketConnectionError : public kv::Exception {
+public:
+    using kv::Exception::Exception;
+    const char* ClassName() const noexcept override { return "ESocketConnectionError"; }
+};
 
 // The object broker a connection may use to pick a server; the form keeps one
 // for its description, and the connection drops it once an address is configured.
