@@ -1,0 +1,348 @@
+#include "language/CodeConverter.h"
+
+#include "config/VantorellINI.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/vcl/ClassBuilder.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/PropHelpers.h"
+
+#include <utility>
+#include <vector>
+
+namespace kelm44 {
+namespace {
+
+using kv::TComponent;
+using kv::TObject;
+using kv::Variant;
+
+bool IsConvertingKind(uint8_t kind) {
+    return kind == ckToSimplified || kind == ckToTraditional;
+}
+
+// The object of a published class property when it is of class T.
+template <class T> T* ClassPropAs(TObject* obj, std::string_view name) {
+    const kv::TPropInfo* p = kv::GetPropInfo(obj, name);
+    if (!p || p->Kind != kv::tkClass) return nullptr;
+    return dynamic_cast<T*>(kv::GetObjectProp(*obj, *p));
+}
+
+const kv::TPropInfo* StringProp(TObject* obj, std::string_view name) {
+    const kv::TPropInfo* p = kv::GetPropInfo(obj, name);
+    return p && p->Kind == kv::tkString && p->Writable() ? p : nullptr;
+}
+
+// An array of the same bounds whose elements may hold any type (a typed array
+// of numbers cannot hold the texts a conversion makes).
+Variant AsVariantArray(const Variant& a) {
+    const kv::VarArray& src = a.Array();
+    if (src.ElemType() == kv::varVariant || src.ElemType() == kv::varString ||
+        src.ElemType() == kv::varOleStr)
+        return a;
+    std::vector<std::pair<int, int>> bounds;
+    for (int d = 1; d <= src.DimCount(); ++d)
+        bounds.emplace_back(src.LowBound(d), src.HighBound(d));
+    Variant r = kv::VarArrayCreate(bounds, kv::varVariant);
+    auto from = src.Elements();
+    auto to = r.Array().Elements();
+    for (std::size_t i = 0; i < from.size(); ++i)
+        to[i] = from[i];
+    return r;
+}
+
+} // namespace
+
+TCodeConverter::TCodeConverter(kv::TComponent* AOwner) : kv::TComponent(AOwner) {
+    TVantorellIniC ini;
+    FSystemCodePage = ini.SystemCodePage();
+    FUICodePage = ini.UICodePage();
+    FDBCodePage = ini.DBCodePage();
+    FTextConvertMode = ini.TextConvertMode();
+    FDataConvertMode = ini.DataConvertMode();
+    if (FTextConvertMode != 0) FTranslator = std::make_unique<TTranslator>();
+}
+
+TCodeConverter::~TCodeConverter() = default;
+
+// ---- values --------------------------------------------------------------------
+
+std::string TCodeConverter::Convert(uint8_t Kind, const std::string& S) const {
+    if (!FTranslator || S.empty()) return S;
+    if (Kind == ckToSimplified) return FTranslator->ToSimplified(S);
+    if (Kind == ckToTraditional) return FTranslator->ToTraditional(S);
+    return S;
+}
+
+Variant TCodeConverter::ConvertScalar(uint8_t Kind, const Variant& V) const {
+    const Variant& v = V.Target();
+    if (v.IsEmpty() || v.IsNull() || v.Type() == kv::varDispatch) return v;
+    if (v.Type() == kv::varOleStr) return Variant(kv::Utf8ToUtf16(Convert(Kind, v.ToString())));
+    return Variant(Convert(Kind, v.ToString()));
+}
+
+void TCodeConverter::ConvertElements(uint8_t Kind, Variant& V) const {
+    const int dims = kv::VarArrayDimCount(V);
+    if (dims < 1 || dims > 2) return;
+    V = AsVariantArray(V);
+    for (Variant& e : V.Array().Elements()) {
+        if (e.Target().IsArray()) {
+            e = Variant(e.Target());
+            ConvertElements(Kind, e);
+        } else {
+            e = ConvertScalar(Kind, e);
+        }
+    }
+}
+
+Variant TCodeConverter::ConvertValue(uint8_t Kind, const Variant& V) const {
+    Variant r = V.Target();
+    if (!IsConvertingKind(Kind) || !FTranslator || r.IsEmpty() || r.IsNull()) return r;
+    if (r.IsArray()) {
+        ConvertElements(Kind, r);
+        return r;
+    }
+    return ConvertScalar(Kind, r);
+}
+
+Variant TCodeConverter::DataToInterface(const Variant& V) const {
+    return ConvertValue(FDataConvertMode, V);
+}
+
+Variant TCodeConverter::InterfaceToData(const Variant& V) const noexcept {
+    try {
+        if (FDataConvertMode == 1) return ConvertValue(ckToTraditional, V);
+        if (FDataConvertMode == 2) return ConvertValue(ckToSimplified, V);
+    } catch (...) {
+    }
+    return V;
+}
+
+Variant TCodeConverter::TextToInterface(const Variant& V) const {
+    return ConvertValue(FTextConvertMode, V);
+}
+
+Variant TCodeConverter::InterfaceToText(const Variant& V) const noexcept {
+    try {
+        if (FTextConvertMode == 1) return ConvertValue(ckToTraditional, V);
+        if (FTextConvertMode == 2) return ConvertValue(ckToSimplified, V);
+    } catch (...) {
+    }
+    return V;
+}
+
+std::string TCodeConverter::ToSimplified(const std::string& S) const {
+    return Convert(ckToSimplified, S);
+}
+
+std::string TCodeConverter::ToTraditional(const std::string& S) const {
+    return Convert(ckToTraditional, S);
+}
+
+// ---- fonts and dialogs ----------------------------------------------------------------
+
+void TCodeConverter::ApplyModeFont(uint8_t Mode, kv::TFont* Font) {
+    if (!Font) return;
+    kv::TFontCharset charset;
+    switch (Mode) {
+    case 0:
+    case 1:
+    case 4:
+        charset = kv::GB2312_CHARSET;
+        break;
+    case 2:
+    case 3:
+        charset = kv::CHINESEBIG5_CHARSET;
+        break;
+    default:
+        return;
+    }
+    Font->SetName("SimSun");
+    Font->SetCharset(charset);
+}
+
+int TCodeConverter::ShowMessageBox(const std::string& Text, kv::TMsgDlgType DialogType,
+                                   kv::TMsgDlgButtons Buttons) const {
+    if (Text.empty()) return 0;
+    std::string text = Text;
+    // The dialog measures its text too narrowly for GB2312 fonts.
+    if (FUICodePage == "936" || FSystemCodePage == "936") text += "      ";
+    std::unique_ptr<kv::TMessageForm, kv::TFreeDeleter> dlg(
+        kv::CreateMessageDialog(text, DialogType, Buttons));
+    if (auto* owner = dynamic_cast<kv::TCustomForm*>(Owner())) {
+        if (owner->WindowState() == kv::wsMinimized) owner->SetWindowState(kv::wsNormal);
+        dlg->SetCaption(owner->Caption());
+    }
+    ApplyModeFont(FTextConvertMode, dlg->Font());
+    return dlg->ShowModal();
+}
+
+// ---- forms ------------------------------------------------------------------------------
+
+namespace {
+
+// Converts a text property in place; false when the object does not publish it.
+template <class F> bool ConvertStrProp(TObject* obj, std::string_view name, F&& convert) {
+    const kv::TPropInfo* p = StringProp(obj, name);
+    if (!p) return false;
+    std::string old = kv::GetStrProp(*obj, *p);
+    std::string now = convert(old);
+    if (now != old) kv::SetStrProp(*obj, *p, now);
+    return true;
+}
+
+// The whole list through the library at once; lines are put back one by one so
+// that the objects attached to them stay.
+template <class F> void ConvertStrings(kv::TStrings& list, F&& convert) {
+    if (list.Count() == 0) return;
+    const std::string text = list.Text();
+    const std::string now = convert(text);
+    if (now == text) return;
+    kv::TStringList lines;
+    lines.SetText(now);
+    list.BeginUpdate();
+    if (lines.Count() == list.Count()) {
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Get(i) != lines.Get(i)) list.Put(i, lines.Get(i));
+    } else {
+        list.SetText(now);
+    }
+    list.EndUpdate();
+}
+
+// Keeps a published ItemIndex across a change of the items or the style.
+class TKeepItemIndex {
+public:
+    explicit TKeepItemIndex(TComponent* c) : c_(kv::HasProperty(c, "ItemIndex") ? c : nullptr) {
+        if (c_) index_ = kv::GetOrdPropByName(c_, "ItemIndex");
+    }
+    ~TKeepItemIndex() {
+        if (!c_) return;
+        try {
+            if (kv::GetOrdPropByName(c_, "ItemIndex") != index_)
+                kv::SetOrdPropByName(c_, "ItemIndex", index_);
+        } catch (const std::exception&) {
+        }
+    }
+    TKeepItemIndex(const TKeepItemIndex&) = delete;
+    TKeepItemIndex& operator=(const TKeepItemIndex&) = delete;
+
+private:
+    TComponent* c_;
+    int64_t index_ = -1;
+};
+
+// Owner-drawn lists paint with the component's font, which carries the character set.
+void OwnerDrawStyle(TComponent* c) {
+    const std::string style = kv::GetStrPropByName(c, "Style");
+    const char* now = nullptr;
+    if (c->InheritsFrom("TCustomComboBox")) {
+        if (style == "csDropDown") now = "csOwnerDrawVariable";
+        if (style == "csDropDownList") now = "csOwnerDrawFixed";
+    } else if (c->InheritsFrom("TCustomListBox")) {
+        if (style == "lbStandard") now = "lbOwnerDrawFixed";
+    }
+    if (!now) return;
+    TKeepItemIndex keep(c);
+    kv::SetStrPropByName(c, "Style", now);
+}
+
+bool IsOwnerDrawn(const std::string& style) {
+    return style.find("OwnerDraw") != std::string::npos;
+}
+
+} // namespace
+
+void TCodeConverter::ConvertFormTexts(kv::TCustomForm* Form) const {
+    if (!FTranslator || !Form) return;
+    if (FSystemCodePage == "950") Form->SetCaption(Convert(ckToTraditional, Form->Caption()));
+    auto text = [this](const std::string& s) { return Convert(FTextConvertMode, s); };
+    if (IsConvertingKind(FTextConvertMode)) {
+        ConvertStrProp(Form, "Hint", text);
+        ConvertStrProp(Form, "ButtonHint", text);
+    }
+    ApplyModeFont(FTextConvertMode, kv::Screen->IconFont());
+    ApplyModeFont(FTextConvertMode, kv::Screen->HintFont());
+    ApplyModeFont(FTextConvertMode, kv::Screen->MenuFont());
+    // The hint window takes the new font when it is made again.
+    kv::Application->SetShowHint(false);
+    kv::Application->SetShowHint(true);
+    for (int i = 0; i < Form->ComponentCount(); ++i)
+        ConvertComponent(Form->Components(i));
+}
+
+void TCodeConverter::ConvertComponent(kv::TComponent* C) const {
+    const uint8_t mode = FTextConvertMode;
+    ApplyModeFont(mode, ClassPropAs<kv::TFont>(C, "Font"));
+    ApplyModeFont(mode, ClassPropAs<kv::TFont>(C, "TitleFont"));
+    if (IsConvertingKind(mode)) {
+        auto text = [this, mode](const std::string& s) { return Convert(mode, s); };
+        std::string caption;
+        bool hasCaption = ConvertStrProp(C, "Caption", [&](const std::string& s) {
+            caption = text(s);
+            return caption;
+        });
+        ConvertStrProp(C, "Hint", text);
+        ConvertStrProp(C, "ButtonHint", text);
+        if (auto* items = ClassPropAs<kv::TStrings>(C, "Items")) {
+            TKeepItemIndex keep(C);
+            ConvertStrings(*items, text);
+        }
+        if (auto* lines = ClassPropAs<kv::TStrings>(C, "Lines")) ConvertStrings(*lines, text);
+        // Caption and Text may be the same window text: convert it once.
+        const kv::TPropInfo* t = StringProp(C, "Text");
+        if (t && !(hasCaption && kv::GetStrProp(*C, *t) == caption))
+            ConvertStrProp(C, "Text", text);
+    }
+    OwnerDrawStyle(C);
+    if (IsConvertingKind(mode)) {
+        if (auto* panels = ClassPropAs<kv::TCollection>(C, "Panels"))
+            for (int i = 0; i < panels->Count(); ++i)
+                ConvertStrProp(panels->Items(i), "Text",
+                               [this, mode](const std::string& s) { return Convert(mode, s); });
+        ConvertClassTexts(C, mode);
+    }
+    if (C->InheritsFrom("TMainMenu") || C->InheritsFrom("TPopupMenu"))
+        kv::SetOrdPropByName(C, "OwnerDraw", 1);
+}
+
+void TCodeConverter::ConvertClassTexts(kv::TComponent* C, uint8_t Kind) const {
+    auto text = [this, Kind](const std::string& s) { return Convert(Kind, s); };
+    if (C->InheritsFrom("TTabSet")) {
+        if (auto* tabs = ClassPropAs<kv::TStrings>(C, "Tabs")) {
+            const int64_t tab = kv::GetOrdPropByName(C, "TabIndex");
+            ConvertStrings(*tabs, text);
+            if (kv::GetOrdPropByName(C, "TabIndex") != tab)
+                kv::SetOrdPropByName(C, "TabIndex", tab);
+        }
+    } else if (C->InheritsFrom("TSelectPanel")) {
+        for (const char* name : {"ChildHints", "BeginWords", "FinalWords"})
+            if (auto* list = ClassPropAs<kv::TStrings>(C, name)) {
+                kv::TStringList copy;
+                copy.Assign(list);
+                ConvertStrings(copy, text);
+                kv::SetObjectProp(*C, *kv::GetPropInfo(C, name), &copy); // through the setter
+            }
+        ConvertStrProp(C, "HintWord", text);
+    } else if (C->InheritsFrom("TCustomComboBox")) {
+        const std::string style = kv::GetStrPropByName(C, "Style");
+        if (style != "csSimple" && !IsOwnerDrawn(style)) {
+            TKeepItemIndex keep(C);
+            kv::SetStrPropByName(C, "Style", "csOwnerDrawFixed");
+        }
+        auto* items = ClassPropAs<kv::TStrings>(C, "Items");
+        if (items && items->Count() > 0 && kv::GetOrdPropByName(C, "ItemIndex") < 0)
+            kv::SetOrdPropByName(C, "ItemIndex", 0);
+    } else if (C->InheritsFrom("TDBNavigator")) {
+        if (auto* hints = ClassPropAs<kv::TStrings>(C, "Hints")) ConvertStrings(*hints, text);
+    } else if (C->InheritsFrom("TCustomListView")) {
+        if (auto* columns = ClassPropAs<kv::TCollection>(C, "Columns"))
+            for (int i = 0; i < columns->Count(); ++i)
+                ConvertStrProp(columns->Items(i), "Caption", text);
+    }
+}
+
+KV_IMPLEMENT_CLASS(TCodeConverter, {
+    r.Enum("DesignType", &TCodeConverter::DesignType, &TCodeConverter::SetDesignType);
+})
+
+} // namespace kelm44

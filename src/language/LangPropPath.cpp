@@ -1,0 +1,129 @@
+#include "language/LangPropPath.h"
+
+#include "platform/rtl/SysUtils.h"
+
+#include <charconv>
+#include <vector>
+
+namespace kelm44 {
+namespace {
+
+using kv::TObject;
+
+// One segment of a path: a name, optionally followed by "_" and an index.
+struct TSegment {
+    std::string_view Text; // the whole segment, trimmed
+    std::string_view Name; // before the index, or the whole segment
+    bool HasIndex = false; // there is a "_"
+    bool Numeric = false;  // ... followed by a decimal number
+    int Index = 0;
+};
+
+std::string_view TrimView(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+TSegment ParseSegment(std::string_view s) {
+    TSegment seg;
+    seg.Text = seg.Name = TrimView(s);
+    std::size_t us = seg.Text.rfind('_');
+    if (us == std::string_view::npos) return seg;
+    seg.HasIndex = true;
+    std::string_view idx = seg.Text.substr(us + 1);
+    const char* end = idx.data() + idx.size();
+    auto [p, ec] = std::from_chars(idx.data(), end, seg.Index);
+    seg.Numeric = !idx.empty() && ec == std::errc() && p == end && idx.front() != '-';
+    if (seg.Numeric) seg.Name = seg.Text.substr(0, us);
+    return seg;
+}
+
+std::vector<TSegment> SplitPath(std::string_view path) {
+    std::vector<TSegment> segs;
+    for (;;) {
+        std::size_t dot = path.find('.');
+        segs.push_back(ParseSegment(path.substr(0, dot)));
+        if (dot == std::string_view::npos) break;
+        path.remove_prefix(dot + 1);
+    }
+    return segs;
+}
+
+TObject* ClassProp(TObject* obj, std::string_view name) {
+    const kv::TPropInfo* p = kv::GetPropInfo(obj, name);
+    if (!p || p->Kind != kv::tkClass) return nullptr;
+    return kv::GetObjectProp(*obj, *p);
+}
+
+// The element at Index of a collection; the collection itself beyond its end.
+TObject* CollectionItem(kv::TCollection& c, int index) {
+    if (index < c.Count()) return c.Items(index);
+    return &c;
+}
+
+// What an Items_n or Columns_n segment selects from obj; nullptr when obj has
+// nothing to select by position (the walk then ends at this segment).
+TObject* SelectIndexed(TObject* obj, const TSegment& seg) {
+    if (auto* c = dynamic_cast<kv::TCollection*>(obj)) return CollectionItem(*c, seg.Index);
+    if (auto* c = dynamic_cast<kv::TCollection*>(ClassProp(obj, seg.Name)))
+        return CollectionItem(*c, seg.Index);
+    return nullptr;
+}
+
+// Items_3 on the component itself: line 3 of its string list, grown with empty lines.
+void SetListLine(TObject* obj, const TSegment& seg, std::string_view text) {
+    auto* list = dynamic_cast<kv::TStrings*>(ClassProp(obj, seg.Name));
+    if (!list) return;
+    if (list->Count() <= seg.Index) {
+        list->BeginUpdate();
+        while (list->Count() <= seg.Index)
+            list->Add("");
+        list->EndUpdate();
+    }
+    list->Put(seg.Index, std::string(text));
+}
+
+void SetPublished(TObject* obj, std::string_view name, std::string_view text) {
+    const kv::TPropInfo* p = kv::GetPropInfo(obj, name);
+    if (!p || !p->Writable()) return;
+    kv::SetPropText(*obj, *p, text);
+}
+
+} // namespace
+
+void SetLangProperty(kv::TComponent* Component, std::string_view Path, std::string_view Text) {
+    if (!Component) return;
+    try {
+        std::vector<TSegment> segs = SplitPath(Path);
+        TObject* obj = Component;
+        std::size_t last = segs.size() - 1;
+        for (std::size_t i = 0; i < last; ++i) {
+            const TSegment& seg = segs[i];
+            TObject* next = nullptr;
+            if (!seg.HasIndex) {
+                next = ClassProp(obj, seg.Name);
+                if (!next) return; // selects no object: the attribute is skipped
+            } else if (seg.Numeric &&
+                       (kv::SameText(seg.Name, "Items") || kv::SameText(seg.Name, "Columns"))) {
+                next = SelectIndexed(obj, seg);
+            }
+            if (!next) { // another indexed name: the walk ends here
+                last = i;
+                break;
+            }
+            obj = next;
+        }
+        const TSegment& prop = segs[last];
+        if (segs.size() == 1 && prop.Numeric)
+            SetListLine(obj, prop, Text);
+        else
+            SetPublished(obj, prop.Name, Text);
+    } catch (const std::exception&) {
+        // Unconvertible texts and refusing setters leave the property as it was.
+    }
+}
+
+} // namespace kelm44

@@ -1,0 +1,216 @@
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ClassBuilder.h"
+#include "platform/vcl/Headless.h"
+#include <algorithm>
+
+namespace kv {
+
+KV_IMPLEMENT_CLASS(TMessageForm, {})
+
+namespace {
+struct ButtonInfo {
+    const char* name;
+    const char* caption;
+    TModalResult result;
+};
+constexpr ButtonInfo kButtons[] = {
+    {"Yes", "&Yes", mrYes},
+    {"No", "&No", mrNo},
+    {"OK", "OK", mrOk},
+    {"Cancel", "Cancel", mrCancel},
+    {"Abort", "&Abort", mrAbort},
+    {"Retry", "&Retry", mrRetry},
+    {"Ignore", "&Ignore", mrIgnore},
+    {"All", "&All", mrAll},
+    {"NoToAll", "N&o to All", mrNoToAll},
+    {"YesToAll", "Yes to &All", mrYesToAll},
+    {"Help", "&Help", mrNone},
+};
+constexpr const char* kCaptions[] = {"Warning", "Error", "Information", "Confirm"};
+
+// A rough text extent without a display: 7 pixels a character, 16 a line.
+void TextExtent(const std::string& s, int& w, int& h) {
+    int lines = 1, col = 0, widest = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c == '\n' || (c == '\r' && (i + 1 >= s.size() || s[i + 1] != '\n'))) {
+            ++lines;
+            col = 0;
+        } else if (c != '\r' && (c & 0xC0) != 0x80) {
+            col += c >= 0x80 ? 2 : 1;
+            widest = std::max(widest, col);
+        }
+    }
+    w = std::min(widest * 7, 600);
+    h = lines * 16;
+}
+} // namespace
+
+std::string MsgDlgButtonName(TMsgDlgBtn b) {
+    return kButtons[b].name;
+}
+TModalResult MsgDlgButtonResult(TMsgDlgBtn b) {
+    return kButtons[b].result;
+}
+
+TMessageForm::TMessageForm(TComponent* owner) : TForm(owner) {}
+
+std::string TMessageForm::MessageText() const {
+    return message_ ? message_->Caption() : std::string();
+}
+
+TButton* TMessageForm::Button(TMsgDlgBtn b) const {
+    for (auto& [kind, button] : buttonList_)
+        if (kind == b) return button;
+    return nullptr;
+}
+
+TButton* TMessageForm::DefaultButton() const {
+    return Button(default_);
+}
+TButton* TMessageForm::CancelButton() const {
+    return Button(cancel_);
+}
+
+void TMessageForm::DefaultModalAnswer() {
+    if (TButton* b = CancelButton())
+        b->Click();
+    else if (TButton* d = DefaultButton())
+        d->Click();
+    else
+        TForm::DefaultModalAnswer();
+}
+
+int TMessageForm::ShowModal() {
+    bool responded = static_cast<bool>(ModalResponder());
+    int answer = TForm::ShowModal();
+    TDialogRecord r;
+    r.Kind = dlgType_;
+    r.Caption = Caption();
+    r.Text = MessageText();
+    for (auto& [kind, button] : buttonList_)
+        r.Buttons.push_back(MsgDlgButtonName(kind));
+    r.Answer = answer;
+    r.Responded = responded;
+    RecordDialog(std::move(r));
+    return answer;
+}
+
+TMessageForm* CreateMessageDialog(const std::string& text, TMsgDlgType type,
+                                  TMsgDlgButtons buttons) {
+    auto* f = New<TMessageForm>(Application);
+    try {
+        f->dlgType_ = type;
+        f->buttons_ = buttons;
+        f->SetBorderStyle(bsDialog);
+        f->SetBorderIcons({biSystemMenu});
+        f->SetPosition(poScreenCenter);
+        f->SetCaption(type == mtCustom ? Application->Title() : kCaptions[type]);
+        f->default_ = buttons.Contains(mbOK) ? mbOK : buttons.Contains(mbYes) ? mbYes : mbRetry;
+        f->cancel_ = buttons.Contains(mbCancel) ? mbCancel : buttons.Contains(mbNo) ? mbNo : mbOK;
+
+        int textW, textH;
+        TextExtent(text, textW, textH);
+        auto* label = new TLabel(f);
+        label->SetName("Message");
+        label->SetParent(f);
+        label->SetWordWrap(true);
+        label->SetCaption(text);
+        label->SetBounds(60, 16, textW, textH);
+        f->message_ = label;
+
+        constexpr int bw = 75, bh = 25, gap = 8;
+        int count = 0;
+        for (int b = mbYes; b <= mbHelp; ++b)
+            count += buttons.Contains(static_cast<TMsgDlgBtn>(b));
+        int rowW = count * bw + std::max(count - 1, 0) * gap;
+        int clientW = std::max(60 + textW + 16, rowW + 32);
+        int top = 16 + std::max(textH, 32) + 16;
+        int x = (clientW - rowW) / 2;
+        for (int i = mbYes; i <= mbHelp; ++i) {
+            auto b = static_cast<TMsgDlgBtn>(i);
+            if (!buttons.Contains(b)) continue;
+            auto* button = new TButton(f);
+            button->SetName(kButtons[b].name);
+            button->SetParent(f);
+            button->SetCaption(kButtons[b].caption);
+            button->SetModalResult(kButtons[b].result);
+            button->SetDefault(b == f->default_);
+            button->SetCancel(b == f->cancel_);
+            button->SetBounds(x, top, bw, bh);
+            x += bw + gap;
+            f->buttonList_.emplace_back(b, button);
+        }
+        f->SetClientWidth(clientW);
+        f->SetClientHeight(top + bh + 16);
+        if (TButton* d = f->DefaultButton()) f->SetActiveControl(d);
+    } catch (...) {
+        f->Free();
+        throw;
+    }
+    return f;
+}
+
+int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, int) {
+    std::unique_ptr<TMessageForm, TFreeDeleter> f(CreateMessageDialog(text, type, buttons));
+    return f->ShowModal();
+}
+
+void ShowMessage(const std::string& text) {
+    MessageDlg(text, mtCustom, {mbOK});
+}
+
+int MessageBox(const std::string& text, const std::string& caption, int flags) {
+    TMsgDlgType type = mtCustom;
+    switch (flags & 0xF0) {
+    case MB_ICONHAND:
+        type = mtError;
+        break;
+    case MB_ICONQUESTION:
+        type = mtConfirmation;
+        break;
+    case MB_ICONEXCLAMATION:
+        type = mtWarning;
+        break;
+    case MB_ICONASTERISK:
+        type = mtInformation;
+        break;
+    }
+    TMsgDlgButtons buttons;
+    switch (flags & 0x0F) {
+    case MB_OKCANCEL:
+        buttons = mbOKCancel;
+        break;
+    case MB_ABORTRETRYIGNORE:
+        buttons = mbAbortRetryIgnore;
+        break;
+    case MB_YESNOCANCEL:
+        buttons = mbYesNoCancel;
+        break;
+    case MB_YESNO:
+        buttons = {mbYes, mbNo};
+        break;
+    case MB_RETRYCANCEL:
+        buttons = {mbRetry, mbCancel};
+        break;
+    default:
+        buttons = {mbOK};
+        break;
+    }
+    std::unique_ptr<TMessageForm, TFreeDeleter> f(CreateMessageDialog(text, type, buttons));
+    f->SetCaption(caption);
+    return f->ShowModal();
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags) {
+    return kv::MessageBox(text, caption, flags);
+}
+
+void TApplication::ShowException(const std::exception& e) {
+    if (dynamic_cast<const EAbort*>(&e)) return;
+    std::string msg = e.what();
+    if (!msg.empty() && msg.back() != '.') msg += '.';
+    kv::MessageBox(msg, title_, MB_OK | MB_ICONERROR);
+}
+
+} // namespace kv

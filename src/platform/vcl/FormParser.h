@@ -1,0 +1,61 @@
+// The text syntax of form descriptions:
+//
+//   object frmMain: TfrmMain            (or "inherited", "inline"; "[n]" after the class is read
+//   and ignored)
+//     Caption = 'Main'#13'window'       strings: '...' with '' for a quote, #n code points, joined
+//     by + Font.Name = #23435#20307          nested paths Color = clBtnFace identifiers (colours,
+//     enumerations, references, handlers) Anchors = [akLeft, akTop]         sets Items.Strings =
+//     ('a' 'b')         lists Columns = < item Width = 50 end > collections Glyph.Data = {0A0B0C}
+//     binary data object btnOk: TButton ... end
+//   end
+//
+// Every error names the resource and the line.
+#pragma once
+#include "platform/vcl/FormTree.h"
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+class TFormParser {
+public:
+    TFormParser(std::string_view text, std::string_view resourceName);
+    TFormObject Parse();
+
+private:
+    enum class Tok { End, Ident, Integer, Float, String, Symbol, Binary };
+    struct Token {
+        Tok kind = Tok::End;
+        int line = 0;
+        std::string text; // identifier, decoded string, number as written, symbol, bytes
+        char symbol = 0;
+    };
+
+    [[noreturn]] void Fail(int line, const std::string& what) const;
+    void Next();
+    void SkipBlanks();
+    void LexIdent();
+    void LexNumber();
+    void LexString();
+    void LexBinary();
+    bool IsSymbol(char c) const { return tok_.kind == Tok::Symbol && tok_.symbol == c; }
+    bool IsKeyword(std::string_view word) const;
+    void Expect(char c, const char* what);
+
+    TFormObject ParseObject(int depth);
+    TFormProperty ParseProperty(int depth);
+    TFormValue ParseValue(int depth);
+    TFormValue ParseString();
+    TFormValue ParseNumber(bool negative);
+    TFormValue ParseSet();
+    TFormValue ParseList(int depth);
+    TFormValue ParseCollection(int depth);
+
+    std::string_view text_;
+    std::string resource_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+    Token tok_;
+};
+
+} // namespace kv

@@ -1,0 +1,61 @@
+// The parsed form of a form description: a tree of objects with their
+// property lines, as the parser hands it to the reader.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+enum class TFormValueKind {
+    Integer,    // 12, -3, $FF
+    Float,      // 1.5
+    String,     // 'text'#13'more' (decoded to UTF-8)
+    Ident,      // clBtnFace, True, btnOkClick, Form1.Button1
+    Set,        // [akLeft, akTop]
+    List,       // ( 'a' 'b' ) or ( 1 2 )
+    Collection, // < item ... end item ... end >
+    Binary      // { 0A0B... } (decoded bytes)
+};
+
+struct TFormProperty;
+
+// One item of a collection value: its own property lines.
+struct TFormItem {
+    int Line = 0;
+    std::vector<TFormProperty> Properties;
+};
+
+struct TFormValue {
+    TFormValueKind Kind = TFormValueKind::Integer;
+    int Line = 0;
+    std::string Text;               // the string, identifier or number as written
+    std::int64_t Int = 0;           // Integer
+    double Float = 0;               // Float
+    std::vector<std::string> Names; // Set elements
+    std::vector<TFormValue> Values; // List elements
+    std::vector<TFormItem> Items;   // Collection items
+    std::string Bytes;              // Binary
+
+    // The elements of a list as texts (numbers as written); false when an element
+    // is neither a string, a number nor an identifier.
+    bool ListStrings(std::vector<std::string>& out) const;
+};
+
+struct TFormProperty {
+    int Line = 0;
+    std::string Path; // "Caption", "Font.Name", "Items.Strings"
+    TFormValue Value;
+};
+
+struct TFormObject {
+    int Line = 0;
+    bool Inherited = false; // "inherited Name: TClass": the object comes from the ancestor
+    bool Inline = false;
+    std::string Name;
+    std::string ClassName;
+    std::vector<TFormProperty> Properties;
+    std::vector<TFormObject> Children;
+};
+
+} // namespace kv

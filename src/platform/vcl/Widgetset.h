@@ -1,0 +1,85 @@
+// The seam between the component model and whatever draws it. A control keeps
+// every property itself; when the active widgetset gives it a peer, the control
+// replays all it holds to the peer and from then on forwards each visible
+// change. The peer reports user input back through the control's own methods
+// (Click, key and mouse messages), so a test and a real window take one path.
+// The headless widgetset registers no peer factories: no control gets a peer.
+#pragma once
+#include "platform/vcl/Graphics.h"
+#include "platform/vcl/Messages.h"
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kv {
+
+class TControl;
+class TCustomForm;
+
+// The peer of any control. Control classes with more to show derive their own
+// small interface from it (a form's peer, an edit's peer ...).
+class TControlPeer {
+public:
+    virtual ~TControlPeer() = default;
+    virtual void SetParent(TControlPeer* parent) {}
+    virtual void SetBounds(int left, int top, int width, int height) {}
+    virtual void SetVisible(bool visible) {}
+    virtual void SetEnabled(bool enabled) {}
+    virtual void SetText(const std::string& text) {}
+    virtual void SetColor(TColor color) {}
+    virtual void SetFont(const TFont& font) {}
+    virtual void SetHint(const std::string& hint, bool showHint) {}
+    virtual void SetCursor(TCursor cursor) {}
+    virtual void SetTabOrder(int order) {}
+    virtual void SetFocus() {}
+    virtual void Invalidate() {}
+    virtual void BringToFront() {}
+};
+
+KV_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized)
+KV_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
+KV_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp)
+using TBorderIcons = TSet<TBorderIcon>;
+
+class TFormPeer : public TControlPeer {
+public:
+    virtual void SetBorderStyle(TFormBorderStyle style) {}
+    virtual void SetBorderIcons(TBorderIcons icons) {}
+    virtual void SetWindowState(TWindowState state) {}
+    virtual void SetParentWindow(HWND parent) {}
+    virtual void SetForeground() {}
+};
+
+class TWidgetset {
+public:
+    using PeerFactory = std::function<std::unique_ptr<TControlPeer>(TControl& control)>;
+
+    virtual ~TWidgetset() = default;
+    virtual std::string Name() const { return "headless"; }
+
+    // Peers for a class and its descendants (the nearest registered class wins).
+    void RegisterPeer(const TClassInfo& cls, PeerFactory factory);
+    // nullptr when no factory fits the control's class.
+    std::unique_ptr<TControlPeer> CreatePeer(TControl& control) const;
+    bool HasPeers() const { return !factories_.empty(); }
+
+    // Runs a nested loop until the form's modal result is set; false when the
+    // widgetset has no loop of its own (the headless answer is used then).
+    virtual bool RunModal(TCustomForm& form) { return false; }
+    // Repaints a window of another process or of the host, by handle.
+    virtual void RepaintWindow(HWND handle) {}
+    virtual void ScreenCursorChanged(TCursor cursor) {}
+    // Hint pause, hide pause, showing on/off or the hint font changed.
+    virtual void HintSettingsChanged() {}
+
+private:
+    TNameMap<PeerFactory> factories_;
+};
+
+// The active widgetset; headless until one is installed. Installing does not
+// give existing controls peers: install before creating forms.
+TWidgetset& Widgetset();
+// nullptr restores the headless widgetset; the caller keeps ownership.
+void SetWidgetset(TWidgetset* ws);
+
+} // namespace kv
