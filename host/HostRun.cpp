@@ -1,12 +1,13 @@
 #include "host/HostRun.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "host/HostWindowing.h"
 #include "host/VariantText.h"
 #include "host/services/AnswerScript.h"
-#include "host/services/ModuleLibrary.h"
 #include "kelm44/Controller.h"
+#include "kelm44/Host.h"
 
 namespace vantorell {
 
@@ -29,6 +30,25 @@ const char* NotifyName(std::int32_t code) {
     default:
         return "unknown code";
     }
+}
+
+// Messages on one line: a module's text may hold line breaks.
+std::string OneLine(std::string s) {
+    for (char& c : s)
+        if (c == '\r' || c == '\n') c = ' ';
+    return s;
+}
+
+// The loader names the file; a missing one or a folder is said plainly first.
+std::unique_ptr<kv::host::ModuleLibrary> LoadModule(const std::string& path) {
+    std::error_code ec;
+    if (path.empty()) throw kv::Exception("no module library was named");
+    if (std::filesystem::is_directory(path, ec))
+        throw kv::Exception("the module " + path + " is a folder");
+    if (!std::filesystem::exists(path, ec))
+        throw kv::Exception("the module file " + path + " does not exist");
+    return std::make_unique<kv::host::ModuleLibrary>(
+        path.find('/') == std::string::npos ? "./" + path : path);
 }
 
 std::string Join(const std::vector<std::string>& items) {
@@ -60,14 +80,10 @@ public:
 
     int Go() {
         print_("module   " + run_.ModulePath);
-        kvhost::TModuleLibrary lib(run_.ModulePath);
-        TControllerPtr c(Call("GetController", [&] { return lib.GetController()(); }));
+        std::unique_ptr<kv::host::ModuleLibrary> lib = LoadModule(run_.ModulePath);
+        TControllerPtr c(Call("GetController", [&] { return lib->GetController(); }));
         if (!c) throw kv::Exception("GetController returned no controller");
         ui_.SetDialogAnswerer([this](const THostDialog& d) { return Answer(d); });
-        if (!ui_.AnswersDialogs())
-            print_("note     the " + std::string(ui_.Name()) +
-                   " windowing of this build cannot answer message boxes; they take their "
-                   "defaults unseen");
 
         c->Manager = run_.Manager;
         c->OnNotify = [this](std::int32_t code, kv::TDLLBaseController*) {
@@ -123,8 +139,13 @@ private:
 
     std::string Answer(const THostDialog& d) {
         kvhost::TAnswerScript::TDialogAnswer a = answers_.AnswerDialog(d.Kind, d.Buttons);
-        print_("dialog   " + d.Kind + " " + VariantText(kv::Variant(d.Text)) + " [" +
-               Join(d.Buttons) + "] -> " + a.Button + (a.Scripted ? " (script)" : " (default)"));
+        const std::string how = a.Scripted ? " (script)" : " (default)";
+        if (d.Kind == "window")
+            print_("window   " + d.Form + " [" + Join(d.Buttons) + "] -> " +
+                   (a.Button.empty() ? "closed" : a.Button) + how);
+        else
+            print_("dialog   " + d.Kind + " " + VariantText(kv::Variant(d.Text)) + " [" +
+                   Join(d.Buttons) + "] -> " + a.Button + how);
         if (!a.Note.empty()) print_("warning  " + a.Note);
         return a.Button;
     }
@@ -142,7 +163,7 @@ int RunModule(const THostRun& run, THostWindowing& ui, kvhost::TAnswerScript& an
     try {
         return TRun(run, ui, answers, print).Go();
     } catch (const std::exception& e) {
-        print("error    " + std::string(e.what()));
+        print("error    " + OneLine(e.what()));
         ui.SetDialogAnswerer({});
         return ExitFailed;
     }

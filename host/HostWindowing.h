@@ -9,25 +9,27 @@
 
 namespace vantorell {
 
-// A message box as the host sees it: kind (warning, error, information,
-// confirmation, custom), text and button names (Yes, No, OK, Cancel ...).
+// A modal window of the module as the host sees it: a message box of kind
+// warning, error, information, confirmation or custom with its text and
+// buttons (Yes, No, OK, Cancel ...), or any other modal window, kind "window",
+// with its class name and the names of its buttons.
 struct THostDialog {
     std::string Kind;
     std::string Text;
     std::vector<std::string> Buttons;
+    std::string Form;
 };
-// Returns the name of the button that answers the box.
+// Returns the button that answers the dialog (Yes, No, OK, Cancel, Abort,
+// Retry, Ignore, All, NoToAll, YesToAll), or an empty text to close a window
+// without choosing.
 using TDialogAnswerer = std::function<std::string(const THostDialog&)>;
 
 class THostWindowing {
 public:
     virtual ~THostWindowing() = default;
     virtual const char* Name() const = 0;
-    // Whether message boxes of the module reach the answerer; without it
-    // they take their own default answers.
-    virtual bool AnswersDialogs() const = 0;
-    // Answers every message box from now on; an empty answerer restores
-    // the default answers.
+    // Answers every modal window from now on; an empty answerer restores
+    // the platform's default answers.
     virtual void SetDialogAnswerer(TDialogAnswerer answerer) = 0;
     // Handles the messages queued for the module's windows.
     virtual void ProcessMessages() = 0;

@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::string_view Buttons[] = {"Yes",    "No",  "OK",      "Cancel",   "Abort", "Retry",
                                         "Ignore", "All", "NoToAll", "YesToAll", "Help"};
-constexpr std::string_view BoxKinds[] = {"warning",      "error",  "information",
-                                         "confirmation", "custom", "any"};
+constexpr std::string_view BoxKinds[] = {"warning", "error",  "information", "confirmation",
+                                         "custom",  "window", "any"};
 
 bool IsBoxKind(std::string_view k) {
     return std::find(std::begin(BoxKinds), std::end(BoxKinds), k) != std::end(BoxKinds);
@@ -40,7 +40,7 @@ std::string CanonicalButton(std::string_view name) {
 }
 
 std::string DefaultDialogButton(const std::vector<std::string>& buttons) {
-    for (const char* b : {"OK", "Yes"})
+    for (const char* b : {"Cancel", "No", "OK", "Yes", "Retry"})
         if (std::find(buttons.begin(), buttons.end(), b) != buttons.end()) return b;
     return buttons.empty() ? std::string() : buttons.front();
 }
@@ -79,8 +79,8 @@ bool TAnswerScript::Add(std::string_view entry, std::string& error) {
         if (lower == "cancel") e.Answer.clear();
     } else {
         error = "\"" + e.Text + "\": unknown kind \"" + e.Kind +
-                "\" (warning, error, information, confirmation, custom, any, lookup, phrase, "
-                "date)";
+                "\" (warning, error, information, confirmation, custom, window, any, lookup, "
+                "phrase, date)";
         return false;
     }
     entries_.push_back(std::move(e));
@@ -100,10 +100,12 @@ std::optional<TAnswerScript::Entry> TAnswerScript::Take(std::string_view kind, b
 
 TAnswerScript::TDialogAnswer TAnswerScript::AnswerDialog(std::string_view kind,
                                                          const std::vector<std::string>& buttons) {
-    TDialogAnswer a{DefaultDialogButton(buttons), false, {}};
-    std::optional<Entry> e = Take(kv::LowerCase(kind), true);
+    const bool window = kind == "window";
+    TDialogAnswer a{window ? std::string() : DefaultDialogButton(buttons), false, {}};
+    std::optional<Entry> e = Take(kv::LowerCase(kind), !window);
     if (!e) return a;
-    if (std::find(buttons.begin(), buttons.end(), e->Answer) == buttons.end()) {
+    // A window's buttons are components; the platform finds the one with the result.
+    if (!window && std::find(buttons.begin(), buttons.end(), e->Answer) == buttons.end()) {
         a.Note = "\"" + e->Text + "\" names no button of this box";
         return a;
     }

@@ -3,6 +3,7 @@
 //
 //   confirmation=No       the next confirmation box: No
 //   any=Cancel            the next box of any kind: Cancel
+//   window=OK             the next other modal window (a lookup, a dialog form)
 //   lookup=cancel         the next lookup window is cancelled
 //   lookup=first | all | N   ... answers its first row, all rows, or row N (from 1)
 //   phrase=TEXT | cancel  the next phrase window
@@ -10,8 +11,9 @@
 //
 // Box kinds: warning, error, information, confirmation, custom. Buttons:
 // Yes, No, OK, Cancel, Abort, Retry, Ignore, All, NoToAll, YesToAll, Help
-// (any case). Without a scripted answer a box takes its default button and a
-// window its default choice.
+// (any case). Without a scripted answer a box takes its default button, a
+// modal window is closed, and a lookup, phrase or date window takes its
+// default choice.
 #pragma once
 #include <deque>
 #include <optional>
@@ -31,7 +33,8 @@ public:
         bool Scripted = false;
         std::string Note; // why a scripted answer could not be used
     };
-    // The answer for a box of this kind with these buttons (names as above).
+    // The answer for a box of this kind with these buttons (names as above);
+    // for kind "window" the scripted button, or an empty text to close it.
     TDialogAnswer AnswerDialog(std::string_view kind, const std::vector<std::string>& buttons);
 
     struct TLookupChoice {
@@ -57,7 +60,8 @@ private:
     std::deque<Entry> entries_;
 };
 
-// The button a box answers with when nobody chooses: OK, else Yes, else the first.
+// The button a box answers with when nobody chooses, as the platform's boxes
+// do: Cancel, else No, else OK, else Yes, else Retry, else the first.
 std::string DefaultDialogButton(const std::vector<std::string>& buttons);
 // The canonical spelling of a button name, or an empty text for none.
 std::string CanonicalButton(std::string_view name);

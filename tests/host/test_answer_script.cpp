@@ -55,9 +55,11 @@ TEST(AnswerScript, AnswersBoxesInOrder) {
         {"confirmation", yesNo, "No", true},
         {"confirmation", yesNo, "Yes", true},
         {"error", abortRetry, "Retry", true},
-        {"confirmation", yesNo, "Yes", false}, // script used up: the default
-        {"warning", okCancel, "OK", false},
-        {"custom", abortRetry, "Abort", false}, // no OK, no Yes: the first
+        // Script used up: the box's own default, as the platform answers it.
+        {"confirmation", yesNo, "No", false},
+        {"warning", okCancel, "Cancel", false},
+        {"custom", abortRetry, "Retry", false},
+        {"custom", {"Ignore", "Help"}, "Ignore", false},
     };
     for (const Step& st : steps) {
         TAnswerScript::TDialogAnswer a = s.AnswerDialog(st.kind, st.buttons);
@@ -65,6 +67,20 @@ TEST(AnswerScript, AnswersBoxesInOrder) {
         EXPECT_EQ(a.Scripted, st.scripted) << st.kind;
     }
     EXPECT_TRUE(s.Unused().empty());
+}
+
+TEST(AnswerScript, AnswersOtherWindowsOnlyWhenToldTo) {
+    TAnswerScript s;
+    std::string why;
+    ASSERT_TRUE(s.Add("any=Yes", why));
+    ASSERT_TRUE(s.Add("window=ok", why));
+    const std::vector<std::string> buttons{"BitBtn1", "BitBtn2"};
+    TAnswerScript::TDialogAnswer a = s.AnswerDialog("window", buttons);
+    EXPECT_EQ(a.Button, "OK"); // by its result: the window's buttons are components
+    EXPECT_TRUE(a.Scripted);
+    a = s.AnswerDialog("window", buttons);
+    EXPECT_EQ(a.Button, ""); // closed; "any" is for message boxes
+    EXPECT_EQ(s.Unused(), std::vector<std::string>{"any=Yes"});
 }
 
 TEST(AnswerScript, ReportsWhatWasNeverUsed) {

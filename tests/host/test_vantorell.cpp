@@ -77,6 +77,28 @@ TEST(Vantorell, ServesLookupsAndHelpFromTheDatabase) {
                       "warning  answer not used: confirmation=No"});
 }
 
+TEST(Vantorell, AnswersMessageBoxesFromTheScriptOrWithTheirDefault) {
+    const std::pair<std::vector<std::string>, std::string> runs[] = {
+        {{"--answer", "confirmation=Yes"}, "Yes (script)"},
+        {{"--answer", "any=yes"}, "Yes (script)"},
+        {{}, "No (default)"},
+        {{"--answer", "confirmation=OK"}, "No (default)"},
+    };
+    for (const auto& [answer, printed] : runs) {
+        std::vector<std::string> args = Fake({"--host-value", "ask", "--command", "1"});
+        args.insert(args.end(), answer.begin(), answer.end());
+        TRunOutput r = RunHost(args);
+        EXPECT_EQ(r.Code, 0) << r.Text;
+        std::string answered = printed.substr(0, printed.find(' '));
+        ExpectInOrder(
+            r, {"notify   256",
+                "dialog   confirmation \"宿主程序指定的字段不存在或不能设置。\" [Yes No] -> " +
+                    printed,
+                "created  CreateForm 0", "ResultCode  1"});
+        EXPECT_NE(r.Text.find("; asked: " + answered + "; values"), std::string::npos) << r.Text;
+    }
+}
+
 TEST(Vantorell, ReportsAFormThatDoesNotStart) {
     TRunOutput r = RunHost(Fake({"--host-value", "refuse", "--timeout", "0.1"}));
     EXPECT_EQ(r.Code, 1) << r.Text;
@@ -100,8 +122,8 @@ TEST(Vantorell, NamesWhatIsMissing) {
         {{"--module", dir.File("none.so")},
          "the module file " + dir.File("none.so") + " does not exist"},
         {{"--module", dir.Path()}, "is a folder"},
-        {{"--module", NO_ENTRY_MODULE}, "has no entry GetController: it is not a module"},
-        {{"--module", notALibrary}, "cannot be loaded"},
+        {{"--module", NO_ENTRY_MODULE}, "exports no GetController"},
+        {{"--module", notALibrary}, "Cannot load the module " + notALibrary},
         {Fake({"--user", "NOBODY"}), "user 'NOBODY' is not in the user table (KVTMA)"},
         {Fake({"--company", "DEMO99"}), "company 'DEMO99' is not in the company list"},
         {Fake({"--sysdb", "OTHERSYS"}), "system database 'OTHERSYS' is not attached"},

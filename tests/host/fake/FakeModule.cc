@@ -9,10 +9,13 @@
 //   "lookup"  a submitting command also looks up purchase orders (F2GetData)
 //             of the order type given as control value sp01
 //   "help"    a submitting command also asks for help (CallHelp)
+//   "ask"     the start asks the user a catalogue question in a message box,
+//             as a module form does through the platform's dialogs
 #include <string>
 
 #include "kelm44/Controller.h"
 #include "kelm44/Dispatch.h"
+#include "platform/vcl/Dialogs.h"
 
 namespace {
 
@@ -45,6 +48,7 @@ public:
         behaviour_ = kv::VarToStr(params[4]);
         if (behaviour_ == "throw") throw kv::Exception("the fake form cannot be built");
         Learn();
+        if (behaviour_ == "ask") Ask();
         return behaviour_ == "refuse" ? -1 : 0;
     }
 
@@ -81,6 +85,12 @@ private:
                    " system settings; version type " +
                    kv::VarToStr(kv::GetProperty(Manager, "VersionType")) + "; " +
                    kv::VarToStr(kv::CallMethod(Manager, "GetMessage", "E", "000036"));
+    }
+
+    void Ask() {
+        std::string text = kv::VarToStr(kv::CallMethod(Manager, "GetMessage", "W", "000014"));
+        int r = kv::MessageDlg(text, kv::mtConfirmation, kv::TMsgDlgButtons{kv::mbYes, kv::mbNo});
+        learned_ += r == kv::mrYes ? "; asked: Yes" : r == kv::mrNo ? "; asked: No" : "; asked: ?";
     }
 
     std::int32_t Apply(const Variant& command) {
