@@ -44,7 +44,10 @@ std::string UsageText() {
            "                        phrase=TEXT|cancel, date=YYYYMMDD|cancel (repeatable)\n"
            "  --timeout SECONDS     how long to wait for the form to close (default 10)\n"
            "  --headless            run without windows (the default and, for now, the only mode)\n"
-           "  --help                show this text\n";
+           "  --help                show this text\n"
+           "Exit code: 0 the form ran (its outcome is printed), 1 the run could not go on\n"
+           "(module, installation or database missing or unusable, the form refused to\n"
+           "start), 2 bad arguments.\n";
 }
 
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
