@@ -6,6 +6,8 @@
 #include "DemoInstall.h"
 #include "FakeDispatch.h"
 #include "ModuleLoader.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Headless.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,6 +56,7 @@ int main() {
     auto manager = std::make_shared<entrytest::FakeManager>();
     kv::Variant context = kv::VarArrayOf({"796", "C01", "SysDb", 0, "host value"});
     int notes = 0;
+    std::string okCaption; // as the language file set it, on the first form
 
     auto cycle = [&] {
         std::unique_ptr<kv::TDLLBaseController> c(entrytest::Module().GetController());
@@ -61,6 +64,9 @@ int main() {
         c->OnNotify = [&](std::int32_t, kv::TDLLBaseController*) { ++notes; };
         if (c->CreateForm(context) != 0) throw std::runtime_error("the form refused its start");
         c->SetVisible(kv::WordTrue);
+        if (okCaption.empty())
+            if (auto* f = dynamic_cast<kv::TCustomForm*>(kv::FindControl(c->GetHandle())))
+                if (kv::TControl* ok = kv::FindFormControl(*f, "btnOk")) okCaption = ok->Caption();
         c->FreeForm();
         manager->calls.clear();
         manager->counter->calls.clear();
@@ -68,10 +74,12 @@ int main() {
         server->calls.clear();
     };
     kv::host::ClearShownDialogs();
-    cycle(); // the first form of the process loads what later forms share
-    if (!kv::host::ShownDialogs().empty() || notes != 4) {
-        std::fprintf(stderr, "the form did not start cleanly: %zu dialogs, %d notifications\n",
-                     kv::host::ShownDialogs().size(), notes);
+    // The first form of the process loads what later forms share.
+    bench::report("entry_first_form_cycle", bench::median_ns(1, cycle) / 1e6, "ms");
+    if (!kv::host::ShownDialogs().empty() || notes != 4 || okCaption != "确定(&O)") {
+        std::fprintf(stderr,
+                     "the form did not start cleanly: %zu dialogs, %d notifications, OK \"%s\"\n",
+                     kv::host::ShownDialogs().size(), notes, okCaption.c_str());
         return 1;
     }
     double ns = bench::median_ns(41, cycle);

@@ -7,6 +7,8 @@
 #include "support/AlertLog.h"
 #include "support/LibStrs.h"
 
+#include <exception>
+
 namespace kelm44 {
 
 const kv::TClassInfo* frmBaseBatchClass = nullptr;
@@ -201,24 +203,30 @@ void TDLLBTCtrller::DoFormHide(kv::TObject* Sender) {
     TDLLBaseController::DoFormHide(Sender);
 }
 
+void TDLLBTCtrller::ReleaseForm() {
+    Form = nullptr;
+    formLife_.reset();
+    SavedOnShow.Clear();
+    SavedOnHide.Clear();
+    SavedOnDestroy.Clear();
+}
+
 void TDLLBTCtrller::DoFormDestroy(kv::TObject* Sender) {
-    // Whatever the handlers do, the controller lets go of the form.
-    struct TRelease {
-        TDLLBTCtrller& C;
-        ~TRelease() {
-            C.Form = nullptr;
-            C.formLife_.reset();
-            C.SavedOnShow.Clear();
-            C.SavedOnHide.Clear();
-            C.SavedOnDestroy.Clear();
-        }
-    } release{*this};
-    if (!Form) return;
+    if (!Form) return ReleaseForm();
     ResultCode = Form->ResultCode;
     ResultValue = ToOleVariant(Form->ResultValue);
-    kv::TNotifyEvent Saved = SavedOnDestroy;
-    Saved(Sender);
+    kv::TNotifyEvent Saved = std::move(SavedOnDestroy);
+    std::exception_ptr failed;
+    try {
+        Saved(Sender);
+    } catch (...) {
+        failed = std::current_exception();
+    }
+    // The controller lets go of the form before the host hears of it: the
+    // host may read the outcome, or free the controller, on 304.
+    ReleaseForm();
     TDLLBaseController::DoFormDestroy(Sender);
+    if (failed) std::rethrow_exception(failed);
 }
 
 } // namespace kelm44

@@ -58,6 +58,8 @@ private:
     // The form, unless it has gone without telling the controller.
     TfrmBaseGene* LiveForm();
     void CreateAndHookForm();
+    // Forgets the form and the handlers saved from it.
+    void ReleaseForm();
     std::int32_t PassHostCommand(const kv::Variant& Command);
 
     std::weak_ptr<void> formLife_;

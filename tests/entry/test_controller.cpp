@@ -407,3 +407,39 @@ TEST_F(ControllerForm, FailingCreateNotificationLeavesNoForm) {
 
 } // namespace
 } // namespace entrytest
+
+namespace entrytest {
+namespace {
+
+// On 304 the form is already let go: the host may read the outcome and free
+// the controller right there.
+TEST_F(ControllerTest, HostMayFreeTheControllerOnItsLastNotification) {
+    for (bool userCloses : {true, false}) {
+        ControllerPtr c = NewController();
+        kv::TDLLBaseController* raw = c.get();
+        bool freedSeen = false;
+        int code = -1;
+        c->OnNotify = [&](std::int32_t n, kv::TDLLBaseController* sender) {
+            if (n != kv::NotifyFormDestroyed) return;
+            freedSeen = sender->IsFormFreed();
+            code = sender->ResultCode;
+            if (userCloses) c.reset();
+        };
+        ASSERT_EQ(raw->CreateForm(Context()), 0);
+        raw->SetVisible(kv::WordTrue);
+        kv::TCustomForm* form = dynamic_cast<kv::TCustomForm*>(kv::FindControl(raw->GetHandle()));
+        ASSERT_NE(form, nullptr);
+        if (userCloses) {
+            ASSERT_TRUE(kv::ClickButton(*form, "btnCancel"));
+            kv::host::ProcessMessages();
+            EXPECT_EQ(c, nullptr);
+        } else {
+            raw->FreeForm();
+        }
+        EXPECT_TRUE(freedSeen) << userCloses;
+        EXPECT_EQ(code, userCloses ? 2 : 0);
+    }
+}
+
+} // namespace
+} // namespace entrytest
