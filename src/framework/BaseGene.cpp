@@ -414,10 +414,10 @@ kv::Variant NullBlock(int ACount) {
     return block;
 }
 
+// Unassigned or Null; an empty text is a value (an unfilled print date).
 bool IsBlank(const kv::Variant& V) {
     const kv::Variant& v = V.Target();
-    if (v.IsEmpty() || v.IsNull()) return true;
-    return v.IsText() && kv::VarToStr(v).empty();
+    return v.IsEmpty() || v.IsNull();
 }
 
 } // namespace
