@@ -58,18 +58,18 @@ TObject* ClassProp(TObject* obj, std::string_view name) {
     return kv::GetObjectProp(*obj, *p);
 }
 
-// The element at Index of a collection; the collection itself beyond its end.
-TObject* CollectionItem(kv::TCollection& c, int index) {
+// The element at Index of a collection; current (the object the walk is at) beyond its end.
+TObject* CollectionItem(kv::TCollection& c, int index, TObject* current) {
     if (index < c.Count()) return c.Items(index);
-    return &c;
+    return current;
 }
 
 // What an Items_n or Columns_n segment selects from obj; nullptr when obj has
 // nothing to select by position (the walk then ends at this segment).
 TObject* SelectIndexed(TObject* obj, const TSegment& seg) {
-    if (auto* c = dynamic_cast<kv::TCollection*>(obj)) return CollectionItem(*c, seg.Index);
+    if (auto* c = dynamic_cast<kv::TCollection*>(obj)) return CollectionItem(*c, seg.Index, obj);
     if (auto* c = dynamic_cast<kv::TCollection*>(ClassProp(obj, seg.Name)))
-        return CollectionItem(*c, seg.Index);
+        return CollectionItem(*c, seg.Index, obj);
     return nullptr;
 }
 
