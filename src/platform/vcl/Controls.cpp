@@ -49,7 +49,13 @@ KV_IMPLEMENT_CLASS(TCustomControl, {})
 
 namespace {
 TControl* captureControl = nullptr;
+
+// Children usually leave in reverse order (a parent freeing them): search from the back.
+template <class T> void EraseFromBack(std::vector<T*>& v, T* x) {
+    auto it = std::find(v.rbegin(), v.rend(), x);
+    if (it != v.rend()) v.erase(std::next(it).base());
 }
+} // namespace
 
 TControl* GetCaptureControl() {
     return captureControl;
@@ -465,9 +471,9 @@ void TWinControl::RemoveControl(TControl* c) {
     if (!c || c->parent_ != this) return;
     if (auto* w = dynamic_cast<TWinControl*>(c)) {
         if (auto* f = GetParentForm(this); f && !f->IsDestroying()) f->DefocusControl(w, true);
-        tabList_.erase(std::remove(tabList_.begin(), tabList_.end(), w), tabList_.end());
+        EraseFromBack(tabList_, w);
     }
-    controls_.erase(std::remove(controls_.begin(), controls_.end(), c), controls_.end());
+    EraseFromBack(controls_, c);
     c->parent_ = nullptr;
     if (c->peer_) c->peer_->SetParent(nullptr);
     if (c->align_ != alNone && !IsDestroying()) Realign();

@@ -43,7 +43,8 @@ void ReadComponentRes(std::string_view resourceName, TComponent& root);
 // Reads the descriptions of the instance's class chain, from the class after
 // rootAncestor down to the instance's own class; classes without a resource
 // are skipped. False when no class of the chain has one. A class that
-// publishes component fields must have a description (EResNotFound).
+// publishes component fields must have a description (EResNotFound), and
+// every such field must be filled by the descriptions (EReadError).
 bool InitInheritedComponent(TComponent& instance, const TClassInfo& rootAncestor);
 
 } // namespace kv

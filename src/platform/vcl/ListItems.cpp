@@ -1,0 +1,305 @@
+#include "platform/vcl/ListItems.h"
+#include "platform/vcl/ClassBuilder.h"
+
+namespace kv {
+
+KV_IMPLEMENT_CLASS(TListItem, {
+    r.String("Caption", &TListItem::Caption, &TListItem::SetCaption);
+    r.Integer("ImageIndex", &TListItem::ImageIndex, &TListItem::SetImageIndex);
+    r.Integer("StateIndex", &TListItem::StateIndex, &TListItem::SetStateIndex);
+    r.Bool("Checked", &TListItem::Checked, &TListItem::SetChecked);
+    r.Bool("Selected", &TListItem::Selected, &TListItem::SetSelected);
+})
+
+// ---------------------------------------------------------------- TListItem
+
+TListItem::TListItem(TListItems* owner) : owner_(owner) {
+    subItems_.OnChange = [this](TObject*) { Changed(ctText); };
+}
+
+TListItem::~TListItem() {
+    if (!owner_) return;
+    // Freed directly rather than through Delete: the list is told all the same.
+    if (!deleting_ && owner_->observer_) owner_->observer_->ItemDeleting(*this);
+    if (owner_) owner_->Detach(this);
+}
+
+void TListItem::Assign(const TPersistent* source) {
+    if (auto* other = dynamic_cast<const TListItem*>(source))
+        Assign(*other);
+    else
+        TPersistent::Assign(source);
+}
+
+int TListItem::Index() const {
+    return owner_ ? owner_->IndexOf(this) : -1;
+}
+
+bool TListItem::Changing(TItemChange change) {
+    return !owner_ || !owner_->observer_ || owner_->observer_->ItemChanging(*this, change);
+}
+
+void TListItem::Changed(TItemChange change) {
+    if (!owner_) return;
+    owner_->Touch();
+    if (owner_->observer_) owner_->observer_->ItemChanged(*this, change);
+}
+
+void TListItem::SetCaption(const std::string& caption) {
+    if (caption == caption_ || !Changing(ctText)) return;
+    caption_ = caption;
+    if (owner_ && owner_->observer_) owner_->observer_->CaptionChanged(*this);
+    Changed(ctText);
+}
+
+std::string TListItem::ColumnText(int column) const {
+    if (column == 0) return caption_;
+    if (column < 0 || column > subItems_.Count()) return {};
+    return subItems_[column - 1];
+}
+
+void TListItem::SetImageIndex(int index) {
+    if (index == imageIndex_ || !Changing(ctImage)) return;
+    imageIndex_ = index;
+    Changed(ctImage);
+}
+
+void TListItem::SetStateIndex(int index) {
+    if (index == stateIndex_ || !Changing(ctImage)) return;
+    stateIndex_ = index;
+    Changed(ctImage);
+}
+
+void TListItem::SetSelected(bool value) {
+    if (value == selected_ || !Changing(ctState)) return;
+    selected_ = value;
+    if (owner_) owner_->ItemSelectionChanged(*this);
+    Changed(ctState);
+    if (owner_ && owner_->observer_) owner_->observer_->ItemSelected(*this, value);
+}
+
+void TListItem::SetFocused(bool value) {
+    if (value == focused_ || !Changing(ctState)) return;
+    focused_ = value;
+    if (owner_) owner_->ItemFocusChanged(*this);
+    Changed(ctState);
+}
+
+void TListItem::SetChecked(bool value) {
+    if (value == checked_ || !Changing(ctState)) return;
+    checked_ = value;
+    Changed(ctState);
+}
+
+void TListItem::Assign(const TListItem& other) {
+    if (&other == this) return;
+    SetCaption(other.caption_);
+    subItems_.Assign(&other.subItems_);
+    SetImageIndex(other.imageIndex_);
+    SetStateIndex(other.stateIndex_);
+    SetChecked(other.checked_);
+    data_ = other.data_;
+}
+
+void TListItem::Delete() {
+    if (owner_) owner_->Remove(this);
+}
+
+// --------------------------------------------------------------- TListItems
+
+TListItems::TListItems(TListItemsObserver* observer) : observer_(observer) {}
+
+TListItems::~TListItems() {
+    // Items still alive must not call back into a list that is going away.
+    items_.for_each([](TListItem* p) {
+        p->owner_ = nullptr;
+        delete p;
+    });
+}
+
+void TListItems::CheckIndex(int index) const {
+    if (index < 0 || index >= Count())
+        throw EListError("List view item index out of bounds (" + std::to_string(index) + ")");
+}
+
+TListItem* TListItems::Item(int index) const {
+    CheckIndex(index);
+    return items_[static_cast<std::size_t>(index)];
+}
+
+TListItem* TListItems::Add() {
+    return Insert(Count());
+}
+
+TListItem* TListItems::Insert(int index) {
+    if (index < 0 || index > Count())
+        throw EListError("List view item index out of bounds (" + std::to_string(index) + ")");
+    auto* raw = new TListItem(this);
+    raw->indexHint_ = index;
+    items_.insert(static_cast<std::size_t>(index), raw);
+    Touch();
+    if (observer_) observer_->ItemInserted(*raw);
+    return raw;
+}
+
+void TListItems::Delete(int index) {
+    Remove(Item(index));
+}
+
+void TListItems::Remove(TListItem* item) {
+    int index = IndexOf(item);
+    if (index < 0) return;
+    if (observer_) observer_->ItemDeleting(*item);
+    // The observer may have removed it already.
+    index = IndexOf(item);
+    if (index < 0) return;
+    item->deleting_ = true;
+    delete item; // detaches itself
+}
+
+void TListItems::Detach(TListItem* item) {
+    int index = IndexOf(item);
+    if (index < 0) return;
+    if (item->selected_) --selectedCount_;
+    if (focused_ == item) focused_ = nullptr;
+    items_.erase(static_cast<std::size_t>(index));
+    item->owner_ = nullptr;
+    Touch();
+}
+
+void TListItems::Clear() {
+    if (items_.empty()) return;
+    BeginUpdate();
+    if (observer_)
+        for (int i = Count() - 1; i >= 0; --i)
+            observer_->ItemDeleting(*items_[static_cast<std::size_t>(i)]);
+    items_.for_each([](TListItem* p) {
+        p->owner_ = nullptr;
+        delete p;
+    });
+    items_.clear();
+    selectedCount_ = 0;
+    focused_ = nullptr;
+    Touch();
+    if (observer_) observer_->ItemsCleared();
+    EndUpdate();
+}
+
+int TListItems::IndexOf(const TListItem* item) const {
+    if (!item || item->owner_ != this) return -1;
+    std::size_t hint = static_cast<std::size_t>(item->indexHint_);
+    if (hint < items_.size() && items_[hint] == item) return item->indexHint_;
+    // Walk from the end first: recently added items are looked up most.
+    for (std::size_t i = items_.size(); i-- > 0;)
+        if (items_[i] == item) {
+            item->indexHint_ = static_cast<int>(i);
+            return item->indexHint_;
+        }
+    return -1;
+}
+
+void TListItems::Assign(const TListItems& other) {
+    if (&other == this) return;
+    BeginUpdate();
+    Clear();
+    for (int i = 0; i < other.Count(); ++i)
+        Add()->Assign(*other.Item(i));
+    EndUpdate();
+}
+
+void TListItems::BeginUpdate() {
+    ++updateCount_;
+}
+
+void TListItems::EndUpdate() {
+    if (updateCount_ == 0) return;
+    if (--updateCount_ == 0 && touched_) {
+        touched_ = false;
+        if (observer_) observer_->ItemsUpdated();
+    }
+}
+
+void TListItems::Touch() {
+    if (updateCount_ > 0) touched_ = true;
+}
+
+void TListItems::SetMultiSelect(bool value) {
+    if (value == multiSelect_) return;
+    multiSelect_ = value;
+    if (!value && selectedCount_ > 1) {
+        // Keep the first selected item only.
+        TListItem* keep = FirstSelected();
+        for (TListItem* it = NextSelected(keep); it; it = NextSelected(keep))
+            it->SetSelected(false);
+    }
+}
+
+TListItem* TListItems::FirstSelected() const {
+    return NextSelected(nullptr);
+}
+
+TListItem* TListItems::NextSelected(const TListItem* after) const {
+    if (selectedCount_ == 0) return nullptr;
+    std::size_t start = after ? static_cast<std::size_t>(IndexOf(after) + 1) : 0;
+    for (std::size_t i = start; i < items_.size(); ++i)
+        if (items_[i]->selected_) return items_[i];
+    return nullptr;
+}
+
+void TListItems::ClearSelection() {
+    while (TListItem* it = FirstSelected()) {
+        int before = selectedCount_;
+        it->SetSelected(false);
+        if (selectedCount_ == before) break; // a handler refused the change
+    }
+}
+
+void TListItems::ItemSelectionChanged(TListItem& item) {
+    if (item.selected_) {
+        ++selectedCount_;
+        if (!multiSelect_)
+            for (TListItem* other = FirstSelected(); other && selectedCount_ > 1;) {
+                TListItem* next = NextSelected(other);
+                if (other != &item) other->SetSelected(false);
+                other = next;
+            }
+    } else {
+        --selectedCount_;
+    }
+}
+
+void TListItems::ItemFocusChanged(TListItem& item) {
+    if (item.focused_) {
+        if (focused_ && focused_ != &item) {
+            TListItem* old = focused_;
+            focused_ = &item;
+            old->SetFocused(false);
+        }
+        focused_ = &item;
+    } else if (focused_ == &item) {
+        focused_ = nullptr;
+    }
+}
+
+void TListItems::Sort(const TListItemCompare& compare) {
+    if (items_.size() < 2 || !compare) return;
+    items_.stable_sort([&](TListItem* a, TListItem* b) { return compare(*a, *b) < 0; });
+    Touch();
+    if (observer_) observer_->ItemsReordered();
+}
+
+void TListItems::Reposition(TListItem& item, const TListItemCompare& compare) {
+    int index = IndexOf(&item);
+    if (index < 0 || !compare) return;
+    items_.erase(static_cast<std::size_t>(index));
+    std::size_t at =
+        items_.partition_point([&](TListItem* other) { return compare(*other, item) <= 0; });
+    items_.insert(at, &item);
+    item.indexHint_ = static_cast<int>(at);
+    if (static_cast<int>(at) != index) {
+        Touch();
+        if (observer_) observer_->ItemsReordered();
+    }
+}
+
+} // namespace kv
