@@ -1,6 +1,8 @@
 #include "language/LangPropPath.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ListView.h"
+#include "platform/vcl/TreeView.h"
 
 #include <charconv>
 #include <vector>
@@ -67,6 +69,18 @@ TObject* CollectionItem(kv::TCollection& c, int index, TObject* current) {
 // What an Items_n or Columns_n segment selects from obj; nullptr when obj has
 // nothing to select by position (the walk then ends at this segment).
 TObject* SelectIndexed(TObject* obj, const TSegment& seg) {
+    const bool items = kv::SameText(seg.Name, "Items");
+    if (auto* lv = dynamic_cast<kv::TCustomListView*>(obj)) {
+        if (items) return seg.Index < lv->Items()->Count() ? lv->Items()->Item(seg.Index) : obj;
+        return seg.Index < lv->Columns()->Count() ? lv->Column(seg.Index) : obj;
+    }
+    if (auto* tv = dynamic_cast<kv::TCustomTreeView*>(obj); tv && items) {
+        // Nodes count in display order through the whole tree.
+        kv::TTreeNode* n = tv->Items()->GetFirstNode();
+        for (int i = 0; n && i < seg.Index; ++i)
+            n = n->GetNext();
+        return n ? n : obj;
+    }
     if (auto* c = dynamic_cast<kv::TCollection*>(obj)) return CollectionItem(*c, seg.Index, obj);
     if (auto* c = dynamic_cast<kv::TCollection*>(ClassProp(obj, seg.Name)))
         return CollectionItem(*c, seg.Index, obj);

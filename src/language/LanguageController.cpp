@@ -7,6 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ListCtrls.h"
 #include "platform/vcl/PropHelpers.h"
 #include "support/AlertLog.h"
 
@@ -200,12 +201,18 @@ void TComponentRead::ReadAttributes() {
 }
 
 void TCustomComboBoxRead::ReadAttributes() {
-    kv::TComponent* combo = GetComponent();
-    const int64_t index = kv::GetOrdPropByName(combo, "ItemIndex");
+    auto* combo = dynamic_cast<kv::TCustomComboBox*>(GetComponent());
+    // The pack's combo box is no TCustomComboBox: its published ItemIndex serves.
+    const int64_t index =
+        combo ? combo->ItemIndex() : kv::GetOrdPropByName(GetComponent(), "ItemIndex");
     TComponentRead::ReadAttributes();
     try {
-        if (kv::GetOrdPropByName(combo, "ItemIndex") != index)
-            kv::SetOrdPropByName(combo, "ItemIndex", index);
+        if (combo) {
+            if (combo->ItemIndex() != index && index < combo->Items()->Count())
+                combo->SetItemIndex(static_cast<int>(index));
+        } else if (kv::GetOrdPropByName(GetComponent(), "ItemIndex") != index) {
+            kv::SetOrdPropByName(GetComponent(), "ItemIndex", index);
+        }
     } catch (const std::exception&) {
         // The new items are fewer than the selected index: nothing to restore.
     }
