@@ -1,5 +1,7 @@
 #include "language/CodeConverter.h"
 
+#include "language/LangPropPath.h"
+
 #include "config/VantorellINI.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/vcl/ClassBuilder.h"
@@ -29,7 +31,7 @@ bool IsConvertingKind(uint8_t kind) {
 template <class T> T* ClassPropAs(TObject* obj, std::string_view name) {
     const kv::TPropInfo* p = kv::GetPropInfo(obj, name);
     if (!p || p->Kind != kv::tkClass) return nullptr;
-    return dynamic_cast<T*>(kv::GetObjectProp(*obj, *p));
+    return ObjectAs<T>(kv::GetObjectProp(*obj, *p));
 }
 
 const kv::TPropInfo* StringProp(TObject* obj, std::string_view name) {
@@ -173,7 +175,7 @@ int TCodeConverter::ShowMessageBox(const std::string& Text, kv::TMsgDlgType Dial
     if (FUICodePage == "936" || FSystemCodePage == "936") text += "      ";
     std::unique_ptr<kv::TMessageForm, kv::TFreeDeleter> dlg(
         kv::CreateMessageDialog(text, DialogType, Buttons));
-    if (auto* owner = dynamic_cast<kv::TCustomForm*>(Owner())) {
+    if (auto* owner = ObjectAs<kv::TCustomForm>(Owner())) {
         if (owner->WindowState() == kv::wsMinimized) owner->SetWindowState(kv::wsNormal);
         dlg->SetCaption(owner->Caption());
     }
@@ -216,15 +218,15 @@ template <class F> void ConvertStrings(kv::TStrings& list, F&& convert) {
 
 // The selected line of a list control: typed for the standard lists, published otherwise.
 int64_t GetItemIndex(TComponent* c) {
-    if (auto* cb = dynamic_cast<kv::TCustomComboBox*>(c)) return cb->ItemIndex();
-    if (auto* lb = dynamic_cast<kv::TCustomListBox*>(c)) return lb->ItemIndex();
+    if (auto* cb = ObjectAs<kv::TCustomComboBox>(c)) return cb->ItemIndex();
+    if (auto* lb = ObjectAs<kv::TCustomListBox>(c)) return lb->ItemIndex();
     return kv::GetOrdPropByName(c, "ItemIndex");
 }
 
 void SetItemIndex(TComponent* c, int64_t index) {
-    if (auto* cb = dynamic_cast<kv::TCustomComboBox*>(c))
+    if (auto* cb = ObjectAs<kv::TCustomComboBox>(c))
         cb->SetItemIndex(static_cast<int>(index));
-    else if (auto* lb = dynamic_cast<kv::TCustomListBox*>(c))
+    else if (auto* lb = ObjectAs<kv::TCustomListBox>(c))
         lb->SetItemIndex(static_cast<int>(index));
     else
         kv::SetOrdPropByName(c, "ItemIndex", index);
@@ -250,12 +252,12 @@ private:
 
 // Owner-drawn lists paint with the component's font, which carries the character set.
 void OwnerDrawStyle(TComponent* c) {
-    if (auto* cb = dynamic_cast<kv::TCustomComboBox*>(c)) {
+    if (auto* cb = ObjectAs<kv::TCustomComboBox>(c)) {
         const kv::TComboBoxStyle s = cb->Style();
         if (s != kv::csDropDown && s != kv::csDropDownList) return;
         TKeepItemIndex keep(c);
         cb->SetStyle(s == kv::csDropDown ? kv::csOwnerDrawVariable : kv::csOwnerDrawFixed);
-    } else if (auto* lb = dynamic_cast<kv::TCustomListBox*>(c)) {
+    } else if (auto* lb = ObjectAs<kv::TCustomListBox>(c)) {
         if (lb->Style() == kv::lbStandard) lb->SetStyle(kv::lbOwnerDrawFixed);
     }
 }
@@ -324,22 +326,22 @@ void TCodeConverter::ConvertComponent(kv::TComponent* C) const {
                                [this, mode](const std::string& s) { return Convert(mode, s); });
         ConvertClassTexts(C, mode);
     }
-    if (auto* menu = dynamic_cast<kv::TMenu*>(C)) menu->SetOwnerDraw(true);
+    if (auto* menu = ObjectAs<kv::TMenu>(C)) menu->SetOwnerDraw(true);
 }
 
 void TCodeConverter::ConvertClassTexts(kv::TComponent* C, uint8_t Kind) const {
     auto text = [this, Kind](const std::string& s) { return Convert(Kind, s); };
-    if (auto* lv = dynamic_cast<kv::TCustomListView*>(C)) {
+    if (auto* lv = ObjectAs<kv::TCustomListView>(C)) {
         ConvertListView(*lv, text);
-    } else if (auto* tabs = dynamic_cast<kv::TTabSet*>(C)) {
+    } else if (auto* tabs = ObjectAs<kv::TTabSet>(C)) {
         const int tab = tabs->TabIndex();
         ConvertStrings(*tabs->Tabs(), text);
         if (tabs->TabIndex() != tab && tab < tabs->Tabs()->Count()) tabs->SetTabIndex(tab);
-    } else if (auto* tv = dynamic_cast<kv::TCustomTreeView*>(C)) {
+    } else if (auto* tv = ObjectAs<kv::TCustomTreeView>(C)) {
         tv->Items()->BeginUpdate();
         tv->Items()->ForEach([&](kv::TTreeNode& n) { n.SetText(text(n.Text())); });
         tv->Items()->EndUpdate();
-    } else if (auto* cb = dynamic_cast<kv::TCustomComboBox*>(C)) {
+    } else if (auto* cb = ObjectAs<kv::TCustomComboBox>(C)) {
         if (cb->Style() != kv::csSimple && cb->Style() != kv::csOwnerDrawFixed &&
             cb->Style() != kv::csOwnerDrawVariable) {
             TKeepItemIndex keep(C);
@@ -368,8 +370,7 @@ void TCodeConverter::ConvertSelectPanel(kv::TComponent* C, uint8_t Kind) const {
     }
     ConvertStrProp(C, "HintWord", text);
     for (int i = 0; i < C->ComponentCount(); ++i)
-        if (auto* lv = dynamic_cast<kv::TCustomListView*>(C->Components(i)))
-            ConvertListView(*lv, text);
+        if (auto* lv = ObjectAs<kv::TCustomListView>(C->Components(i))) ConvertListView(*lv, text);
 }
 
 KV_IMPLEMENT_CLASS(TCodeConverter, {

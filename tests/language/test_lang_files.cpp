@@ -244,7 +244,7 @@ TEST_F(LangFileTest, EventsSurroundOpeningClosingAndEachComponent) {
 
 TEST_F(LangFileTest, AttributeHandlerTakesOverFromApplyAttribute) {
     kv::xml::Document doc = kv::xml::Document::Parse("<btnQuery Caption=\"x\" Hint=\"y\"/>");
-    auto reader = TReaderFactory::CreateReader(btn, doc.DocumentElement());
+    auto reader = TReaderFactory().CreateReader(btn, doc.DocumentElement());
     std::string seen;
     reader->AttributeHandler = [&](TComponentRead&, const kv::xml::Attribute& a) {
         seen += a.Name + "=" + a.Value + ";";
