@@ -1,0 +1,26 @@
+// Building database files from SQL scripts: the schema and demo rows in
+// data/ become the ERP's system and company databases for the tests, the
+// host and the demo installation.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace kv::db {
+
+// Creates the SQLite database file `path` by running the scripts in order,
+// all in one transaction. The file is built beside the target under a
+// temporary name and renamed over it only when every statement succeeded,
+// so `path` is either the complete new database or what it was before.
+// Scripts are plain SQLite SQL (not the ERP dialect) and must not begin or
+// end transactions themselves. Raises EInOutError for a script that cannot
+// be read or a file that cannot be written, EDBEngineError naming the
+// script and line of a failing statement.
+void CreateDatabaseFromScripts(const std::string& path, const std::vector<std::string>& scripts);
+
+// The ERP databases from a data folder: the system database from
+// schema_sys.sql and then demo_sys*.sql, the company database from
+// schema_company.sql and then demo_company*.sql (each group in name order).
+void CreateErpDatabases(const std::string& dataDir, const std::string& systemDbPath,
+                        const std::string& companyDbPath);
+
+} // namespace kv::db

@@ -1,0 +1,382 @@
+#include "platform/db/SqliteDriver.h"
+
+#include "platform/db/DBDateTime.h"
+#include "platform/db/DBError.h"
+#include "platform/db/SqlLexer.h"
+#include "platform/rtl/SysUtils.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <unordered_map>
+
+namespace kv::db {
+
+namespace {
+
+constexpr size_t kMaxCachedStatements = 256;
+
+struct DbHandle {
+    sqlite3* db = nullptr;
+    // close_v2 waits for statements still handed out, so neither order of
+    // release can leave a statement without its connection.
+    ~DbHandle() { sqlite3_close_v2(db); }
+};
+
+[[noreturn]] void ThrowEngine(sqlite3* db, int rc, const std::string& context) {
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    int code = db ? sqlite3_extended_errcode(db) : rc;
+    throw EDBEngineError(context + ": " + msg, {{code, msg}});
+}
+
+[[noreturn]] void ThrowFile(int code, const std::string& text) {
+    throw EDBEngineError(text, {{code, text}});
+}
+
+// A database file must be there: a connection never creates one.
+void CheckDatabaseFile(const std::string& path, const std::string& role) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        int err = errno;
+        if (err == ENOENT) ThrowFile(SQLITE_CANTOPEN, role + " file '" + path + "' does not exist");
+        ThrowFile(SQLITE_CANTOPEN,
+                  role + " file '" + path + "' cannot be read: " + std::strerror(err));
+    }
+    if (S_ISDIR(st.st_mode))
+        ThrowFile(SQLITE_CANTOPEN, role + " '" + path + "' is a folder, not a file");
+    if (st.st_size == 0)
+        ThrowFile(SQLITE_NOTADB, role + " file '" + path + "' is empty, not a database");
+}
+
+// Reads the schema once, so a file that is no database fails here and not
+// at the first statement.
+void CheckReadable(sqlite3* db, const std::string& schema, const std::string& path,
+                   const std::string& role) {
+    std::string sql = "SELECT count(*) FROM \"" + schema + "\".sqlite_master";
+    char* err = nullptr;
+    int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
+    std::string msg = err ? err : "";
+    sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        ThrowFile(sqlite3_extended_errcode(db), role + " file '" + path +
+                                                    "' is not a SQLite database or is damaged (" +
+                                                    msg + ")");
+}
+
+bool IsSchemaName(std::string_view n) {
+    if (n.empty() || !(std::isalpha(static_cast<unsigned char>(n[0])) || n[0] == '_')) return false;
+    for (char c : n)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+    return true;
+}
+
+class SqliteStatement : public Statement {
+public:
+    SqliteStatement(std::shared_ptr<DbHandle> h, sqlite3_stmt* st) : h_(std::move(h)), st_(st) {
+        int n = sqlite3_column_count(st_);
+        names_.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            const char* name = sqlite3_column_name(st_, i);
+            names_.emplace_back(name ? name : "");
+        }
+        readOnly_ = sqlite3_stmt_readonly(st_) != 0;
+    }
+    ~SqliteStatement() override { sqlite3_finalize(st_); }
+
+    void Bind(int index, const Variant& value) override {
+        const Variant& v = value.Target();
+        int rc = SQLITE_OK;
+        switch (v.Type()) {
+        case varEmpty:
+        case varNull:
+            rc = sqlite3_bind_null(st_, index);
+            break;
+        case varBoolean:
+            rc = sqlite3_bind_int(st_, index, v.ToBool() ? 1 : 0);
+            break;
+        case varSmallint:
+        case varInteger:
+        case varShortInt:
+        case varByte:
+        case varWord:
+        case varLongWord:
+        case varInt64:
+            rc = sqlite3_bind_int64(st_, index, v.ToInt64());
+            break;
+        case varSingle:
+        case varDouble:
+        case varCurrency:
+            rc = sqlite3_bind_double(st_, index, v.ToDouble());
+            break;
+        case varDate: {
+            std::string s = FormatDbDateTime(v.ToDate());
+            rc = sqlite3_bind_text(st_, index, s.data(), static_cast<int>(s.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        case varString:
+        case varOleStr: {
+            std::string s = v.ToString();
+            rc = sqlite3_bind_text64(st_, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        default:
+            if (v.IsArray() && VarArrayDimCount(v) == 1 && v.Array().ElemType() == varByte) {
+                std::string bytes;
+                for (const Variant& b : v.Array().Elements())
+                    bytes += static_cast<char>(b.ToInt());
+                rc = sqlite3_bind_blob64(st_, index, bytes.data(), bytes.size(), SQLITE_TRANSIENT);
+                break;
+            }
+            throw EDatabaseError("Parameter " + std::to_string(index) + ": a value of type " +
+                                 VarTypeName(v.Type()) + " cannot be stored in the database");
+        }
+        if (rc != SQLITE_OK) ThrowEngine(h_->db, rc, "Binding parameter " + std::to_string(index));
+    }
+    int ParamCount() const override { return sqlite3_bind_parameter_count(st_); }
+    bool ReturnsRows() const override { return !names_.empty(); }
+    bool IsReadOnly() const override { return readOnly_; }
+    int ColumnCount() const override { return static_cast<int>(names_.size()); }
+    const std::string& ColumnName(int column) const override { return names_.at(column); }
+
+    bool Step() override {
+        if (!running_) {
+            running_ = true;
+            totalBefore_ = sqlite3_total_changes64(h_->db);
+            changes_ = 0;
+        }
+        int rc = sqlite3_step(st_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) {
+            // changes() keeps the count of the last write statement, so it
+            // is this statement's only when the total moved.
+            if (sqlite3_total_changes64(h_->db) != totalBefore_)
+                changes_ = sqlite3_changes64(h_->db);
+            return false;
+        }
+        ThrowEngine(h_->db, rc, "SQL error");
+    }
+
+    Variant Column(int column) const override {
+        switch (sqlite3_column_type(st_, column)) {
+        case SQLITE_NULL:
+            return Variant::Null();
+        case SQLITE_INTEGER: {
+            sqlite3_int64 n = sqlite3_column_int64(st_, column);
+            if (n >= INT32_MIN && n <= INT32_MAX) return Variant(static_cast<int>(n));
+            return Variant(static_cast<long long>(n));
+        }
+        case SQLITE_FLOAT:
+            return Variant(sqlite3_column_double(st_, column));
+        case SQLITE_TEXT: {
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st_, column));
+            return Variant(std::string(p, sqlite3_column_bytes(st_, column)));
+        }
+        default: {
+            const auto* p = static_cast<const unsigned char*>(sqlite3_column_blob(st_, column));
+            int n = sqlite3_column_bytes(st_, column);
+            Variant a = VarArrayCreate({{0, n - 1}}, varByte);
+            for (int i = 0; i < n; ++i)
+                a[i] = Variant::OfType(varByte, p[i]);
+            return a;
+        }
+        }
+    }
+    int64_t RowsAffected() const override { return changes_; }
+    void Reset() noexcept override {
+        sqlite3_reset(st_);
+        sqlite3_clear_bindings(st_);
+        running_ = false;
+    }
+
+private:
+    std::shared_ptr<DbHandle> h_;
+    sqlite3_stmt* st_;
+    std::vector<std::string> names_;
+    bool readOnly_ = false;
+    bool running_ = false;
+    int64_t totalBefore_ = 0;
+    int64_t changes_ = 0;
+};
+
+class SqliteSession : public Session {
+public:
+    SqliteSession(std::shared_ptr<DbHandle> h, SqliteDialect dialect)
+        : h_(std::move(h)), dialect_(std::move(dialect)) {}
+
+    std::string_view ProviderName() const override { return "SQLite"; }
+    const SqlTarget& Dialect() const override { return dialect_; }
+
+    std::shared_ptr<Statement> Prepare(const std::string& sql) override {
+        auto it = cache_.find(sql);
+        if (it != cache_.end()) return it->second;
+        sqlite3_stmt* st = nullptr;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v3(h_->db, sql.data(), static_cast<int>(sql.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &st, &tail);
+        if (rc != SQLITE_OK) ThrowEngine(h_->db, rc, "SQL error");
+        if (!st) throw EDatabaseError("SQL: the statement is empty");
+        auto stmt = std::make_shared<SqliteStatement>(h_, st);
+        CheckSingleStatement(sql, static_cast<size_t>(tail - sql.data()));
+        if (cache_.size() >= kMaxCachedStatements) cache_.clear();
+        cache_.emplace(sql, stmt);
+        return stmt;
+    }
+
+    void BeginTransaction() override { Exec("BEGIN"); }
+    void Commit() override { Exec("COMMIT"); }
+    void Rollback() override { Exec("ROLLBACK"); }
+    bool InTransaction() const override { return sqlite3_get_autocommit(h_->db) == 0; }
+
+private:
+    // A second statement after the first would be dropped silently.
+    static void CheckSingleStatement(const std::string& sql, size_t tail) {
+        std::string_view rest = std::string_view(sql).substr(tail);
+        for (const SqlToken& t : TokenizeSql(rest))
+            if (!t.Is(rest, ";"))
+                throw EDatabaseError(
+                    "SQL: only one statement may be run at a time; another begins " +
+                    SqlPlace(sql, tail + t.Begin));
+    }
+    void Exec(const char* sql) {
+        int rc = sqlite3_exec(h_->db, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) ThrowEngine(h_->db, rc, sql);
+    }
+
+    std::shared_ptr<DbHandle> h_;
+    SqliteDialect dialect_;
+    std::unordered_map<std::string, std::shared_ptr<Statement>> cache_;
+};
+
+void Configure(sqlite3* db, int busyMs) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyMs);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+}
+
+void Attach(sqlite3* db, const std::string& name, const std::string& path) {
+    sqlite3_stmt* st = nullptr;
+    std::string sql = "ATTACH DATABASE ?1 AS \"" + name + "\"";
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text(st, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc == SQLITE_DONE) return;
+    int code = sqlite3_extended_errcode(db);
+    if ((code & 0xFF) == SQLITE_NOTADB || (code & 0xFF) == SQLITE_CORRUPT)
+        ThrowFile(code, "Database " + name + " file '" + path +
+                            "' is not a SQLite database or is damaged (" + sqlite3_errmsg(db) +
+                            ")");
+    ThrowEngine(db, rc, "Attaching database " + name + " ('" + path + "')");
+}
+
+} // namespace
+
+std::string_view SqliteDialect::CurrentDateTime() const {
+    return "STRFTIME('%Y-%m-%d %H:%M:%f', 'now', 'localtime')";
+}
+
+std::string SqliteDialect::Parameter(int index) const {
+    std::string s(1, '?');
+    s += std::to_string(index);
+    return s;
+}
+
+std::string SqliteDialect::ToText(std::string_view expr, int length, bool fixed) const {
+    std::string e = "CAST(" + std::string(expr) + " AS TEXT)";
+    if (length <= 0) return e;
+    std::string n = std::to_string(length);
+    if (fixed) e += " || PRINTF('%" + n + "s', '')";
+    return "SUBSTR(" + e + ", 1, " + n + ")";
+}
+
+std::string SqliteDialect::QualifiedName(std::string_view dbToken, std::string_view dbName,
+                                         std::string_view table) const {
+    if (!mainName_.empty() && SameText(dbName, mainName_)) return "main." + std::string(table);
+    for (const std::string& a : attached_)
+        if (SameText(a, dbName)) return std::string(dbToken) + "." + std::string(table);
+    throw ESqlDialectError("SQL: database '" + std::string(dbName) + "' in " +
+                           std::string(dbToken) + ".." + std::string(table) +
+                           " is not attached to this connection (add Attach=" +
+                           std::string(dbName) + "=<file> to the connection string)");
+}
+
+std::string SqliteConnectionString(const std::string& dataSource,
+                                   const std::vector<std::pair<std::string, std::string>>& attach) {
+    ConnectionString cs;
+    cs.Add("Provider", "SQLite").Add("Data Source", dataSource);
+    for (const auto& [name, file] : attach)
+        cs.Add("Attach", name + "=" + file);
+    return cs.Text();
+}
+
+std::unique_ptr<Session> OpenSqliteSession(const ConnectionString& cs) {
+    static const char* const known[] = {"provider",       "datasource", "attach",
+                                        "initialcatalog", "mode",       "busytimeout"};
+    for (const ConnectionString::Entry& e : cs.Entries()) {
+        std::string k = ConnectionString::NormalKey(e.Key);
+        bool ok = false;
+        for (const char* n : known)
+            ok = ok || k == n;
+        if (!ok)
+            throw EDatabaseError("Connection string key '" + e.Key +
+                                 "' is not used by the SQLite provider");
+    }
+    std::string path = cs.Value("Data Source");
+    if (path.empty())
+        throw EDatabaseError("Connection string has no Data Source (the database file)");
+    std::string mode = cs.Value("Mode", "ReadWrite");
+    bool readOnly = SameText(mode, "ReadOnly");
+    if (!readOnly && !SameText(mode, "ReadWrite"))
+        throw EDatabaseError("Connection string: Mode must be ReadWrite or ReadOnly");
+    int busyMs = 5000;
+    if (cs.Has("Busy Timeout") &&
+        (!TryStrToInt(cs.Value("Busy Timeout"), busyMs) || busyMs < 0 || busyMs > 600000))
+        throw EDatabaseError("Connection string: Busy Timeout must be 0 to 600000 milliseconds");
+    std::string mainName = cs.Value("Initial Catalog");
+    if (!mainName.empty() && !IsSchemaName(mainName))
+        throw EDatabaseError("Connection string: Initial Catalog '" + mainName +
+                             "' is not a valid name");
+
+    std::vector<std::pair<std::string, std::string>> attach;
+    for (const std::string& a : cs.Values("Attach")) {
+        size_t eq = a.find('=');
+        std::string name = Trim(a.substr(0, eq == std::string::npos ? 0 : eq));
+        std::string file = eq == std::string::npos ? std::string() : Trim(a.substr(eq + 1));
+        if (eq == std::string::npos || !IsSchemaName(name) || file.empty())
+            throw EDatabaseError(
+                "Connection string: Attach must be NAME=file, NAME a letter or '_' "
+                "followed by letters, digits or '_'");
+        if (SameText(name, "main") || SameText(name, "temp") || SameText(name, mainName))
+            throw EDatabaseError("Connection string: Attach name '" + name + "' is reserved");
+        for (const auto& [n, f] : attach)
+            if (SameText(n, name))
+                throw EDatabaseError("Connection string: database '" + name +
+                                     "' is attached twice");
+        attach.emplace_back(name, file);
+    }
+
+    CheckDatabaseFile(path, "Database");
+    auto h = std::make_shared<DbHandle>();
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path.c_str(), &h->db, flags, nullptr);
+    if (rc != SQLITE_OK) ThrowEngine(h->db, rc, "Opening database file '" + path + "'");
+    Configure(h->db, busyMs);
+    CheckReadable(h->db, "main", path, "Database");
+    std::vector<std::string> names;
+    for (const auto& [name, file] : attach) {
+        CheckDatabaseFile(file, "Database " + name);
+        Attach(h->db, name, file);
+        CheckReadable(h->db, name, file, "Database " + name);
+        names.push_back(name);
+    }
+    return std::make_unique<SqliteSession>(std::move(h), SqliteDialect(mainName, std::move(names)));
+}
+
+} // namespace kv::db

@@ -1,0 +1,61 @@
+// The SQLite driver, the embedded default.
+//
+// Connection string keys (see ConnectionString.h for the syntax):
+//   Provider=SQLite                  required
+//   Data Source=PATH                 the company database file; it must exist
+//   Attach=NAME=PATH                 another existing database file, reached in
+//                                    statements as NAME..table (the system
+//                                    database under its name); repeat the key
+//                                    for more; NAME is a letter or "_" followed
+//                                    by letters, digits or "_"
+//   Initial Catalog=NAME             optional name of the Data Source database,
+//                                    so that NAME..table reaches it as well
+//   Mode=ReadWrite | ReadOnly        default ReadWrite; ReadOnly opens every
+//                                    file read-only
+//   Busy Timeout=MS                  how long to wait for a lock another process
+//                                    holds, default 5000
+// Any other key is refused, so a misspelt key is not silently ignored.
+//
+// Files are never created by a connection: a missing, empty or damaged file
+// raises EDBEngineError naming the file. Double-quoted text is always a name
+// (never a string literal), and extension loading stays off.
+#pragma once
+#include "platform/db/DBDriver.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kv::db {
+
+std::unique_ptr<Session> OpenSqliteSession(const ConnectionString& cs);
+
+// "Provider=SQLite;Data Source=...;Attach=NAME=..." with the paths quoted
+// where they need it.
+std::string
+SqliteConnectionString(const std::string& dataSource,
+                       const std::vector<std::pair<std::string, std::string>>& attach = {});
+
+// How the ERP dialect is written for SQLite (see SqlDialect.h):
+//   ISNULL -> IFNULL; GETDATE() -> STRFTIME('%Y-%m-%d %H:%M:%f', 'now', 'localtime');
+//   CONVERT(VARCHAR(n), x) -> SUBSTR(CAST(x AS TEXT), 1, n);
+//   CONVERT(CHAR(n), x) -> SUBSTR(CAST(x AS TEXT) || PRINTF('%ns', ''), 1, n);
+//   db..t -> db.t (main.t for the Initial Catalog); :NAME -> ?n; + -> ||.
+class SqliteDialect : public SqlTarget {
+public:
+    SqliteDialect(std::string mainName, std::vector<std::string> attached)
+        : mainName_(std::move(mainName)), attached_(std::move(attached)) {}
+    std::string_view IsNullFunction() const override { return "IFNULL"; }
+    std::string_view CurrentDateTime() const override;
+    std::string ToText(std::string_view expr, int length, bool fixed) const override;
+    std::string QualifiedName(std::string_view dbToken, std::string_view dbName,
+                              std::string_view table) const override;
+    std::string Parameter(int index) const override;
+    std::string_view Concat() const override { return "||"; }
+
+private:
+    std::string mainName_;
+    std::vector<std::string> attached_;
+};
+
+} // namespace kv::db
