@@ -1,0 +1,23 @@
+#include "entry/Kelm44C.h"
+
+#include "platform/rtl/DynLib.h"
+#include "platform/rtl/FileVersion.h"
+
+#ifndef KV_FILE_VERSION
+#error "KV_FILE_VERSION names the file version of the module"
+#endif
+
+KV_EMBED_FILE_VERSION(KV_FILE_VERSION);
+
+namespace kelm44 {
+
+std::string ModuleFileName() {
+    // Any address inside this library names the library's file.
+    return kv::ModuleFileName(reinterpret_cast<const void*>(&ModuleFileName));
+}
+
+const char* FileVersion() {
+    return KV_FILE_VERSION;
+}
+
+} // namespace kelm44

@@ -1,0 +1,15 @@
+// The library's start-up: it registers the form class the controller creates
+// (frmBaseBatchClass) after every unit has been initialised, and embeds the
+// file version. Nothing else happens at load; no form exists until CreateForm.
+#pragma once
+#include <string>
+
+namespace kelm44 {
+
+// The full path of this library file as the system loaded it.
+std::string ModuleFileName();
+
+// The file version embedded in the library ("9.0.0.0"; "7.0.10.0" reduced).
+const char* FileVersion();
+
+} // namespace kelm44
