@@ -30,6 +30,68 @@ inherited frmBaseGene: TfrmBaseGene
       Caption = ' 条件方案'
       Layout = tlCenter
     end
+    object ToolBar1: TToolBar
+      Left = 1
+      Top = 21
+      Width = 149
+      Height = 26
+      Align = alTop
+      ButtonHeight = 24
+      ButtonWidth = 25
+      Flat = True
+      Images = ImageList1
+      TabOrder = 0
+      object btnInsert: TToolButton
+        Left = 0
+        Top = 0
+        Caption = '保存(&S)'
+        Hint = '保存'
+        ImageIndex = 1
+        OnClick = btnInsertClick
+      end
+      object btnOpen: TToolButton
+        Left = 25
+        Top = 0
+        Caption = '开启(&O)'
+        Hint = '开启'
+        ImageIndex = 2
+        OnClick = btnOpenClick
+      end
+      object btnDelete: TToolButton
+        Left = 50
+        Top = 0
+        Caption = '删除(&D)'
+        Hint = '删除'
+        ImageIndex = 3
+        OnClick = btnDeleteClick
+      end
+      object ToolButton1: TToolButton
+        Left = 75
+        Top = 0
+        Caption = 'ViewIcon'
+        DropdownMenu = mnList
+        ImageIndex = 4
+        Style = tbsDropDown
+        OnClick = ToolButton1Click
+      end
+    end
+    object lstCondition: TListView
+      Left = 1
+      Top = 47
+      Width = 149
+      Height = 221
+      Align = alClient
+      AutoArrange = True
+      ColumnClick = False
+      LargeImages = ImageList2
+      PopupMenu = muOperation
+      SmallImages = ImageList1
+      SortType = stText
+      TabOrder = 1
+      OnDblClick = btnOpenClick
+      OnEdited = lstConditionEdited
+      OnKeyDown = lstConditionKeyDown
+    end
   end
   object Splitter1: TSplitter
     Left = 151
@@ -109,6 +171,46 @@ inherited frmBaseGene: TfrmBaseGene
       ModalResult = 2
       TabOrder = 1
       OnClick = btnCancelClick
+    end
+  end
+  object muOperation: TPopupMenu
+    Images = ImageList1
+    object N2: TMenuItem
+      Caption = '开启(&O)'
+      ImageIndex = 2
+      OnClick = btnOpenClick
+    end
+    object N3: TMenuItem
+      Caption = '删除(&D)'
+      ImageIndex = 3
+      OnClick = btnDeleteClick
+    end
+  end
+  object mnList: TPopupMenu
+    object N7: TMenuItem
+      Caption = '大型图标(&G)'
+      Checked = True
+      GroupIndex = 1
+      RadioItem = True
+      OnClick = ViewIconExecute
+    end
+    object N8: TMenuItem
+      Caption = '小型图标(&M)'
+      GroupIndex = 1
+      RadioItem = True
+      OnClick = ViewSmallIconExecute
+    end
+    object N9: TMenuItem
+      Caption = '清单(&L)'
+      GroupIndex = 1
+      RadioItem = True
+      OnClick = ViewListExecute
+    end
+    object N10: TMenuItem
+      Caption = '详细信息(&D)'
+      GroupIndex = 1
+      RadioItem = True
+      OnClick = ViewReportExecute
     end
   end
   object MainMidas: TSocketConnection

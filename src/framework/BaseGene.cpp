@@ -1,23 +1,28 @@
 #include "framework/BaseGene.h"
 
+#include "entry/FileProperties.h"
+
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/DynLib.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/EditCtrls.h"
+#include "platform/vcl/Grids.h"
 #include "platform/vcl/PropHelpers.h"
 #include "support/LibStrs.h"
 
-#if __has_include("entry/FileProperties.h")
-#include "entry/FileProperties.h"
-#define KV_HAS_FILE_PROPERTIES 1
-#endif
 
 namespace kelm44 {
 
 KV_IMPLEMENT_CLASS(TfrmBaseGene, {
     r.Field("pnlCondition", &TfrmBaseGene::pnlCondition);
     r.Field("lblCondition", &TfrmBaseGene::lblCondition);
+    r.Field("ToolBar1", &TfrmBaseGene::ToolBar1);
+    r.Field("btnInsert", &TfrmBaseGene::btnInsert);
+    r.Field("btnOpen", &TfrmBaseGene::btnOpen);
+    r.Field("btnDelete", &TfrmBaseGene::btnDelete);
+    r.Field("ToolButton1", &TfrmBaseGene::ToolButton1);
+    r.Field("lstCondition", &TfrmBaseGene::lstCondition);
     r.Field("Splitter1", &TfrmBaseGene::Splitter1);
     r.Field("pgOption", &TfrmBaseGene::pgOption);
     r.Field("tsOption1", &TfrmBaseGene::tsOption1);
@@ -28,6 +33,14 @@ KV_IMPLEMENT_CLASS(TfrmBaseGene, {
     r.Field("Panel1", &TfrmBaseGene::Panel1);
     r.Field("btnOk", &TfrmBaseGene::btnOk);
     r.Field("btnCancel", &TfrmBaseGene::btnCancel);
+    r.Field("muOperation", &TfrmBaseGene::muOperation);
+    r.Field("N2", &TfrmBaseGene::N2);
+    r.Field("N3", &TfrmBaseGene::N3);
+    r.Field("mnList", &TfrmBaseGene::mnList);
+    r.Field("N7", &TfrmBaseGene::N7);
+    r.Field("N8", &TfrmBaseGene::N8);
+    r.Field("N9", &TfrmBaseGene::N9);
+    r.Field("N10", &TfrmBaseGene::N10);
     r.Field("MainMidas", &TfrmBaseGene::MainMidas);
     r.Field("ObjBroker", &TfrmBaseGene::ObjBroker);
     r.Field("ImageList1", &TfrmBaseGene::ImageList1);
@@ -55,6 +68,7 @@ KV_IMPLEMENT_CLASS(TfrmBaseGene, {
     r.Handler("btnOpenClick", &TfrmBaseGene::btnOpenClick);
     r.Handler("btnDeleteClick", &TfrmBaseGene::btnDeleteClick);
     r.Handler("ToolButton1Click", &TfrmBaseGene::ToolButton1Click);
+    r.Handler("lstConditionEdited", &TfrmBaseGene::lstConditionEdited);
     r.Handler("lstConditionKeyDown", &TfrmBaseGene::lstConditionKeyDown);
     r.Handler("ViewIconExecute", &TfrmBaseGene::ViewIconExecute);
     r.Handler("ViewSmallIconExecute", &TfrmBaseGene::ViewSmallIconExecute);
@@ -414,10 +428,10 @@ kv::Variant NullBlock(int ACount) {
     return block;
 }
 
+// Unassigned or Null; an empty text is a value (an unfilled print date).
 bool IsBlank(const kv::Variant& V) {
     const kv::Variant& v = V.Target();
-    if (v.IsEmpty() || v.IsNull()) return true;
-    return v.IsText() && kv::VarToStr(v).empty();
+    return v.IsEmpty() || v.IsNull();
 }
 
 } // namespace
@@ -582,6 +596,9 @@ void TfrmBaseGene::ViewListExecute(kv::TObject* Sender) {
 void TfrmBaseGene::ViewReportExecute(kv::TObject* Sender) {
     SchemeCommand("ViewReportExecute", Sender);
 }
+void TfrmBaseGene::lstConditionEdited(kv::TObject* Sender, kv::TListItem* Item, std::string& S) {
+    if (GeneExtensions().SchemeEdited) GeneExtensions().SchemeEdited(*this, Item, S);
+}
 void TfrmBaseGene::lstConditionKeyDown(kv::TObject* Sender, kv::Word& Key, kv::TShiftState Shift) {
 }
 
@@ -704,9 +721,7 @@ void TfrmBaseGene::FormKeyDown(kv::TObject* Sender, kv::Word& Key, kv::TShiftSta
         break;
     }
     if (Key == 'V' && mods == kv::TShiftState{kv::ssCtrl, kv::ssAlt}) {
-#ifdef KV_HAS_FILE_PROPERTIES
         ShowFileProperties(ModuleFileName);
-#endif
         return;
     }
     bool back = (ctrl && Key == kv::VK_TAB && mods.Contains(kv::ssShift)) ||
@@ -725,22 +740,20 @@ void TfrmBaseGene::FormKeyPress(kv::TObject* Sender, char& Key) {
 
 namespace {
 
-bool IsDrawGrid(const kv::TControl* C) {
-    return C->InheritsFrom("TCustomDrawGrid");
+// Enter on a grid of the draw-grid family: the next cell, a new row after the last.
+void GridEnter(kv::TStringGrid& G) {
+    if (G.Col() >= G.ColCount() - 1) {
+        if (G.Row() >= G.RowCount() - 1) G.SetRowCount(G.RowCount() + 1);
+        G.FocusCell(G.FixedCols(), G.Row() + 1);
+    } else {
+        G.SetCol(G.Col() + 1);
+    }
 }
 
-// Enter on a grid of the draw-grid family: the next cell, a new row after the last.
-void GridEnter(kv::TWinControl* G) {
-    std::int64_t col = kv::GetOrdPropByName(G, "Col"), row = kv::GetOrdPropByName(G, "Row");
-    std::int64_t cols = kv::GetOrdPropByName(G, "ColCount");
-    if (col >= cols - 1) {
-        if (row >= kv::GetOrdPropByName(G, "RowCount") - 1)
-            kv::SetOrdPropByName(G, "RowCount", row + 2);
-        kv::SetOrdPropByName(G, "Row", row + 1);
-        kv::SetOrdPropByName(G, "Col", kv::GetOrdPropByName(G, "FixedCols"));
-    } else {
-        kv::SetOrdPropByName(G, "Col", col + 1);
-    }
+bool IsRadioGroup(const kv::TControl* C) {
+    for (const kv::TClassInfo* c = &C->ClassType(); c; c = c->Parent())
+        if (c->Name().ends_with("RadioGroup")) return true;
+    return false;
 }
 
 } // namespace
@@ -754,22 +767,22 @@ bool TfrmBaseGene::IsEnterNextPage(const kv::TControl* AControl) const {
     if (listed(AControl)) return true;
     if (kv::TWinControl* panel = RangeEditPanel(AControl); panel && listed(panel)) return true;
     kv::TWinControl* parent = AControl->Parent();
-    return parent && parent->InheritsFrom("TCustomRadioGroup") && listed(parent);
+    return parent && IsRadioGroup(parent) && listed(parent);
 }
 
 void TfrmBaseGene::EnterKey(char& Key) {
     kv::TWinControl* active = ActiveControl();
     if (!active) return;
-    if (IsDrawGrid(active)) {
+    if (auto* grid = dynamic_cast<kv::TStringGrid*>(active)) {
         Key = 0;
-        GridEnter(active);
+        GridEnter(*grid);
         return;
     }
     auto* memo = dynamic_cast<kv::TCustomMemo*>(active);
     const int line = memo ? memo->CaretLine() : 0;
     if (memo && line <= 1) return; // a new line
     Key = 0;
-    if (!IsEnterNextPage(active) || active->InheritsFrom("TCustomGrid")) {
+    if (!IsEnterNextPage(active)) {
         SelectNext(active, true, true);
         return;
     }

@@ -15,8 +15,11 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/ListView.h"
 #include "platform/vcl/Mask.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/PageControl.h"
+#include "platform/vcl/ToolBar.h"
 
 namespace kelm44 {
 
@@ -33,6 +36,12 @@ public:
     // ---- components of the form description -----------------------------------
     kv::TPanel* pnlCondition = nullptr;
     kv::TLabel* lblCondition = nullptr;
+    kv::TToolBar* ToolBar1 = nullptr;
+    kv::TToolButton* btnInsert = nullptr;
+    kv::TToolButton* btnOpen = nullptr;
+    kv::TToolButton* btnDelete = nullptr;
+    kv::TToolButton* ToolButton1 = nullptr;
+    kv::TListView* lstCondition = nullptr;
     kv::TSplitter* Splitter1 = nullptr;
     kv::TPageControl* pgOption = nullptr;
     kv::TTabSheet* tsOption1 = nullptr;
@@ -43,6 +52,14 @@ public:
     kv::TPanel* Panel1 = nullptr;
     kv::TBitBtn* btnOk = nullptr;
     kv::TBitBtn* btnCancel = nullptr;
+    kv::TPopupMenu* muOperation = nullptr;
+    kv::TMenuItem* N2 = nullptr;
+    kv::TMenuItem* N3 = nullptr;
+    kv::TPopupMenu* mnList = nullptr;
+    kv::TMenuItem* N7 = nullptr;
+    kv::TMenuItem* N8 = nullptr;
+    kv::TMenuItem* N9 = nullptr;
+    kv::TMenuItem* N10 = nullptr;
     TSocketConnection* MainMidas = nullptr;
     TSimpleObjectBroker* ObjBroker = nullptr;
     kv::TImageList* ImageList1 = nullptr;
@@ -204,6 +221,7 @@ public:
     void btnOpenClick(kv::TObject* Sender);
     void btnDeleteClick(kv::TObject* Sender);
     void ToolButton1Click(kv::TObject* Sender);
+    void lstConditionEdited(kv::TObject* Sender, kv::TListItem* Item, std::string& S);
     void lstConditionKeyDown(kv::TObject* Sender, kv::Word& Key, kv::TShiftState Shift);
     void ViewIconExecute(kv::TObject* Sender);
     void ViewSmallIconExecute(kv::TObject* Sender);

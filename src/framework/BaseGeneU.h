@@ -14,6 +14,7 @@
 #include "kelm44/Dispatch.h"
 #include "kelm44/Variant.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ListItems.h"
 
 namespace kelm44 {
 
@@ -198,6 +199,8 @@ struct TGeneExtensions {
     std::function<bool(TfrmBaseGene&)> LoadSchemeList;
     std::function<void(TfrmBaseGene&, const std::string& AHandler, kv::TObject* Sender)>
         SchemeCommand;
+    // A scheme renamed in the list (its OnEdited).
+    std::function<void(TfrmBaseGene&, kv::TListItem* Item, std::string& S)> SchemeEdited;
 };
 TGeneExtensions& GeneExtensions();
 

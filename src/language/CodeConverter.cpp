@@ -1,10 +1,17 @@
 #include "language/CodeConverter.h"
 
+#include "language/LangPropPath.h"
+
 #include "config/VantorellINI.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ListCtrls.h"
+#include "platform/vcl/ListView.h"
+#include "platform/vcl/Menus.h"
 #include "platform/vcl/PropHelpers.h"
+#include "platform/vcl/Tabs.h"
+#include "platform/vcl/TreeView.h"
 
 #include <utility>
 #include <vector>
@@ -24,7 +31,7 @@ bool IsConvertingKind(uint8_t kind) {
 template <class T> T* ClassPropAs(TObject* obj, std::string_view name) {
     const kv::TPropInfo* p = kv::GetPropInfo(obj, name);
     if (!p || p->Kind != kv::tkClass) return nullptr;
-    return dynamic_cast<T*>(kv::GetObjectProp(*obj, *p));
+    return ObjectAs<T>(kv::GetObjectProp(*obj, *p));
 }
 
 const kv::TPropInfo* StringProp(TObject* obj, std::string_view name) {
@@ -168,7 +175,7 @@ int TCodeConverter::ShowMessageBox(const std::string& Text, kv::TMsgDlgType Dial
     if (FUICodePage == "936" || FSystemCodePage == "936") text += "      ";
     std::unique_ptr<kv::TMessageForm, kv::TFreeDeleter> dlg(
         kv::CreateMessageDialog(text, DialogType, Buttons));
-    if (auto* owner = dynamic_cast<kv::TCustomForm*>(Owner())) {
+    if (auto* owner = ObjectAs<kv::TCustomForm>(Owner())) {
         if (owner->WindowState() == kv::wsMinimized) owner->SetWindowState(kv::wsNormal);
         dlg->SetCaption(owner->Caption());
     }
@@ -209,17 +216,29 @@ template <class F> void ConvertStrings(kv::TStrings& list, F&& convert) {
     list.EndUpdate();
 }
 
-// Keeps a published ItemIndex across a change of the items or the style.
+// The selected line of a list control: typed for the standard lists, published otherwise.
+int64_t GetItemIndex(TComponent* c) {
+    if (auto* cb = ObjectAs<kv::TCustomComboBox>(c)) return cb->ItemIndex();
+    if (auto* lb = ObjectAs<kv::TCustomListBox>(c)) return lb->ItemIndex();
+    return kv::GetOrdPropByName(c, "ItemIndex");
+}
+
+void SetItemIndex(TComponent* c, int64_t index) {
+    if (auto* cb = ObjectAs<kv::TCustomComboBox>(c))
+        cb->SetItemIndex(static_cast<int>(index));
+    else if (auto* lb = ObjectAs<kv::TCustomListBox>(c))
+        lb->SetItemIndex(static_cast<int>(index));
+    else
+        kv::SetOrdPropByName(c, "ItemIndex", index);
+}
+
+// Keeps the selected line across a change of the items or the style.
 class TKeepItemIndex {
 public:
-    explicit TKeepItemIndex(TComponent* c) : c_(kv::HasProperty(c, "ItemIndex") ? c : nullptr) {
-        if (c_) index_ = kv::GetOrdPropByName(c_, "ItemIndex");
-    }
+    explicit TKeepItemIndex(TComponent* c) : c_(c), index_(GetItemIndex(c)) {}
     ~TKeepItemIndex() {
-        if (!c_) return;
         try {
-            if (kv::GetOrdPropByName(c_, "ItemIndex") != index_)
-                kv::SetOrdPropByName(c_, "ItemIndex", index_);
+            if (GetItemIndex(c_) != index_) SetItemIndex(c_, index_);
         } catch (const std::exception&) {
         }
     }
@@ -228,26 +247,32 @@ public:
 
 private:
     TComponent* c_;
-    int64_t index_ = -1;
+    int64_t index_;
 };
 
 // Owner-drawn lists paint with the component's font, which carries the character set.
 void OwnerDrawStyle(TComponent* c) {
-    const std::string style = kv::GetStrPropByName(c, "Style");
-    const char* now = nullptr;
-    if (c->InheritsFrom("TCustomComboBox")) {
-        if (style == "csDropDown") now = "csOwnerDrawVariable";
-        if (style == "csDropDownList") now = "csOwnerDrawFixed";
-    } else if (c->InheritsFrom("TCustomListBox")) {
-        if (style == "lbStandard") now = "lbOwnerDrawFixed";
+    if (auto* cb = ObjectAs<kv::TCustomComboBox>(c)) {
+        const kv::TComboBoxStyle s = cb->Style();
+        if (s != kv::csDropDown && s != kv::csDropDownList) return;
+        TKeepItemIndex keep(c);
+        cb->SetStyle(s == kv::csDropDown ? kv::csOwnerDrawVariable : kv::csOwnerDrawFixed);
+    } else if (auto* lb = ObjectAs<kv::TCustomListBox>(c)) {
+        if (lb->Style() == kv::lbStandard) lb->SetStyle(kv::lbOwnerDrawFixed);
     }
-    if (!now) return;
-    TKeepItemIndex keep(c);
-    kv::SetStrPropByName(c, "Style", now);
 }
 
-bool IsOwnerDrawn(const std::string& style) {
-    return style.find("OwnerDraw") != std::string::npos;
+template <class F> void ConvertListView(kv::TCustomListView& lv, F&& text) {
+    for (int i = 0; i < lv.Columns()->Count(); ++i) {
+        kv::TListColumn* col = lv.Column(i);
+        col->SetCaption(text(col->Caption()));
+    }
+    lv.Items()->BeginUpdate();
+    lv.Items()->ForEach([&](kv::TListItem& item) {
+        item.SetCaption(text(item.Caption()));
+        ConvertStrings(item.SubItems(), text);
+    });
+    lv.Items()->EndUpdate();
 }
 
 } // namespace
@@ -301,44 +326,51 @@ void TCodeConverter::ConvertComponent(kv::TComponent* C) const {
                                [this, mode](const std::string& s) { return Convert(mode, s); });
         ConvertClassTexts(C, mode);
     }
-    if (C->InheritsFrom("TMainMenu") || C->InheritsFrom("TPopupMenu"))
-        kv::SetOrdPropByName(C, "OwnerDraw", 1);
+    if (auto* menu = ObjectAs<kv::TMenu>(C)) menu->SetOwnerDraw(true);
 }
 
 void TCodeConverter::ConvertClassTexts(kv::TComponent* C, uint8_t Kind) const {
     auto text = [this, Kind](const std::string& s) { return Convert(Kind, s); };
-    if (C->InheritsFrom("TTabSet")) {
-        if (auto* tabs = ClassPropAs<kv::TStrings>(C, "Tabs")) {
-            const int64_t tab = kv::GetOrdPropByName(C, "TabIndex");
-            ConvertStrings(*tabs, text);
-            if (kv::GetOrdPropByName(C, "TabIndex") != tab)
-                kv::SetOrdPropByName(C, "TabIndex", tab);
-        }
-    } else if (C->InheritsFrom("TSelectPanel")) {
-        for (const char* name : {"ChildHints", "BeginWords", "FinalWords"})
-            if (auto* list = ClassPropAs<kv::TStrings>(C, name)) {
-                kv::TStringList copy;
-                copy.Assign(list);
-                ConvertStrings(copy, text);
-                kv::SetObjectProp(*C, *kv::GetPropInfo(C, name), &copy); // through the setter
-            }
-        ConvertStrProp(C, "HintWord", text);
-    } else if (C->InheritsFrom("TCustomComboBox")) {
-        const std::string style = kv::GetStrPropByName(C, "Style");
-        if (style != "csSimple" && !IsOwnerDrawn(style)) {
+    if (auto* lv = ObjectAs<kv::TCustomListView>(C)) {
+        ConvertListView(*lv, text);
+    } else if (auto* tabs = ObjectAs<kv::TTabSet>(C)) {
+        const int tab = tabs->TabIndex();
+        ConvertStrings(*tabs->Tabs(), text);
+        if (tabs->TabIndex() != tab && tab < tabs->Tabs()->Count()) tabs->SetTabIndex(tab);
+    } else if (auto* tv = ObjectAs<kv::TCustomTreeView>(C)) {
+        tv->Items()->BeginUpdate();
+        tv->Items()->ForEach([&](kv::TTreeNode& n) { n.SetText(text(n.Text())); });
+        tv->Items()->EndUpdate();
+    } else if (auto* cb = ObjectAs<kv::TCustomComboBox>(C)) {
+        if (cb->Style() != kv::csSimple && cb->Style() != kv::csOwnerDrawFixed &&
+            cb->Style() != kv::csOwnerDrawVariable) {
             TKeepItemIndex keep(C);
-            kv::SetStrPropByName(C, "Style", "csOwnerDrawFixed");
+            cb->SetStyle(kv::csOwnerDrawFixed);
         }
-        auto* items = ClassPropAs<kv::TStrings>(C, "Items");
-        if (items && items->Count() > 0 && kv::GetOrdPropByName(C, "ItemIndex") < 0)
-            kv::SetOrdPropByName(C, "ItemIndex", 0);
+        if (cb->ItemIndex() < 0 && cb->Items()->Count() > 0) cb->SetItemIndex(0);
+    } else if (C->InheritsFrom("TSelectPanel")) {
+        ConvertSelectPanel(C, Kind);
     } else if (C->InheritsFrom("TDBNavigator")) {
         if (auto* hints = ClassPropAs<kv::TStrings>(C, "Hints")) ConvertStrings(*hints, text);
-    } else if (C->InheritsFrom("TCustomListView")) {
-        if (auto* columns = ClassPropAs<kv::TCollection>(C, "Columns"))
-            for (int i = 0; i < columns->Count(); ++i)
-                ConvertStrProp(columns->Items(i), "Caption", text);
     }
+}
+
+// The selection panel's word lists go back through their setters; its value
+// list is the list view among its own components.
+void TCodeConverter::ConvertSelectPanel(kv::TComponent* C, uint8_t Kind) const {
+    auto text = [this, Kind](const std::string& s) { return Convert(Kind, s); };
+    for (const char* name : {"ChildHints", "BeginWords", "FinalWords"}) {
+        auto* list = ClassPropAs<kv::TStrings>(C, name);
+        const kv::TPropInfo* p = kv::GetPropInfo(C, name);
+        if (!list || !p->Writable()) continue;
+        kv::TStringList copy;
+        copy.Assign(list);
+        ConvertStrings(copy, text);
+        kv::SetObjectProp(*C, *p, &copy);
+    }
+    ConvertStrProp(C, "HintWord", text);
+    for (int i = 0; i < C->ComponentCount(); ++i)
+        if (auto* lv = ObjectAs<kv::TCustomListView>(C->Components(i))) ConvertListView(*lv, text);
 }
 
 KV_IMPLEMENT_CLASS(TCodeConverter, {

@@ -73,6 +73,7 @@ private:
     void ConvertElements(uint8_t Kind, kv::Variant& V) const;
     void ConvertComponent(kv::TComponent* C) const;
     void ConvertClassTexts(kv::TComponent* C, uint8_t Kind) const;
+    void ConvertSelectPanel(kv::TComponent* C, uint8_t Kind) const;
 
     std::unique_ptr<TTranslator> FTranslator;
     std::string FSystemCodePage = "936";

@@ -1,9 +1,10 @@
 #include "language/LangPropPath.h"
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ListView.h"
+#include "platform/vcl/TreeView.h"
 
 #include <charconv>
-#include <vector>
 
 namespace kelm44 {
 namespace {
@@ -41,41 +42,42 @@ TSegment ParseSegment(std::string_view s) {
     return seg;
 }
 
-std::vector<TSegment> SplitPath(std::string_view path) {
-    std::vector<TSegment> segs;
-    for (;;) {
-        std::size_t dot = path.find('.');
-        segs.push_back(ParseSegment(path.substr(0, dot)));
-        if (dot == std::string_view::npos) break;
-        path.remove_prefix(dot + 1);
-    }
-    return segs;
-}
-
 TObject* ClassProp(TObject* obj, std::string_view name) {
     const kv::TPropInfo* p = kv::GetPropInfo(obj, name);
     if (!p || p->Kind != kv::tkClass) return nullptr;
     return kv::GetObjectProp(*obj, *p);
 }
 
-// The element at Index of a collection; the collection itself beyond its end.
-TObject* CollectionItem(kv::TCollection& c, int index) {
+// The element at Index of a collection; current (the object the walk is at) beyond its end.
+TObject* CollectionItem(kv::TCollection& c, int index, TObject* current) {
     if (index < c.Count()) return c.Items(index);
-    return &c;
+    return current;
 }
 
 // What an Items_n or Columns_n segment selects from obj; nullptr when obj has
 // nothing to select by position (the walk then ends at this segment).
 TObject* SelectIndexed(TObject* obj, const TSegment& seg) {
-    if (auto* c = dynamic_cast<kv::TCollection*>(obj)) return CollectionItem(*c, seg.Index);
-    if (auto* c = dynamic_cast<kv::TCollection*>(ClassProp(obj, seg.Name)))
-        return CollectionItem(*c, seg.Index);
+    const bool items = kv::SameText(seg.Name, "Items");
+    if (auto* lv = ObjectAs<kv::TCustomListView>(obj)) {
+        if (items) return seg.Index < lv->Items()->Count() ? lv->Items()->Item(seg.Index) : obj;
+        return seg.Index < lv->Columns()->Count() ? lv->Column(seg.Index) : obj;
+    }
+    if (auto* tv = ObjectAs<kv::TCustomTreeView>(obj); tv && items) {
+        // Nodes count in display order through the whole tree.
+        kv::TTreeNode* n = tv->Items()->GetFirstNode();
+        for (int i = 0; n && i < seg.Index; ++i)
+            n = n->GetNext();
+        return n ? n : obj;
+    }
+    if (auto* c = ObjectAs<kv::TCollection>(obj)) return CollectionItem(*c, seg.Index, obj);
+    if (auto* c = ObjectAs<kv::TCollection>(ClassProp(obj, seg.Name)))
+        return CollectionItem(*c, seg.Index, obj);
     return nullptr;
 }
 
 // Items_3 on the component itself: line 3 of its string list, grown with empty lines.
-void SetListLine(TObject* obj, const TSegment& seg, std::string_view text) {
-    auto* list = dynamic_cast<kv::TStrings*>(ClassProp(obj, seg.Name));
+void SetListLine(TObject* obj, const TSegment& seg, const std::string& text) {
+    auto* list = ObjectAs<kv::TStrings>(ClassProp(obj, seg.Name));
     if (!list) return;
     if (list->Count() <= seg.Index) {
         list->BeginUpdate();
@@ -83,25 +85,34 @@ void SetListLine(TObject* obj, const TSegment& seg, std::string_view text) {
             list->Add("");
         list->EndUpdate();
     }
-    list->Put(seg.Index, std::string(text));
+    list->Put(seg.Index, text);
 }
 
-void SetPublished(TObject* obj, std::string_view name, std::string_view text) {
+void SetPublished(TObject* obj, std::string_view name, const std::string& text) {
     const kv::TPropInfo* p = kv::GetPropInfo(obj, name);
     if (!p || !p->Writable()) return;
-    kv::SetPropText(*obj, *p, text);
+    if (p->Kind == kv::tkString)
+        kv::SetStrProp(*obj, *p, text); // texts as they are, without a copy
+    else
+        kv::SetPropText(*obj, *p, text);
 }
 
 } // namespace
 
-void SetLangProperty(kv::TComponent* Component, std::string_view Path, std::string_view Text) {
+void SetLangProperty(kv::TComponent* Component, std::string_view Path, const std::string& Text) {
     if (!Component) return;
     try {
-        std::vector<TSegment> segs = SplitPath(Path);
+        const bool single = Path.find('.') == std::string_view::npos;
         TObject* obj = Component;
-        std::size_t last = segs.size() - 1;
-        for (std::size_t i = 0; i < last; ++i) {
-            const TSegment& seg = segs[i];
+        TSegment prop;
+        for (std::string_view rest = Path;;) {
+            const std::size_t dot = rest.find('.');
+            const TSegment seg = ParseSegment(rest.substr(0, dot));
+            if (dot == std::string_view::npos) {
+                prop = seg;
+                break;
+            }
+            rest.remove_prefix(dot + 1);
             TObject* next = nullptr;
             if (!seg.HasIndex) {
                 next = ClassProp(obj, seg.Name);
@@ -111,13 +122,12 @@ void SetLangProperty(kv::TComponent* Component, std::string_view Path, std::stri
                 next = SelectIndexed(obj, seg);
             }
             if (!next) { // another indexed name: the walk ends here
-                last = i;
+                prop = seg;
                 break;
             }
             obj = next;
         }
-        const TSegment& prop = segs[last];
-        if (segs.size() == 1 && prop.Numeric)
+        if (single && prop.Numeric)
             SetListLine(obj, prop, Text);
         else
             SetPublished(obj, prop.Name, Text);

@@ -7,6 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ListCtrls.h"
 #include "platform/vcl/PropHelpers.h"
 #include "support/AlertLog.h"
 
@@ -109,26 +110,23 @@ std::string GetLanguageFolder(TDesignType DesignType) {
     return LocateLanguage(DesignType).Folder;
 }
 
-std::string DecodeLanguageText(std::string Bytes, std::string_view FallbackCodePage) {
-    std::string_view b = Bytes;
-    if (b.starts_with("\xEF\xBB\xBF")) return kv::DecodeText(b.substr(3), "65001");
-    if (b.starts_with("\xFF\xFE")) return kv::DecodeText(b.substr(2), "1200");
-    if (b.starts_with("\xFE\xFF")) return kv::DecodeText(b.substr(2), "1201");
-    if (kv::IsValidUtf8(b)) return Bytes;
-    std::string cp = CodePageOfLabel(DeclaredEncoding(b));
+bool LoadLanguageText(kv::xml::Document& Doc, std::string_view Bytes,
+                      std::string_view FallbackCodePage) {
+    if (Bytes.starts_with("\xEF\xBB\xBF")) return Doc.LoadXml(Bytes.substr(3));
+    if (Bytes.starts_with("\xFF\xFE")) return Doc.LoadXml(kv::DecodeText(Bytes.substr(2), "1200"));
+    if (Bytes.starts_with("\xFE\xFF")) return Doc.LoadXml(kv::DecodeText(Bytes.substr(2), "1201"));
+    // Parsing checks UTF-8 on the way, so valid files are read once.
+    if (Doc.LoadXml(Bytes)) return true;
+    if (kv::IsValidUtf8(Bytes)) return false; // well encoded, badly formed
+    std::string cp = CodePageOfLabel(DeclaredEncoding(Bytes));
     if (cp.empty()) cp = FallbackCodePage;
+    std::string text;
     try {
-        return kv::DecodeText(b, cp);
+        text = kv::DecodeText(Bytes, cp);
     } catch (const kv::Exception&) {
-        return kv::DecodeText(b, "936");
+        text = kv::DecodeText(Bytes, "936");
     }
-}
-
-std::optional<std::string> ReadLanguageFile(const std::string& FileName,
-                                            std::string_view FallbackCodePage) {
-    std::optional<std::string> bytes = kv::ReadFileText(FileName);
-    if (!bytes) return std::nullopt;
-    return DecodeLanguageText(std::move(*bytes), FallbackCodePage);
+    return Doc.LoadXml(text);
 }
 
 std::string LookupText(TDesignType DesignType, const std::string& ClassName, const std::string& Key,
@@ -137,10 +135,10 @@ std::string LookupText(TDesignType DesignType, const std::string& ClassName, con
         TLanguageLocation loc = LocateLanguage(DesignType);
         std::string file = loc.Folder + ClassName + ".Lng";
         if (!kv::FileExists(file)) return Default;
-        std::optional<std::string> text = ReadLanguageFile(file, loc.CodePage);
-        if (!text) return Default;
+        std::optional<std::string> bytes = kv::ReadFileText(file);
+        if (!bytes) return Default;
         kv::xml::Document doc;
-        if (!doc.LoadXml(*text) || !doc.DocumentElement()) return Default;
+        if (!LoadLanguageText(doc, *bytes, loc.CodePage) || !doc.DocumentElement()) return Default;
         // "//Key/@Msg": the Msg attribute of the first element named Key that has one.
         std::optional<std::string> found;
         ForEachElement(doc.DocumentElement(), [&](const Element& e) {
@@ -200,29 +198,48 @@ void TComponentRead::ReadAttributes() {
 }
 
 void TCustomComboBoxRead::ReadAttributes() {
-    kv::TComponent* combo = GetComponent();
-    const int64_t index = kv::GetOrdPropByName(combo, "ItemIndex");
-    TComponentRead::ReadAttributes();
+    auto* combo = ObjectAs<kv::TCustomComboBox>(GetComponent());
+    // The pack's combo box is no TCustomComboBox: its published ItemIndex serves.
+    const int64_t index =
+        combo ? combo->ItemIndex() : kv::GetOrdPropByName(GetComponent(), "ItemIndex");
+    if (combo) {
+        // One change of the items for all lines the element sets.
+        struct TUpdate {
+            kv::TStrings* items;
+            ~TUpdate() { items->EndUpdate(); }
+        } update{combo->Items()};
+        combo->Items()->BeginUpdate();
+        TComponentRead::ReadAttributes();
+    } else {
+        TComponentRead::ReadAttributes();
+    }
     try {
-        if (kv::GetOrdPropByName(combo, "ItemIndex") != index)
-            kv::SetOrdPropByName(combo, "ItemIndex", index);
+        if (combo) {
+            if (combo->ItemIndex() != index && index < combo->Items()->Count())
+                combo->SetItemIndex(static_cast<int>(index));
+        } else if (kv::GetOrdPropByName(GetComponent(), "ItemIndex") != index) {
+            kv::SetOrdPropByName(GetComponent(), "ItemIndex", index);
+        }
     } catch (const std::exception&) {
         // The new items are fewer than the selected index: nothing to restore.
     }
 }
 
+TReaderFactory::TReaderFactory() : FwwComboClass(kv::GetClass("TwwDBCustomComboBox")) {}
+
 std::unique_ptr<TComponentRead> TReaderFactory::CreateReader(kv::TComponent* Component,
-                                                             const kv::xml::Element& Node) {
-    if (Component->InheritsFrom("TwwDBCustomComboBox"))
+                                                             const kv::xml::Element& Node) const {
+    if (FwwComboClass && Component->InheritsFrom(*FwwComboClass))
         return std::make_unique<TwwDBCustomComboBoxRead>(Component, Node);
-    if (Component->InheritsFrom("TCustomComboBox"))
+    if (ObjectAs<kv::TCustomComboBox>(Component))
         return std::make_unique<TCustomComboBoxRead>(Component, Node);
     return std::make_unique<TComponentRead>(Component, Node);
 }
 
 // ---- the document reader -------------------------------------------------------------
 
-TLangReader::TLangReader(const kv::xml::Document& Document) : FDocument(Document) {
+TLangReader::TLangReader(const kv::xml::Document& Document)
+    : FDocument(Document), FDataModuleClass(kv::GetClass("TDataModule")) {
     Element root = FDocument.DocumentElement();
     if (!root) return;
     ForEachElement(root, [this](const Element& e) {
@@ -249,15 +266,15 @@ kv::xml::Element TLangReader::FindElement(std::string_view Name) const {
 
 void TLangReader::ApplyElement(kv::TComponent* Component, const kv::xml::Element& Node) {
     DoBeforeLoadComponent(Component, Node);
-    TReaderFactory::CreateReader(Component, Node)->ReadAttributes();
+    FFactory.CreateReader(Component, Node)->ReadAttributes();
     DoAfterLoadComponent(Component, Node);
 }
 
 void TLangReader::ApplyTo(kv::TComponent* Component) {
     if (!Component) return;
     Element root = FDocument.DocumentElement();
-    if (root &&
-        (dynamic_cast<kv::TCustomForm*>(Component) || Component->InheritsFrom("TDataModule")))
+    if (root && (ObjectAs<kv::TCustomForm>(Component) ||
+                 (FDataModuleClass && Component->InheritsFrom(*FDataModuleClass))))
         ApplyElement(Component, root);
     const std::string& name = Component->Name();
     if (!name.empty() && !IsExcluded(name))
@@ -329,15 +346,18 @@ void TLanguageController::Open() {
     DoBeforeOpen();
     FReader.reset();
     FDocument.reset();
-    std::string text = FLangText->Text();
-    if (text.empty()) {
-        if (FFileName.empty()) throw LanguageControllerError("Cannot Find File " + FFileName + "!");
-        std::optional<std::string> read = ReadLanguageFile(FFileName, FFileCodePage);
-        if (!read) throw LanguageControllerError("Cannot Find File " + FFileName + "!");
-        text = std::move(*read);
-    }
     auto doc = std::make_unique<kv::xml::Document>();
-    if (!doc->LoadXml(text)) throw LanguageControllerError(doc->ParseError().Message());
+    const std::string text = FLangText->Text();
+    bool parsed;
+    if (!text.empty()) {
+        parsed = doc->LoadXml(text);
+    } else {
+        if (FFileName.empty()) throw LanguageControllerError("Cannot Find File " + FFileName + "!");
+        std::optional<std::string> bytes = kv::ReadFileText(FFileName);
+        if (!bytes) throw LanguageControllerError("Cannot Find File " + FFileName + "!");
+        parsed = LoadLanguageText(*doc, *bytes, FFileCodePage);
+    }
+    if (!parsed) throw LanguageControllerError(doc->ParseError().Message());
     if (!doc->DocumentElement()) throw LanguageControllerError("The document has no root element");
     auto reader = std::make_unique<TLangReader>(*doc);
     reader->SetExcludeControls(FExcludeControls.get());
@@ -397,12 +417,21 @@ void TLanguageController::DoBeforeLoadComponent(kv::TComponent* Component,
 
 TKvLangController::TKvLangController(kv::TComponent* AOwner) : TLanguageController(AOwner) {}
 
+void TKvLangController::SetDesignType(TDesignType Value) {
+    if (Value == FDesignType) return;
+    FDesignType = Value;
+    FLocation.reset();
+}
+
 void TKvLangController::SetLangPackageName(const std::string& Name) {
     if (Name == FLangPackageName) return;
     FLangPackageName = Name;
-    TLanguageLocation loc = LocateLanguage(FDesignType);
-    SetFileCodePage(loc.CodePage);
-    SetFileName(loc.Folder + Name + ".Lng");
+    if (!FLocation) {
+        TLanguageLocation loc = LocateLanguage(FDesignType);
+        FLocation.emplace(std::move(loc.Folder), std::move(loc.CodePage));
+    }
+    SetFileCodePage(FLocation->second);
+    SetFileName(FLocation->first + Name + ".Lng");
 }
 
 bool TKvLangController::ApplyPackage(const std::string& Name, kv::TComponent* Component) {

@@ -2,10 +2,11 @@
 // interface language. A file sets published properties of a form and of its
 // components by name and carries the message texts the form's code asks for by key.
 //
-// Files are read as UTF-8. A file that is not valid UTF-8 is legacy text: it is
-// decoded from the encoding its XML declaration names (GB2312, GBK, Big5 ...),
-// or, without a usable declaration, from the code page of the interface language
-// the folder is for. A byte-order mark (UTF-8 or UTF-16) always wins.
+// Files are read as UTF-8 (the parser checks the encoding as it reads). A file
+// that is not valid UTF-8 is legacy text: it is decoded from the encoding its
+// XML declaration names (GB2312, GBK, Big5 ...), or, without a usable
+// declaration, from the code page of the interface language the folder is for,
+// and parsed again. A byte-order mark (UTF-8 or UTF-16) always wins.
 #pragma once
 #include "kelm44/Variant.h"
 #include "platform/vcl/Classes.h"
@@ -43,12 +44,10 @@ std::string GetLanguageFolder(TDesignType DesignType);
 std::string LookupText(TDesignType DesignType, const std::string& ClassName, const std::string& Key,
                        const std::string& Default);
 
-// The text of a language file as UTF-8 (see the head of this file); nothing when
-// the file cannot be read. FallbackCodePage decodes legacy files without a declaration.
-std::optional<std::string> ReadLanguageFile(const std::string& FileName,
-                                            std::string_view FallbackCodePage);
-// The decoding step of ReadLanguageFile on bytes already read.
-std::string DecodeLanguageText(std::string Bytes, std::string_view FallbackCodePage);
+// Parses the bytes of a language file into Doc (see the head of this file);
+// false, with Doc.ParseError() telling why, when they are not well-formed.
+bool LoadLanguageText(kv::xml::Document& Doc, std::string_view Bytes,
+                      std::string_view FallbackCodePage);
 
 // ---- readers: one element applied to one component ---------------------------
 
@@ -110,9 +109,14 @@ public:
 
 class TReaderFactory {
 public:
+    // Looks up the classes it chooses by that are known only by name.
+    TReaderFactory();
     // The reader for the component's class.
-    static std::unique_ptr<TComponentRead> CreateReader(kv::TComponent* Component,
-                                                        const kv::xml::Element& Node);
+    std::unique_ptr<TComponentRead> CreateReader(kv::TComponent* Component,
+                                                 const kv::xml::Element& Node) const;
+
+private:
+    const kv::TClassInfo* FwwComboClass; // the pack's combo box, when it is registered
 };
 
 // ---- applying a whole document -------------------------------------------------
@@ -145,6 +149,8 @@ private:
     std::unordered_set<std::string> FExcludeControls; // trimmed, upper case
     const kv::xml::Document& FDocument;
     std::unordered_map<std::string, kv::xml::Element> FElements;
+    const kv::TClassInfo* FDataModuleClass; // when one is registered
+    TReaderFactory FFactory;
 };
 
 // ---- the controllers ---------------------------------------------------------------
@@ -225,7 +231,7 @@ public:
     // file deactivates the controller and clears LangText.
     void SetLangPackageName(const std::string& Name);
     TDesignType DesignType() const { return FDesignType; }
-    void SetDesignType(TDesignType Value) { FDesignType = Value; }
+    void SetDesignType(TDesignType Value);
 
     // One step of a form's language pass: point at the package, and when its file
     // exists activate and apply it to Component. False when there is no file, or it
@@ -236,6 +242,9 @@ public:
 private:
     std::string FLangPackageName;
     TDesignType FDesignType = dtClient;
+    // The folder and legacy code page of the design type, read from the
+    // configuration once per controller (a form applies several packages per showing).
+    std::optional<std::pair<std::string, std::string>> FLocation;
 };
 
 } // namespace kelm44

@@ -5,13 +5,13 @@
 using namespace kvtest;
 
 namespace {
-struct Fixture : ::testing::Test {
+struct PropertyAccess : ::testing::Test {
     Owned<TfrmTestBase> form{New<TfrmTestBase>(nullptr)};
     TButton& ok() { return *form->btnOk; }
 };
 } // namespace
 
-TEST_F(Fixture, TextRoundTripForEachKind) {
+TEST_F(PropertyAccess, TextRoundTripForEachKind) {
     struct Case {
         const char* path;
         const char* text;
@@ -45,7 +45,7 @@ TEST_F(Fixture, TextRoundTripForEachKind) {
     EXPECT_EQ(ok().Font()->Charset(), GB2312_CHARSET);
 }
 
-TEST_F(Fixture, TextThatDoesNotConvertRaisesAndChangesNothing) {
+TEST_F(PropertyAccess, TextThatDoesNotConvertRaisesAndChangesNothing) {
     struct Case {
         const char* path;
         const char* text;
@@ -77,7 +77,7 @@ TEST_F(Fixture, TextThatDoesNotConvertRaisesAndChangesNothing) {
     EXPECT_THROW(SetPropText(ok(), "Left.Top", "1"), EPropertyError);
 }
 
-TEST_F(Fixture, LookupIsCaseBlindAndInherited) {
+TEST_F(PropertyAccess, LookupIsCaseBlindAndInherited) {
     EXPECT_EQ(GetPropInfo(&ok(), "CAPTION"), GetPropInfo(&ok(), "caption"));
     EXPECT_TRUE(GetPropInfo(&ok(), "OnExit"));           // from TWinControl
     EXPECT_TRUE(GetPropInfo(&ok(), "Name"));             // from TComponent
@@ -90,7 +90,7 @@ TEST_F(Fixture, LookupIsCaseBlindAndInherited) {
     EXPECT_NE(std::find(names.begin(), names.end(), "ModalResult"), names.end());
 }
 
-TEST_F(Fixture, PublishedHelpersTolerateMissingThings) {
+TEST_F(PropertyAccess, PublishedHelpersTolerateMissingThings) {
     EXPECT_FALSE(HasProperty(nullptr, "Caption"));
     EXPECT_FALSE(HasProperty(&ok(), ""));
     EXPECT_FALSE(HasProperty(&ok(), "ImeName"));
@@ -114,7 +114,7 @@ TEST_F(Fixture, PublishedHelpersTolerateMissingThings) {
     EXPECT_EQ(ok().Align(), alRight);
 }
 
-TEST_F(Fixture, HandlersCanBeSavedReplacedAndChained) {
+TEST_F(PropertyAccess, HandlersCanBeSavedReplacedAndChained) {
     // The framework's way: keep the control's handler, install its own, call the kept one after.
     std::string trace;
     ok().OnClick = TNotifyEvent([&](TObject*) { trace += "own;"; });

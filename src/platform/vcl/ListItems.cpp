@@ -1,11 +1,34 @@
 #include "platform/vcl/ListItems.h"
+#include "platform/vcl/ClassBuilder.h"
 
 namespace kv {
+
+KV_IMPLEMENT_CLASS(TListItem, {
+    r.String("Caption", &TListItem::Caption, &TListItem::SetCaption);
+    r.Integer("ImageIndex", &TListItem::ImageIndex, &TListItem::SetImageIndex);
+    r.Integer("StateIndex", &TListItem::StateIndex, &TListItem::SetStateIndex);
+    r.Bool("Checked", &TListItem::Checked, &TListItem::SetChecked);
+    r.Bool("Selected", &TListItem::Selected, &TListItem::SetSelected);
+})
 
 // ---------------------------------------------------------------- TListItem
 
 TListItem::TListItem(TListItems* owner) : owner_(owner) {
     subItems_.OnChange = [this](TObject*) { Changed(ctText); };
+}
+
+TListItem::~TListItem() {
+    if (!owner_) return;
+    // Freed directly rather than through Delete: the list is told all the same.
+    if (!deleting_ && owner_->observer_) owner_->observer_->ItemDeleting(*this);
+    if (owner_) owner_->Detach(this);
+}
+
+void TListItem::Assign(const TPersistent* source) {
+    if (auto* other = dynamic_cast<const TListItem*>(source))
+        Assign(*other);
+    else
+        TPersistent::Assign(source);
 }
 
 int TListItem::Index() const {
@@ -25,6 +48,7 @@ void TListItem::Changed(TItemChange change) {
 void TListItem::SetCaption(const std::string& caption) {
     if (caption == caption_ || !Changing(ctText)) return;
     caption_ = caption;
+    if (owner_ && owner_->observer_) owner_->observer_->CaptionChanged(*this);
     Changed(ctText);
 }
 
@@ -87,7 +111,10 @@ TListItems::TListItems(TListItemsObserver* observer) : observer_(observer) {}
 
 TListItems::~TListItems() {
     // Items still alive must not call back into a list that is going away.
-    items_.for_each([](std::unique_ptr<TListItem>& p) { p->owner_ = nullptr; });
+    items_.for_each([](TListItem* p) {
+        p->owner_ = nullptr;
+        delete p;
+    });
 }
 
 void TListItems::CheckIndex(int index) const {
@@ -97,7 +124,7 @@ void TListItems::CheckIndex(int index) const {
 
 TListItem* TListItems::Item(int index) const {
     CheckIndex(index);
-    return items_[static_cast<std::size_t>(index)].get();
+    return items_[static_cast<std::size_t>(index)];
 }
 
 TListItem* TListItems::Add() {
@@ -107,10 +134,9 @@ TListItem* TListItems::Add() {
 TListItem* TListItems::Insert(int index) {
     if (index < 0 || index > Count())
         throw EListError("List view item index out of bounds (" + std::to_string(index) + ")");
-    std::unique_ptr<TListItem> item(new TListItem(this));
-    TListItem* raw = item.get();
+    auto* raw = new TListItem(this);
     raw->indexHint_ = index;
-    items_.insert(static_cast<std::size_t>(index), std::move(item));
+    items_.insert(static_cast<std::size_t>(index), raw);
     Touch();
     if (observer_) observer_->ItemInserted(*raw);
     return raw;
@@ -127,9 +153,17 @@ void TListItems::Remove(TListItem* item) {
     // The observer may have removed it already.
     index = IndexOf(item);
     if (index < 0) return;
+    item->deleting_ = true;
+    delete item; // detaches itself
+}
+
+void TListItems::Detach(TListItem* item) {
+    int index = IndexOf(item);
+    if (index < 0) return;
     if (item->selected_) --selectedCount_;
     if (focused_ == item) focused_ = nullptr;
     items_.erase(static_cast<std::size_t>(index));
+    item->owner_ = nullptr;
     Touch();
 }
 
@@ -139,6 +173,10 @@ void TListItems::Clear() {
     if (observer_)
         for (int i = Count() - 1; i >= 0; --i)
             observer_->ItemDeleting(*items_[static_cast<std::size_t>(i)]);
+    items_.for_each([](TListItem* p) {
+        p->owner_ = nullptr;
+        delete p;
+    });
     items_.clear();
     selectedCount_ = 0;
     focused_ = nullptr;
@@ -150,10 +188,10 @@ void TListItems::Clear() {
 int TListItems::IndexOf(const TListItem* item) const {
     if (!item || item->owner_ != this) return -1;
     std::size_t hint = static_cast<std::size_t>(item->indexHint_);
-    if (hint < items_.size() && items_[hint].get() == item) return item->indexHint_;
+    if (hint < items_.size() && items_[hint] == item) return item->indexHint_;
     // Walk from the end first: recently added items are looked up most.
     for (std::size_t i = items_.size(); i-- > 0;)
-        if (items_[i].get() == item) {
+        if (items_[i] == item) {
             item->indexHint_ = static_cast<int>(i);
             return item->indexHint_;
         }
@@ -204,7 +242,7 @@ TListItem* TListItems::NextSelected(const TListItem* after) const {
     if (selectedCount_ == 0) return nullptr;
     std::size_t start = after ? static_cast<std::size_t>(IndexOf(after) + 1) : 0;
     for (std::size_t i = start; i < items_.size(); ++i)
-        if (items_[i]->selected_) return items_[i].get();
+        if (items_[i]->selected_) return items_[i];
     return nullptr;
 }
 
@@ -245,8 +283,7 @@ void TListItems::ItemFocusChanged(TListItem& item) {
 
 void TListItems::Sort(const TListItemCompare& compare) {
     if (items_.size() < 2 || !compare) return;
-    items_.stable_sort([&](const std::unique_ptr<TListItem>& a,
-                           const std::unique_ptr<TListItem>& b) { return compare(*a, *b) < 0; });
+    items_.stable_sort([&](TListItem* a, TListItem* b) { return compare(*a, *b) < 0; });
     Touch();
     if (observer_) observer_->ItemsReordered();
 }
@@ -254,11 +291,10 @@ void TListItems::Sort(const TListItemCompare& compare) {
 void TListItems::Reposition(TListItem& item, const TListItemCompare& compare) {
     int index = IndexOf(&item);
     if (index < 0 || !compare) return;
-    std::unique_ptr<TListItem> held = std::move(items_[static_cast<std::size_t>(index)]);
     items_.erase(static_cast<std::size_t>(index));
-    std::size_t at = items_.partition_point(
-        [&](const std::unique_ptr<TListItem>& other) { return compare(*other, item) <= 0; });
-    items_.insert(at, std::move(held));
+    std::size_t at =
+        items_.partition_point([&](TListItem* other) { return compare(*other, item) <= 0; });
+    items_.insert(at, &item);
     item.indexHint_ = static_cast<int>(at);
     if (static_cast<int>(at) != index) {
         Touch();

@@ -15,10 +15,11 @@ class TListItems;
 // What changed on an item.
 enum TItemChange { ctText, ctImage, ctState };
 
-class TListItem {
+class TListItem : public TPersistent {
+    KV_CLASS(TListItem, TPersistent)
 public:
-    TListItem(const TListItem&) = delete;
-    TListItem& operator=(const TListItem&) = delete;
+    // Freeing an item removes it from its list, as Delete does.
+    ~TListItem() override;
 
     TListItems* Owner() const { return owner_; }
     // Position in the list, -1 once removed. Cheap when the list did not
@@ -47,14 +48,13 @@ public:
 
     // Copies caption, sub-items, images, check mark and data (not selection).
     void Assign(const TListItem& other);
+    void Assign(const TPersistent* source) override;
     // Removes the item from its list and frees it.
     void Delete();
 
 private:
     friend class TListItems;
-    friend struct std::default_delete<TListItem>;
     explicit TListItem(TListItems* owner);
-    ~TListItem() = default;
     bool Changing(TItemChange change);
     void Changed(TItemChange change);
 
@@ -68,6 +68,7 @@ private:
     bool checked_ = false;
     void* data_ = nullptr;
     mutable int indexHint_ = 0;
+    bool deleting_ = false;
 };
 
 // Told of every change; the list view forwards these to its events and peer.
@@ -79,6 +80,8 @@ public:
     // Returning false refuses the change.
     virtual bool ItemChanging(TListItem& item, TItemChange change) { return true; }
     virtual void ItemChanged(TListItem& item, TItemChange change) {}
+    // The caption was set (before ItemChanged): sorted lists place the item anew.
+    virtual void CaptionChanged(TListItem& item) {}
     virtual void ItemSelected(TListItem& item, bool selected) {}
     virtual void ItemsReordered() {}
     virtual void ItemsCleared() {}
@@ -95,6 +98,10 @@ public:
     TListItems(const TListItems&) = delete;
     TListItems& operator=(const TListItems&) = delete;
     ~TListItems();
+
+    // The control the items belong to (the list view), if any.
+    TObject* OwnerObject() const { return ownerObject_; }
+    void SetOwnerObject(TObject* o) { ownerObject_ = o; }
 
     int Count() const { return static_cast<int>(items_.size()); }
     // An index outside 0..Count-1 raises EListError.
@@ -129,19 +136,21 @@ public:
     void Reposition(TListItem& item, const TListItemCompare& compare);
 
     template <class F> void ForEach(F&& fn) const {
-        items_.for_each([&](const std::unique_ptr<TListItem>& p) { fn(*p); });
+        items_.for_each([&](TListItem* p) { fn(*p); });
     }
 
 private:
     friend class TListItem;
     void CheckIndex(int index) const;
     void Remove(TListItem* item);
+    void Detach(TListItem* item);
     void Touch();
     void ItemSelectionChanged(TListItem& item);
     void ItemFocusChanged(TListItem& item);
 
     TListItemsObserver* observer_;
-    ChunkedList<std::unique_ptr<TListItem>> items_;
+    TObject* ownerObject_ = nullptr;
+    ChunkedList<TListItem*> items_; // owned
     int updateCount_ = 0;
     bool touched_ = false;
     bool multiSelect_ = false;
