@@ -4,6 +4,7 @@
 
 #include "config/VantorellINI.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/vcl/Aligrid.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ListCtrls.h"
@@ -275,6 +276,24 @@ template <class F> void ConvertListView(kv::TCustomListView& lv, F&& text) {
     lv.Items()->EndUpdate();
 }
 
+// Every cell; the align grid also its per-cell, per-row and per-column hints and fonts.
+template <class F> void ConvertGrid(kv::TStringGrid& grid, uint8_t mode, F&& text) {
+    auto* align = ObjectAs<kv::TStringAlignGrid>(&grid);
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        for (int c = 0; c < grid.ColCount(); ++c) {
+            const std::string cell = grid.Cells(c, r);
+            if (std::string now = text(cell); now != cell) grid.SetCells(c, r, now);
+            if (align && !align->HintCell(c, r).empty())
+                align->SetHintCell(c, r, text(align->HintCell(c, r)));
+        }
+        if (align && !align->HintRow(r).empty()) align->SetHintRow(r, text(align->HintRow(r)));
+    }
+    if (!align) return;
+    for (int c = 0; c < grid.ColCount(); ++c)
+        if (!align->HintCol(c).empty()) align->SetHintCol(c, text(align->HintCol(c)));
+    align->ForEachFont([mode](kv::TFont& f) { TCodeConverter::ApplyModeFont(mode, &f); });
+}
+
 } // namespace
 
 void TCodeConverter::ConvertFormTexts(kv::TCustomForm* Form) const {
@@ -348,6 +367,8 @@ void TCodeConverter::ConvertClassTexts(kv::TComponent* C, uint8_t Kind) const {
             cb->SetStyle(kv::csOwnerDrawFixed);
         }
         if (cb->ItemIndex() < 0 && cb->Items()->Count() > 0) cb->SetItemIndex(0);
+    } else if (auto* grid = ObjectAs<kv::TStringGrid>(C)) {
+        ConvertGrid(*grid, Kind, text);
     } else if (C->InheritsFrom("TSelectPanel")) {
         ConvertSelectPanel(C, Kind);
     } else if (C->InheritsFrom("TDBNavigator")) {
