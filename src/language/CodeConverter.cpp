@@ -6,7 +6,9 @@
 #include "platform/rtl/CodePage.h"
 #include "platform/vcl/Aligrid.h"
 #include "platform/vcl/ClassBuilder.h"
+#include "platform/vcl/DBCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/InfoPower.h"
 #include "platform/vcl/ListCtrls.h"
 #include "platform/vcl/ListView.h"
 #include "platform/vcl/Menus.h"
@@ -217,6 +219,21 @@ template <class F> void ConvertStrings(kv::TStrings& list, F&& convert) {
     list.EndUpdate();
 }
 
+// Lines "shown text<TAB>stored value": only the shown part is the program's
+// text; the stored value is data and stays as it is.
+template <class F> void ConvertShownParts(kv::TStrings& list, F&& convert) {
+    list.BeginUpdate();
+    for (int i = 0; i < list.Count(); ++i) {
+        const std::string line = list.Get(i);
+        const std::size_t tab = line.find('\t');
+        std::string now = tab == std::string::npos
+                              ? convert(line)
+                              : convert(line.substr(0, tab)) + line.substr(tab);
+        if (now != line) list.Put(i, now);
+    }
+    list.EndUpdate();
+}
+
 // The selected line of a list control: typed for the standard lists, published otherwise.
 int64_t GetItemIndex(TComponent* c) {
     if (auto* cb = ObjectAs<kv::TCustomComboBox>(c)) return cb->ItemIndex();
@@ -329,7 +346,11 @@ void TCodeConverter::ConvertComponent(kv::TComponent* C) const {
         ConvertStrProp(C, "ButtonHint", text);
         if (auto* items = ClassPropAs<kv::TStrings>(C, "Items")) {
             TKeepItemIndex keep(C);
-            ConvertStrings(*items, text);
+            auto* ww = ObjectAs<kv::TwwDBComboBox>(C);
+            if (ww && ww->MapList())
+                ConvertShownParts(*items, text);
+            else
+                ConvertStrings(*items, text);
         }
         if (auto* lines = ClassPropAs<kv::TStrings>(C, "Lines")) ConvertStrings(*lines, text);
         // Caption and Text may be the same window text: convert it once.
@@ -371,8 +392,12 @@ void TCodeConverter::ConvertClassTexts(kv::TComponent* C, uint8_t Kind) const {
         ConvertGrid(*grid, Kind, text);
     } else if (C->InheritsFrom("TSelectPanel")) {
         ConvertSelectPanel(C, Kind);
-    } else if (C->InheritsFrom("TDBNavigator")) {
-        if (auto* hints = ClassPropAs<kv::TStrings>(C, "Hints")) ConvertStrings(*hints, text);
+    } else if (auto* nav = ObjectAs<kv::TDBNavigator>(C)) {
+        for (int b = kv::nbFirst; b <= kv::nbRefresh; ++b) {
+            const std::string hint = nav->ButtonHint(kv::TNavigateBtn(b));
+            if (std::string now = text(hint); now != hint)
+                nav->SetButtonHint(kv::TNavigateBtn(b), now);
+        }
     }
 }
 

@@ -109,14 +109,9 @@ public:
 
 class TReaderFactory {
 public:
-    // Looks up the classes it chooses by that are known only by name.
-    TReaderFactory();
     // The reader for the component's class.
     std::unique_ptr<TComponentRead> CreateReader(kv::TComponent* Component,
                                                  const kv::xml::Element& Node) const;
-
-private:
-    const kv::TClassInfo* FwwComboClass; // the pack's combo box, when it is registered
 };
 
 // ---- applying a whole document -------------------------------------------------

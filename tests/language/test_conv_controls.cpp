@@ -4,6 +4,8 @@
 
 #include "language/CodeConverter.h"
 #include "platform/vcl/Aligrid.h"
+#include "platform/vcl/DBCtrls.h"
+#include "platform/vcl/InfoPower.h"
 #include "platform/vcl/ListCtrls.h"
 #include "platform/vcl/ListView.h"
 #include "platform/vcl/Menus.h"
@@ -60,6 +62,12 @@ protected:
         agrid->SetHintCol(1, "单号");
         kv::TFont f;
         agrid->SetCellFont(0, 0, &f);
+        nav = Add<kv::TDBNavigator>("navData");
+        nav->SetButtonHint(kv::nbDelete, "删除记录");
+        ww = Add<kv::TwwDBComboBox>("cboMapped");
+        ww->SetMapList(true);
+        ww->Items()->SetText("采购\t采购\r\n请购\t请购\r\n");
+        ww->SetItemIndex(1);
     }
     template <class T> T* Add(const char* name) {
         auto* c = new T(form.get());
@@ -86,6 +94,8 @@ protected:
     kv::TPopupMenu* menu = nullptr;
     kv::TStringGrid* grid = nullptr;
     kv::TStringAlignGrid* agrid = nullptr;
+    kv::TDBNavigator* nav = nullptr;
+    kv::TwwDBComboBox* ww = nullptr;
 };
 
 TEST_F(ConvControlTest, TraditionalInterfaceConvertsEveryControlsTexts) {
@@ -120,6 +130,11 @@ TEST_F(ConvControlTest, TraditionalInterfaceConvertsEveryControlsTexts) {
     EXPECT_EQ(agrid->HintRow(0), "後臺");
     EXPECT_EQ(agrid->HintCol(1), "單號");
     EXPECT_EQ(agrid->CellFont(0, 0)->Charset(), 136);
+    EXPECT_EQ(nav->ButtonHint(kv::nbDelete), "刪除記錄");
+    EXPECT_EQ(nav->ButtonHint(kv::nbFirst), "First record");
+    // Mapped items: the shown part is converted, the stored value stays data.
+    EXPECT_EQ(ww->Items()->Text(), "採購\t采购\r\n請購\t请购\r\n");
+    EXPECT_EQ(ww->ItemIndex(), 1);
 }
 
 TEST_F(ConvControlTest, SimplifiedInterfaceOnATraditionalSystemChangesFontsAndStylesOnly) {
