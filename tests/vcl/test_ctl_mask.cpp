@@ -1,3 +1,4 @@
+#include "platform/rtl/SysUtils.h"
 #include "platform/vcl/MaskUtils.h"
 #include <gtest/gtest.h>
 
@@ -112,9 +113,12 @@ TEST(Mask, CompleteEntry) {
 }
 
 TEST(Mask, SeparatorsFollowTheProcessSettings) {
-    SetMaskSeparators(U'-', U'.');
+    FormatSettings& fs = GetFormatSettings();
+    FormatSettings saved = fs;
+    fs.DateSeparator = '-';
+    fs.TimeSeparator = '.';
     EXPECT_EQ(MaskBlankText("99/99 99:99"), "__-__ __.__");
-    SetMaskSeparators(U'/', U':');
+    fs = saved;
     EXPECT_EQ(MaskBlankText("99/99 99:99"), "__/__ __:__");
 }
 

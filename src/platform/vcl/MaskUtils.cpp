@@ -1,5 +1,5 @@
 #include "platform/vcl/MaskUtils.h"
-#include <atomic>
+#include "platform/rtl/SysUtils.h"
 
 namespace kv {
 
@@ -80,20 +80,11 @@ std::string FromCodePoints(std::u32string_view text) {
 
 // ------------------------------------------------------------- separators
 
-namespace {
-std::atomic<char32_t> gDateSeparator{U'/'};
-std::atomic<char32_t> gTimeSeparator{U':'};
-} // namespace
-
-void SetMaskSeparators(char32_t date, char32_t time) {
-    gDateSeparator = date;
-    gTimeSeparator = time;
-}
 char32_t MaskDateSeparator() {
-    return gDateSeparator;
+    return static_cast<unsigned char>(GetFormatSettings().DateSeparator);
 }
 char32_t MaskTimeSeparator() {
-    return gTimeSeparator;
+    return static_cast<unsigned char>(GetFormatSettings().TimeSeparator);
 }
 
 // ---------------------------------------------------------------- parsing

@@ -28,8 +28,8 @@ KV_EXCEPTION_CLASS(EDBEditError, Exception);
 std::u32string ToCodePoints(std::string_view utf8);
 std::string FromCodePoints(std::u32string_view text);
 
-// What "/" and ":" stand for in a mask (the process-wide separators).
-void SetMaskSeparators(char32_t date, char32_t time);
+// What "/" and ":" stand for in a mask: the process-wide date and time
+// separators (GetFormatSettings), read when the mask is parsed.
 char32_t MaskDateSeparator();
 char32_t MaskTimeSeparator();
 

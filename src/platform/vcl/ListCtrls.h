@@ -1,0 +1,142 @@
+// Combo boxes and list boxes: a list of lines with a selected index. An
+// index outside the list raises EListError; -1 selects nothing.
+#pragma once
+#include "platform/vcl/Controls.h"
+
+namespace kv {
+
+KV_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
+KV_ENUM(TListBoxStyle, lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable)
+
+class TListPeer : public TControlPeer {
+public:
+    virtual void SetItems(const TStrings& items) {}
+    virtual void SetItemIndex(int index) {}
+    virtual void SetItemSelected(int index, bool selected) {}
+};
+
+class TCustomComboBox : public TWinControl {
+    KV_CLASS(TCustomComboBox, TWinControl)
+public:
+    explicit TCustomComboBox(TComponent* owner);
+
+    TStrings* Items() const { return items_.get(); }
+    void SetItems(const TStrings* s) { items_->Assign(s); }
+    int ItemIndex() const { return itemIndex_; }
+    // From code: no OnChange.
+    void SetItemIndex(int index);
+    // A drop-down list shows its selected item; setting its text selects
+    // the item of that text (or none). The other styles edit freely.
+    std::string GetText() const override;
+    void SetText(const std::string& s) override;
+    TComboBoxStyle Style() const { return style_; }
+    void SetStyle(TComboBoxStyle s);
+    bool Sorted() const { return items_->Sorted(); }
+    void SetSorted(bool v);
+    int DropDownCount() const { return dropDownCount_; }
+    void SetDropDownCount(int n) { dropDownCount_ = n; }
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int h) { itemHeight_ = h; }
+    int MaxLength() const { return maxLength_; }
+    void SetMaxLength(int n) { maxLength_ = n < 0 ? 0 : n; }
+    const std::string& ImeName() const { return imeName_; }
+    void SetImeName(const std::string& v) { imeName_ = v; }
+    bool DroppedDown() const { return droppedDown_; }
+    void SetDroppedDown(bool v);
+
+    // The user picked an item from the list: OnClick, then OnChange.
+    void SelectItem(int index);
+    void Loaded() override;
+
+    TNotifyEvent OnChange;
+    TNotifyEvent OnDropDown;
+
+protected:
+    virtual void Change();
+    void DefaultHandler(TMessage& m) override;
+    void ReplayToPeer(TControlPeer& peer) override;
+
+private:
+    void ItemsChanged();
+    void CheckIndex(int index) const;
+
+    std::unique_ptr<TStringList> items_;
+    int itemIndex_ = -1;
+    std::string selectedText_;
+    TComboBoxStyle style_ = csDropDown;
+    int dropDownCount_ = 8;
+    int itemHeight_ = 16;
+    int maxLength_ = 0;
+    std::string imeName_;
+    bool droppedDown_ = false;
+};
+
+class TComboBox : public TCustomComboBox {
+    KV_CLASS(TComboBox, TCustomComboBox)
+public:
+    explicit TComboBox(TComponent* owner);
+};
+
+class TCustomListBox : public TWinControl {
+    KV_CLASS(TCustomListBox, TWinControl)
+public:
+    explicit TCustomListBox(TComponent* owner);
+
+    TStrings* Items() const { return items_.get(); }
+    void SetItems(const TStrings* s) { items_->Assign(s); }
+    // The focused item (the selected one without multi-select).
+    int ItemIndex() const { return itemIndex_; }
+    void SetItemIndex(int index);
+    bool MultiSelect() const { return multiSelect_; }
+    void SetMultiSelect(bool v);
+    bool ExtendedSelect() const { return extendedSelect_; }
+    void SetExtendedSelect(bool v) { extendedSelect_ = v; }
+    bool Selected(int index) const;
+    void SetSelected(int index, bool v);
+    int SelCount() const;
+    void ClearSelection();
+    bool Sorted() const { return items_->Sorted(); }
+    void SetSorted(bool v);
+    TListBoxStyle Style() const { return style_; }
+    void SetStyle(TListBoxStyle s) { style_ = s; }
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int h) { itemHeight_ = h; }
+    int Columns() const { return columns_; }
+    void SetColumns(int n) { columns_ = n < 0 ? 0 : n; }
+    int TopIndex() const { return topIndex_; }
+    void SetTopIndex(int i) { topIndex_ = i; }
+    const std::string& ImeName() const { return imeName_; }
+    void SetImeName(const std::string& v) { imeName_ = v; }
+
+    // The user clicked item index: selects it (Ctrl toggles and Shift extends
+    // with multi-select), then OnClick.
+    void ClickItem(int index, TShiftState shift = {});
+    void Loaded() override;
+
+protected:
+    void DefaultHandler(TMessage& m) override;
+    void ReplayToPeer(TControlPeer& peer) override;
+
+private:
+    void ItemsChanged();
+    void CheckIndex(int index) const;
+
+    std::unique_ptr<TStringList> items_;
+    std::vector<bool> selected_;
+    int itemIndex_ = -1;
+    bool multiSelect_ = false;
+    bool extendedSelect_ = true;
+    TListBoxStyle style_ = lbStandard;
+    int itemHeight_ = 16;
+    int columns_ = 0;
+    int topIndex_ = 0;
+    std::string imeName_;
+};
+
+class TListBox : public TCustomListBox {
+    KV_CLASS(TListBox, TCustomListBox)
+public:
+    explicit TListBox(TComponent* owner);
+};
+
+} // namespace kv
