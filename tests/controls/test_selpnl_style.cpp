@@ -148,10 +148,11 @@ TEST_F(StyleTest, AVetoLeavesEverythingAndAHandlerMayChooseAnotherStyle) {
 TEST_F(StyleTest, TheSizeIsNotSwappedWhileLoading) {
     panel->SetComponentStateFlag(kv::csLoading, true);
     panel->SetStyle(sp_Discrete);
+    EXPECT_EQ(Size(), std::make_pair(353, 45));
     panel->SetStyle(sp_Range);
     panel->SetUseVertical(true);
-    panel->SetComponentStateFlag(kv::csLoading, false);
     EXPECT_EQ(Size(), std::make_pair(353, 45));
+    panel->SetComponentStateFlag(kv::csLoading, false);
     // Nor while the panel's parent is being loaded.
     form->SetComponentStateFlag(kv::csLoading, true);
     panel->SetUseVertical(false);
