@@ -1,6 +1,5 @@
 #include "controls/SelectPnl.h"
 #include "platform/vcl/ClassBuilder.h"
-#include "platform/vcl/Forms.h"
 
 namespace kelm44 {
 
@@ -438,11 +437,12 @@ void TSelectPanel::ColumnCaptionsChanged() {
 // ---------------------------------------------------------------- buttons
 
 void TSelectPanel::OpenLookup(TWinControl* target) {
+    // A handler on the way (the form's lookup above all) may free the panel.
+    std::weak_ptr<void> life = LifeToken();
     if (target->CanFocus()) target->SetFocus();
-    if (TCustomForm* form = OwnerFormOf(this); form && Application)
-        Application->SendMessage(form->Handle(), WM_LOOKUPREQUEST, 0,
-                                 reinterpret_cast<std::intptr_t>(static_cast<TControl*>(target)));
-    OnOpenWinClick(this, target);
+    if (life.expired()) return;
+    SendLookupRequest(target);
+    if (!life.expired()) OnOpenWinClick(this, target);
 }
 
 void TSelectPanel::ClearList() {
