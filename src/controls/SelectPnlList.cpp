@@ -9,7 +9,6 @@
 // start from a full walk, which gives the same result.
 #include "controls/SelectPnl.h"
 #include "platform/rtl/SysUtils.h"
-#include "platform/vcl/Forms.h"
 #include "platform/vcl/TextMetrics.h"
 
 namespace kelm44 {
