@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -54,10 +55,18 @@ class Variant {
 public:
     Variant() noexcept = default;
     Variant(const Variant& other);
-    Variant(Variant&& other) noexcept;
+    Variant(Variant&& other) noexcept { moveFrom(other); }
     Variant& operator=(const Variant& other);
-    Variant& operator=(Variant&& other) noexcept;
-    ~Variant();
+    Variant& operator=(Variant&& other) noexcept {
+        if (this != &other) {
+            if (ownsStorage()) destroy();
+            moveFrom(other);
+        }
+        return *this;
+    }
+    ~Variant() {
+        if (ownsStorage()) destroy();
+    }
 
     Variant(bool v) noexcept : vt_(varBoolean) { u_.b = v; }
     Variant(int v) noexcept : vt_(varInteger) { u_.i = v; }
@@ -85,18 +94,21 @@ public:
 
     // The type code, by-reference flag included; Type() of the target otherwise.
     VarType VType() const noexcept { return vt_; }
-    VarType Type() const noexcept; // of the value, never varByRef
+    VarType Type() const noexcept { return Target().vt_; } // of the value, never varByRef
     bool IsByRef() const noexcept { return vt_ == (varByRef | varVariant); }
     // The variant a by-reference value points at, or this one.
-    Variant& Target() noexcept;
-    const Variant& Target() const noexcept;
+    Variant& Target() noexcept { return IsByRef() ? *u_.ref : *this; }
+    const Variant& Target() const noexcept { return IsByRef() ? *u_.ref : *this; }
     // Assigns through a reference when this is one.
     void Put(Variant v);
 
-    bool IsEmpty() const noexcept;
-    bool IsNull() const noexcept;
-    bool IsArray() const noexcept;
-    bool IsText() const noexcept;    // 8-bit or wide text
+    bool IsEmpty() const noexcept { return Type() == varEmpty; }
+    bool IsNull() const noexcept { return Type() == varNull; }
+    bool IsArray() const noexcept { return (Type() & varArray) != 0; }
+    bool IsText() const noexcept { // 8-bit or wide text
+        VarType t = Type();
+        return t == varString || t == varOleStr;
+    }
     bool IsNumeric() const noexcept; // integer kinds, floats, currency, boolean excluded
 
     // Conversions with the original's rules; EVariantTypeCastError when the
@@ -120,8 +132,14 @@ public:
 
     // Direct access to the stored text without conversion; nullptr when the
     // value is not of that kind.
-    const std::string* StringPtr() const noexcept;
-    const std::u16string* WStringPtr() const noexcept;
+    const std::string* StringPtr() const noexcept {
+        const Variant& t = Target();
+        return t.vt_ == varString ? &t.u_.s : nullptr;
+    }
+    const std::u16string* WStringPtr() const noexcept {
+        const Variant& t = Target();
+        return t.vt_ == varOleStr ? &t.u_.w : nullptr;
+    }
 
     void Clear() noexcept;
     void swap(Variant& other) noexcept;
@@ -132,9 +150,25 @@ private:
     friend Variant VarArrayCreate(std::span<const std::pair<int, int>> bounds, VarType elemType);
     friend class VarArray;
     friend struct detail::Raw;
+    bool ownsStorage() const noexcept {
+        return vt_ == varString || vt_ == varOleStr || vt_ == varDispatch || (vt_ & varArray);
+    }
     void destroy() noexcept;
     void copyFrom(const Variant& other);
-    void moveFrom(Variant& other) noexcept;
+    // Takes over what other holds and leaves it empty; this must be empty.
+    void moveFrom(Variant& other) noexcept {
+        switch (other.vt_) {
+        case varString: new (&u_.s) std::string(std::move(other.u_.s)); break;
+        case varOleStr: new (&u_.w) std::u16string(std::move(other.u_.w)); break;
+        case varDispatch: new (&u_.disp) DispatchPtr(std::move(other.u_.disp)); break;
+        default: u_.i = other.u_.i; break; // a plain word, or an array now owned here
+        }
+        vt_ = other.vt_;
+        if (other.vt_ == varString || other.vt_ == varOleStr || other.vt_ == varDispatch)
+            other.destroy();
+        other.vt_ = varEmpty;
+        other.u_.i = 0;
+    }
 
     VarType vt_ = varEmpty;
     // Texts and object references live inside the variant: a text costs no

@@ -1,6 +1,7 @@
 #include "platform/db/SqlDialect.h"
 
 #include "platform/db/DBError.h"
+#include "platform/rtl/SysUtils.h"
 #include "platform/db/SqlLexer.h"
 
 #include <cctype>
@@ -11,15 +12,6 @@ namespace kv::db {
 namespace {
 
 constexpr size_t npos = static_cast<size_t>(-1);
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 std::string Unquote(std::string_view q) {
     char close = q.front() == '[' ? ']' : q.front();
@@ -32,14 +24,14 @@ std::string Unquote(std::string_view q) {
 }
 
 bool IsCharType(std::string_view w, bool& fixed) {
-    fixed = EqualsNoCase(w, "CHAR") || EqualsNoCase(w, "NCHAR");
-    return fixed || EqualsNoCase(w, "VARCHAR") || EqualsNoCase(w, "NVARCHAR");
+    fixed = SameText(w, "CHAR") || SameText(w, "NCHAR");
+    return fixed || SameText(w, "VARCHAR") || SameText(w, "NVARCHAR");
 }
 
 // Types a CAST may keep: the engines agree on what they mean.
 bool IsPlainNumericType(std::string_view w) {
     for (std::string_view t : {"INT", "INTEGER", "BIGINT", "SMALLINT", "TINYINT", "FLOAT", "REAL"})
-        if (EqualsNoCase(w, t)) return true;
+        if (SameText(w, t)) return true;
     return false;
 }
 
@@ -324,7 +316,7 @@ private:
 
     int ParamIndex(std::string_view name) {
         for (size_t k = 0; k < out_.ParamNames.size(); ++k)
-            if (EqualsNoCase(out_.ParamNames[k], name)) return static_cast<int>(k);
+            if (SameText(out_.ParamNames[k], name)) return static_cast<int>(k);
         out_.ParamNames.emplace_back(name);
         return static_cast<int>(out_.ParamNames.size() - 1);
     }

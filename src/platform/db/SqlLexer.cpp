@@ -1,6 +1,7 @@
 #include "platform/db/SqlLexer.h"
 
 #include "platform/db/DBError.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,15 +18,6 @@ bool IsIdentChar(unsigned char c) {
 }
 bool IsDigit(unsigned char c) {
     return c >= '0' && c <= '9';
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 [[noreturn]] void Unterminated(std::string_view sql, size_t at, const char* what) {
@@ -156,7 +148,7 @@ void Tokenize(std::string_view sql, std::vector<SqlToken>& out) {
 } // namespace
 
 bool SqlToken::IsWord(std::string_view sql, std::string_view word) const {
-    return Kind == SqlTokenKind::Identifier && EqualsNoCase(Text(sql), word);
+    return Kind == SqlTokenKind::Identifier && SameText(Text(sql), word);
 }
 
 std::string SqlPlace(std::string_view sql, size_t offset) {
@@ -189,7 +181,7 @@ std::vector<std::string> SqlParameterNames(std::string_view sql) {
         std::string_view name = t.Text(sql).substr(1);
         bool seen = false;
         for (const std::string& n : names)
-            if (EqualsNoCase(n, name)) seen = true;
+            if (SameText(n, name)) seen = true;
         if (!seen) names.emplace_back(name);
     }
     return names;

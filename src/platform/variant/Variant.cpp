@@ -14,7 +14,6 @@ Variant::Variant(DispatchPtr d) : vt_(varDispatch) { new (&u_.disp) DispatchPtr(
 
 Variant::Variant(const Variant& other) { copyFrom(other); }
 
-Variant::Variant(Variant&& other) noexcept { moveFrom(other); }
 
 Variant& Variant::operator=(const Variant& other) {
     if (this != &other) {
@@ -23,16 +22,6 @@ Variant& Variant::operator=(const Variant& other) {
     }
     return *this;
 }
-
-Variant& Variant::operator=(Variant&& other) noexcept {
-    if (this != &other) {
-        destroy();
-        moveFrom(other);
-    }
-    return *this;
-}
-
-Variant::~Variant() { destroy(); }
 
 void Variant::destroy() noexcept {
     if (vt_ & varArray)
@@ -45,25 +34,6 @@ void Variant::destroy() noexcept {
         u_.disp.~DispatchPtr();
     vt_ = varEmpty;
     u_.i = 0;
-}
-
-// Leaves this variant holding what other held and other empty; this must be empty.
-void Variant::moveFrom(Variant& other) noexcept {
-    if (other.vt_ == varString)
-        new (&u_.s) std::string(std::move(other.u_.s));
-    else if (other.vt_ == varOleStr)
-        new (&u_.w) std::u16string(std::move(other.u_.w));
-    else if (other.vt_ == varDispatch)
-        new (&u_.disp) DispatchPtr(std::move(other.u_.disp));
-    else
-        u_.i = other.u_.i; // every other kind is a plain word or an owned pointer
-    vt_ = other.vt_;
-    if (other.vt_ & varArray) {
-        other.vt_ = varEmpty; // the array now belongs to this variant
-        other.u_.i = 0;
-    } else {
-        other.destroy();
-    }
 }
 
 void Variant::copyFrom(const Variant& other) {
@@ -141,16 +111,7 @@ Variant Variant::ByRef(Variant& target) {
     return v;
 }
 
-Variant& Variant::Target() noexcept { return IsByRef() ? *u_.ref : *this; }
-const Variant& Variant::Target() const noexcept { return IsByRef() ? *u_.ref : *this; }
-
 void Variant::Put(Variant v) { Target() = std::move(v); }
-
-VarType Variant::Type() const noexcept { return Target().vt_; }
-bool Variant::IsEmpty() const noexcept { return Type() == varEmpty; }
-bool Variant::IsNull() const noexcept { return Type() == varNull; }
-bool Variant::IsArray() const noexcept { return (Type() & varArray) != 0; }
-bool Variant::IsText() const noexcept { return Type() == varString || Type() == varOleStr; }
 
 bool Variant::IsNumeric() const noexcept {
     switch (Type()) {
@@ -160,16 +121,6 @@ bool Variant::IsNumeric() const noexcept {
     default:
         return false;
     }
-}
-
-const std::string* Variant::StringPtr() const noexcept {
-    const Variant& t = Target();
-    return t.vt_ == varString ? &t.u_.s : nullptr;
-}
-
-const std::u16string* Variant::WStringPtr() const noexcept {
-    const Variant& t = Target();
-    return t.vt_ == varOleStr ? &t.u_.w : nullptr;
 }
 
 int32_t Variant::ToInt() const {
