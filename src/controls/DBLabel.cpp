@@ -62,6 +62,11 @@ void TDBLabel::UpdateLabel() {
     PlaceBeside();
 }
 
+void TDBLabel::Loaded() {
+    TLabel::Loaded();
+    UpdateLabel();
+}
+
 void TDBLabel::TakeCaption() {
     TWinControl* c = FocusControl();
     if (!autoCaption_ || !c) return;

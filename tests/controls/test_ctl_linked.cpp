@@ -9,6 +9,7 @@
 #include "platform/vcl/FormReader.h"
 #include "platform/vcl/Mask.h"
 #include "platform/vcl/PropHelpers.h"
+#include "platform/vcl/TextMetrics.h"
 #include <functional>
 
 using namespace kelm44;
@@ -23,8 +24,10 @@ Bounds BoundsOf(const kv::TControl* c) {
 
 class LinkedLabelTest : public CtlTest {
 protected:
+    // A label of a fixed size, so that the placement is the only thing moving it.
     TDBLabel* NewLabel() {
         auto* l = Make<TDBLabel>();
+        l->SetAutoSize(false);
         l->SetBounds(300, 200, 60, 17);
         return l;
     }
@@ -126,7 +129,10 @@ end
     auto* l = dynamic_cast<TDBLabel*>(form->FindComponent("lblToday"));
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->Caption(), "制表日期");
-    EXPECT_EQ(BoundsOf(l), (Bounds{28, 24, 48, 13}));
+    // Sized to its caption when loading ended, then placed with that size.
+    const int w = kv::TextWidth(*l->Font(), "制表日期"), h = kv::TextHeight(*l->Font());
+    ASSERT_NE(w, 48);
+    EXPECT_EQ(BoundsOf(l), (Bounds{80 - w - 4, 20 + 10 - h / 2, w, h}));
 }
 
 // A data source over a dataset with the persistent field PRINTDATE.
@@ -191,8 +197,10 @@ TEST_F(CaptionSourceTest, WithoutTheFieldTheCaptionStays) {
 
 class EditLabelTest : public CtlTest {
 protected:
+    // With a label of a fixed size.
     TKvEdit* NewEdit() {
         auto* e = Make<TKvEdit>();
+        e->EditLabel()->SetAutoSize(false);
         e->EditLabel()->SetBounds(0, 0, 60, 17);
         e->SetBounds(100, 50, 120, 21);
         return e;
@@ -245,6 +253,12 @@ TEST_F(EditLabelTest, FollowsBoundsSpacingAndCaption) {
     e->EditLabel()->SetLeft(0);
     e->SetLabelCaption("每隔");
     EXPECT_EQ(e->EditLabel()->Left(), 40);
+    // A label sized to its caption is placed with its new size.
+    e->EditLabel()->SetAutoSize(true);
+    e->SetLabelCaption("每隔一段");
+    const int w = kv::TextWidth(*e->EditLabel()->Font(), "每隔一段");
+    EXPECT_EQ(e->EditLabel()->Width(), w);
+    EXPECT_EQ(e->EditLabel()->Left(), 110 - w - 10);
 }
 
 TEST_F(EditLabelTest, ParentVisibilityEnablingAndTheLabelsEnd) {
@@ -297,6 +311,7 @@ protected:
     void SetUp() override {
         CtlTest::SetUp();
         edit = Make<TKvBtnDBEdit>();
+        edit->EditLabel()->SetAutoSize(false);
         edit->EditLabel()->SetBounds(0, 0, 60, 17);
         edit->SetBounds(100, 50, 120, 21);
     }
