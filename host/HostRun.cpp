@@ -112,8 +112,13 @@ private:
         if (c.GetInfo(info) == 0) print_("info     " + VariantText(info));
         c.SetVisible(kv::WordTrue);
         print_("visible  " + std::string(c.GetVisible() ? "yes" : "no"));
-        ui_.ProcessMessages();
-        if (!run_.Command || c.IsFormFreed()) return;
+        // As a host with a message loop does it: the command follows the
+        // showing at once; what the start queued is handled afterwards.
+        if (!run_.Command) return;
+        if (c.IsFormFreed()) {
+            print_("command  not sent: the form is gone");
+            return;
+        }
         const char* how = run_.Exec ? "ExecCommand 5" : "ApplyCommand";
         print_(std::string("command  ") + how + " " + VariantText(*run_.Command));
         std::int32_t r = run_.Exec
