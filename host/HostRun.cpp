@@ -58,11 +58,6 @@ std::string Join(const std::vector<std::string>& items) {
     return s;
 }
 
-struct TControllerFree {
-    void operator()(kv::TDLLBaseController* c) const { delete c; }
-};
-using TControllerPtr = std::unique_ptr<kv::TDLLBaseController, TControllerFree>;
-
 // GetController and CreateForm may raise; nothing else may.
 template <class F> auto Call(const char* what, F&& f) -> decltype(f()) {
     try {
@@ -81,7 +76,8 @@ public:
     int Go() {
         print_("module   " + run_.ModulePath);
         std::unique_ptr<kv::host::ModuleLibrary> lib = LoadModule(run_.ModulePath);
-        TControllerPtr c(Call("GetController", [&] { return lib->GetController(); }));
+        std::unique_ptr<kv::TDLLBaseController> c(
+            Call("GetController", [&] { return lib->GetController(); }));
         if (!c) throw kv::Exception("GetController returned no controller");
         ui_.SetDialogAnswerer([this](const THostDialog& d) { return Answer(d); });
 
