@@ -11,7 +11,6 @@
 #include "platform/vcl/PropHelpers.h"
 #include "support/LibStrs.h"
 
-
 namespace kelm44 {
 
 KV_IMPLEMENT_CLASS(TfrmBaseGene, {
@@ -49,8 +48,9 @@ KV_IMPLEMENT_CLASS(TfrmBaseGene, {
     r.Event("OnDateFieldEnter", &TfrmBaseGene::FOnDateFieldEnter).SetMethod = nullptr;
     r.Event("OnDateFieldExit", &TfrmBaseGene::FOnDateFieldExit).SetMethod = nullptr;
     r.Event("OnRequiredExit", &TfrmBaseGene::FOnRequiredExit).SetMethod = nullptr;
-    r.Bool("WantLog", [](const TfrmBaseGene& f) { return f.WantLog; },
-           [](TfrmBaseGene& f, bool v) { f.WantLog = v; });
+    r.Bool(
+        "WantLog", [](const TfrmBaseGene& f) { return f.WantLog; },
+        [](TfrmBaseGene& f, bool v) { f.WantLog = v; });
 
     r.Handler("FormCreate", &TfrmBaseGene::FormCreate);
     r.Handler("FormShow", &TfrmBaseGene::FormShow);
@@ -95,8 +95,7 @@ void TfrmBaseGene::AfterConstruction() {
 
 void TfrmBaseGene::FormCreate(kv::TObject* Sender) {
     TKVForm::FormCreate(Sender);
-    if (GetSystemCodePage() == "950")
-        kv::GetFormatSettings().DateSeparator = LocaleDateSeparator();
+    if (GetSystemCodePage() == "950") kv::GetFormatSettings().DateSeparator = LocaleDateSeparator();
     kv::Application->SetHintHidePause(500000);
     RevisionStamp = "870401-0.00.00";
     SetParentWindow(0);
@@ -148,8 +147,8 @@ void TfrmBaseGene::Notification(kv::TComponent* AComponent, kv::TOperation Opera
     TKVForm::Notification(AComponent, Operation);
     if (Operation != kv::opRemove) return;
     if (AComponent == LastFocused) LastFocused = nullptr;
-    std::erase(EnterNextPageControls, static_cast<kv::TControl*>(
-                                          dynamic_cast<kv::TControl*>(AComponent)));
+    std::erase(EnterNextPageControls,
+               static_cast<kv::TControl*>(dynamic_cast<kv::TControl*>(AComponent)));
 }
 
 // ---- the session -----------------------------------------------------------------
@@ -338,9 +337,8 @@ bool TfrmBaseGene::CheckControlValues(const kv::Variant& AData, std::string& AEr
                     std::string name = item[1].ToString();
                     kv::TComponent* c = FindComponent(name);
                     ok = c && (IsSelectPanel(c) || c->InheritsFrom("TCustomComboBox") ||
-                               kv::HasProperty(c, "ItemIndex") ||
-                               kv::HasProperty(c, "Checked") || kv::HasProperty(c, "Text") ||
-                               kv::HasProperty(c, "Lines"));
+                               kv::HasProperty(c, "ItemIndex") || kv::HasProperty(c, "Checked") ||
+                               kv::HasProperty(c, "Text") || kv::HasProperty(c, "Lines"));
                 }
             }
         }
@@ -356,7 +354,8 @@ void TfrmBaseGene::ApplyHostCommand(const kv::Variant& A) {
     const kv::Variant& a = A.Target();
     if (!kv::VarIsArray(a)) return;
     if (kv::VarArrayDimCount(a) != 1 || a.Array().Size() == 0)
-        throw kv::EVariantBadIndexError("A host command is a list [mode, [is-control-values, data]]");
+        throw kv::EVariantBadIndexError(
+            "A host command is a list [mode, [is-control-values, data]]");
     // Read the whole command first, so that one of the wrong shape changes nothing.
     const int mode = a.Array()[a.Array().LowBound(1)].ToInt();
     bool hasPayload = false, valuesAreControls = false;
@@ -542,15 +541,13 @@ void TfrmBaseGene::SetRequiredFields(const std::string& ASpec) {
     if (GeneExtensions().SetRequiredFields) GeneExtensions().SetRequiredFields(*this, ASpec);
 }
 
-bool TfrmBaseGene::SaveScheme(const std::string& AKeys, const std::string& AName,
-                              bool AIsDefault) {
-    return GeneExtensions().SaveScheme && GeneExtensions().SaveScheme(*this, AKeys, AName,
-                                                                      AIsDefault);
+bool TfrmBaseGene::SaveScheme(const std::string& AKeys, const std::string& AName, bool AIsDefault) {
+    return GeneExtensions().SaveScheme &&
+           GeneExtensions().SaveScheme(*this, AKeys, AName, AIsDefault);
 }
 
 bool TfrmBaseGene::RestoreValues(const std::string& AKeys, const std::string& AValues) {
-    return GeneExtensions().RestoreValues &&
-           GeneExtensions().RestoreValues(*this, AKeys, AValues);
+    return GeneExtensions().RestoreValues && GeneExtensions().RestoreValues(*this, AKeys, AValues);
 }
 
 bool TfrmBaseGene::LoadSchemeList() {
@@ -561,8 +558,7 @@ bool TfrmBaseGene::RunLocalJob(const std::string& AJobId, const std::string& APr
                                const std::string& AExtra, const std::string& ACompanyId,
                                const std::string& AUserId, const std::string& AServerClassName,
                                const std::string& ARunKind, const std::string& ASystemDb,
-                               const kv::Variant& AParams, int AFlag,
-                               const std::string& ATaskId) {
+                               const kv::Variant& AParams, int AFlag, const std::string& ATaskId) {
     ReportError("The job cannot run in this process: the server-side library link is not "
                 "part of this module");
     return false;
@@ -599,8 +595,7 @@ void TfrmBaseGene::ViewReportExecute(kv::TObject* Sender) {
 void TfrmBaseGene::lstConditionEdited(kv::TObject* Sender, kv::TListItem* Item, std::string& S) {
     if (GeneExtensions().SchemeEdited) GeneExtensions().SchemeEdited(*this, Item, S);
 }
-void TfrmBaseGene::lstConditionKeyDown(kv::TObject* Sender, kv::Word& Key, kv::TShiftState Shift) {
-}
+void TfrmBaseGene::lstConditionKeyDown(kv::TObject* Sender, kv::Word& Key, kv::TShiftState Shift) {}
 
 void TfrmBaseGene::DateFieldEnter(kv::TObject* Sender) {
     CheckFailed = false;
@@ -657,8 +652,8 @@ void TfrmBaseGene::FocusFirstControl(kv::TTabSheet* APage) {
     if (IsSelectPanel(target)) {
         const TSelectPanelAccess& access = SelectPanelAccess();
         if (access.IsRangeMode && access.BeginEdit && access.ListView)
-            target = access.IsRangeMode(*target) ? access.BeginEdit(*target)
-                                                 : access.ListView(*target);
+            target =
+                access.IsRangeMode(*target) ? access.BeginEdit(*target) : access.ListView(*target);
     }
     if (target && target->CanFocus()) target->SetFocus();
 }
@@ -724,10 +719,10 @@ void TfrmBaseGene::FormKeyDown(kv::TObject* Sender, kv::Word& Key, kv::TShiftSta
         ShowFileProperties(ModuleFileName);
         return;
     }
-    bool back = (ctrl && Key == kv::VK_TAB && mods.Contains(kv::ssShift)) ||
-                (ctrl && Key == kv::VK_PRIOR);
-    bool next = (ctrl && Key == kv::VK_TAB && !mods.Contains(kv::ssShift)) ||
-                (ctrl && Key == kv::VK_NEXT);
+    bool back =
+        (ctrl && Key == kv::VK_TAB && mods.Contains(kv::ssShift)) || (ctrl && Key == kv::VK_PRIOR);
+    bool next =
+        (ctrl && Key == kv::VK_TAB && !mods.Contains(kv::ssShift)) || (ctrl && Key == kv::VK_NEXT);
     if (back || next) {
         pgOption->SelectNextPage(next);
         Key = 0;

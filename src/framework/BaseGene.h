@@ -143,8 +143,8 @@ public:
     virtual bool FillConditionTexts(kv::Variant& ATexts, int AOffset);
     virtual void AfterReadRights();
     virtual void LookupData(const std::string& ATable, const std::string& AKind,
-                            const kv::Variant& AParams, const std::string& AText,
-                            bool AMultiple, kv::Variant& AResult);
+                            const kv::Variant& AParams, const std::string& AText, bool AMultiple,
+                            kv::Variant& AResult);
     // A descendant names its application server here (MainMidas's ServerName).
     virtual void AfterConnect(TSocketConnection* AConnection);
     virtual bool SaveScheme(const std::string& AKeys, const std::string& AName, bool AIsDefault);

@@ -208,7 +208,7 @@ TGeneExtensions& GeneExtensions();
 struct TSelectPanelAccess {
     // The panel shows its two range edits (range style, or user choice with the range chosen).
     std::function<bool(kv::TWinControl& APanel)> IsRangeMode;
-    std::function<kv::TWinControl*(kv::TWinControl& APanel)> BeginEdit, EndEdit, ListView;
+    std::function<kv::TWinControl*(kv::TWinControl&APanel)> BeginEdit, EndEdit, ListView;
 };
 TSelectPanelAccess& SelectPanelAccess();
 // True for a control of the selection panel class (by class name, so that

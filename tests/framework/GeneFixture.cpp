@@ -217,7 +217,8 @@ void GeneFixture::UseCodePages(const std::string& ui, const std::string& db) {
 
 void GeneFixture::WriteLanguageFile(const std::string& language, const std::string& cls,
                                     const std::string& xml) {
-    std::filesystem::path folder = std::filesystem::path(installFolder) / "MultiLanguage" / language;
+    std::filesystem::path folder =
+        std::filesystem::path(installFolder) / "MultiLanguage" / language;
     std::filesystem::create_directories(folder);
     std::ofstream(folder / (cls + ".Lng"), std::ios::binary) << xml;
 }

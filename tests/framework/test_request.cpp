@@ -25,7 +25,7 @@ TEST_F(Request, HostCommandModes) {
         std::vector<int> hostModes;
         bool interactive;
     } cases[] = {
-        {0, true, 0, {}, true},  {1, true, 1, {}, true},    {2, true, 1, {}, false},
+        {0, true, 0, {}, true},   {1, true, 1, {}, true},   {2, true, 1, {}, false},
         {3, true, 0, {3}, false}, {5, true, 0, {5}, false}, {1, false, 0, {}, true},
         {3, false, 0, {}, false},
     };
@@ -179,8 +179,8 @@ TEST_F(Request, BlockNamesComeFromTheLanguageFile) {
 
 TEST_F(Request, ReadRightsKeepsTheRecordAndTheDataLimit) {
     auto* f = Started();
-    kv::Variant r = kv::VarArrayOf({"", "T1,Y,N,YYYYYYNY,T5,T6", "R2", "R3", "LIM",
-                                    kv::VarArrayOf({2, "a", "b", "c"})});
+    kv::Variant r = kv::VarArrayOf(
+        {"", "T1,Y,N,YYYYYYNY,T5,T6", "R2", "R3", "LIM", kv::VarArrayOf({2, "a", "b", "c"})});
     f->ReadRights(r);
     EXPECT_EQ(f->Rights.RightsText1, "T1");
     EXPECT_TRUE(f->Rights.RightsFlag2);
