@@ -4,8 +4,11 @@
 
 #include "config/VantorellINI.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/vcl/Aligrid.h"
 #include "platform/vcl/ClassBuilder.h"
+#include "platform/vcl/DBCtrls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/InfoPower.h"
 #include "platform/vcl/ListCtrls.h"
 #include "platform/vcl/ListView.h"
 #include "platform/vcl/Menus.h"
@@ -216,6 +219,21 @@ template <class F> void ConvertStrings(kv::TStrings& list, F&& convert) {
     list.EndUpdate();
 }
 
+// Lines "shown text<TAB>stored value": only the shown part is the program's
+// text; the stored value is data and stays as it is.
+template <class F> void ConvertShownParts(kv::TStrings& list, F&& convert) {
+    list.BeginUpdate();
+    for (int i = 0; i < list.Count(); ++i) {
+        const std::string line = list.Get(i);
+        const std::size_t tab = line.find('\t');
+        std::string now = tab == std::string::npos
+                              ? convert(line)
+                              : convert(line.substr(0, tab)) + line.substr(tab);
+        if (now != line) list.Put(i, now);
+    }
+    list.EndUpdate();
+}
+
 // The selected line of a list control: typed for the standard lists, published otherwise.
 int64_t GetItemIndex(TComponent* c) {
     if (auto* cb = ObjectAs<kv::TCustomComboBox>(c)) return cb->ItemIndex();
@@ -275,6 +293,24 @@ template <class F> void ConvertListView(kv::TCustomListView& lv, F&& text) {
     lv.Items()->EndUpdate();
 }
 
+// Every cell; the align grid also its per-cell, per-row and per-column hints and fonts.
+template <class F> void ConvertGrid(kv::TStringGrid& grid, uint8_t mode, F&& text) {
+    auto* align = ObjectAs<kv::TStringAlignGrid>(&grid);
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        for (int c = 0; c < grid.ColCount(); ++c) {
+            const std::string cell = grid.Cells(c, r);
+            if (std::string now = text(cell); now != cell) grid.SetCells(c, r, now);
+            if (align && !align->HintCell(c, r).empty())
+                align->SetHintCell(c, r, text(align->HintCell(c, r)));
+        }
+        if (align && !align->HintRow(r).empty()) align->SetHintRow(r, text(align->HintRow(r)));
+    }
+    if (!align) return;
+    for (int c = 0; c < grid.ColCount(); ++c)
+        if (!align->HintCol(c).empty()) align->SetHintCol(c, text(align->HintCol(c)));
+    align->ForEachFont([mode](kv::TFont& f) { TCodeConverter::ApplyModeFont(mode, &f); });
+}
+
 } // namespace
 
 void TCodeConverter::ConvertFormTexts(kv::TCustomForm* Form) const {
@@ -310,7 +346,11 @@ void TCodeConverter::ConvertComponent(kv::TComponent* C) const {
         ConvertStrProp(C, "ButtonHint", text);
         if (auto* items = ClassPropAs<kv::TStrings>(C, "Items")) {
             TKeepItemIndex keep(C);
-            ConvertStrings(*items, text);
+            auto* ww = ObjectAs<kv::TwwDBComboBox>(C);
+            if (ww && ww->MapList())
+                ConvertShownParts(*items, text);
+            else
+                ConvertStrings(*items, text);
         }
         if (auto* lines = ClassPropAs<kv::TStrings>(C, "Lines")) ConvertStrings(*lines, text);
         // Caption and Text may be the same window text: convert it once.
@@ -348,10 +388,16 @@ void TCodeConverter::ConvertClassTexts(kv::TComponent* C, uint8_t Kind) const {
             cb->SetStyle(kv::csOwnerDrawFixed);
         }
         if (cb->ItemIndex() < 0 && cb->Items()->Count() > 0) cb->SetItemIndex(0);
+    } else if (auto* grid = ObjectAs<kv::TStringGrid>(C)) {
+        ConvertGrid(*grid, Kind, text);
     } else if (C->InheritsFrom("TSelectPanel")) {
         ConvertSelectPanel(C, Kind);
-    } else if (C->InheritsFrom("TDBNavigator")) {
-        if (auto* hints = ClassPropAs<kv::TStrings>(C, "Hints")) ConvertStrings(*hints, text);
+    } else if (auto* nav = ObjectAs<kv::TDBNavigator>(C)) {
+        for (int b = kv::nbFirst; b <= kv::nbRefresh; ++b) {
+            const std::string hint = nav->ButtonHint(kv::TNavigateBtn(b));
+            if (std::string now = text(hint); now != hint)
+                nav->SetButtonHint(kv::TNavigateBtn(b), now);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/InfoPower.h"
 #include "platform/vcl/ListCtrls.h"
 #include "platform/vcl/PropHelpers.h"
 #include "support/AlertLog.h"
@@ -199,7 +200,7 @@ void TComponentRead::ReadAttributes() {
 
 void TCustomComboBoxRead::ReadAttributes() {
     auto* combo = ObjectAs<kv::TCustomComboBox>(GetComponent());
-    // The pack's combo box is no TCustomComboBox: its published ItemIndex serves.
+    // A combo box of another kind keeps its published ItemIndex.
     const int64_t index =
         combo ? combo->ItemIndex() : kv::GetOrdPropByName(GetComponent(), "ItemIndex");
     if (combo) {
@@ -225,11 +226,9 @@ void TCustomComboBoxRead::ReadAttributes() {
     }
 }
 
-TReaderFactory::TReaderFactory() : FwwComboClass(kv::GetClass("TwwDBCustomComboBox")) {}
-
 std::unique_ptr<TComponentRead> TReaderFactory::CreateReader(kv::TComponent* Component,
                                                              const kv::xml::Element& Node) const {
-    if (FwwComboClass && Component->InheritsFrom(*FwwComboClass))
+    if (ObjectAs<kv::TwwDBComboBox>(Component))
         return std::make_unique<TwwDBCustomComboBoxRead>(Component, Node);
     if (ObjectAs<kv::TCustomComboBox>(Component))
         return std::make_unique<TCustomComboBoxRead>(Component, Node);

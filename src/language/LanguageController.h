@@ -38,9 +38,9 @@ using TLoadComponentEvent = kv::TEvent<kv::TComponent*, const kv::xml::Element&>
 // folder that does not exist.
 std::string GetLanguageFolder(TDesignType DesignType);
 
-// The Msg attribute of the first element named Key in the class's language
-// file; Default when there is no file, no such attribute or the file cannot be
-// read. Never raises; the file is read afresh on every call.
+// The Msg attribute of the first element named Key that has one, anywhere in
+// the class's language file (possibly empty); Default when there is no file, no such attribute or
+// the file cannot be read. Never raises; the file is read afresh on every call.
 std::string LookupText(TDesignType DesignType, const std::string& ClassName, const std::string& Key,
                        const std::string& Default);
 
@@ -109,14 +109,9 @@ public:
 
 class TReaderFactory {
 public:
-    // Looks up the classes it chooses by that are known only by name.
-    TReaderFactory();
     // The reader for the component's class.
     std::unique_ptr<TComponentRead> CreateReader(kv::TComponent* Component,
                                                  const kv::xml::Element& Node) const;
-
-private:
-    const kv::TClassInfo* FwwComboClass; // the pack's combo box, when it is registered
 };
 
 // ---- applying a whole document -------------------------------------------------

@@ -3,6 +3,9 @@
 #include "LangFixture.h"
 
 #include "language/CodeConverter.h"
+#include "platform/vcl/Aligrid.h"
+#include "platform/vcl/DBCtrls.h"
+#include "platform/vcl/InfoPower.h"
 #include "platform/vcl/ListCtrls.h"
 #include "platform/vcl/ListView.h"
 #include "platform/vcl/Menus.h"
@@ -46,6 +49,25 @@ protected:
         sb->Panels()->Add()->SetText("状态");
         menu = new kv::TPopupMenu(form.get());
         menu->SetName("pmMenu");
+        grid = Add<kv::TStringGrid>("sgGrid");
+        grid->SetColCount(2);
+        grid->SetRowCount(2);
+        grid->SetCells(1, 1, "采购");
+        agrid = Add<kv::TStringAlignGrid>("agGrid");
+        agrid->SetColCount(2);
+        agrid->SetRowCount(2);
+        agrid->SetCells(0, 1, "处理");
+        agrid->SetHintCell(1, 1, "请购");
+        agrid->SetHintRow(0, "后台");
+        agrid->SetHintCol(1, "单号");
+        kv::TFont f;
+        agrid->SetCellFont(0, 0, &f);
+        nav = Add<kv::TDBNavigator>("navData");
+        nav->SetButtonHint(kv::nbDelete, "删除记录");
+        ww = Add<kv::TwwDBComboBox>("cboMapped");
+        ww->SetMapList(true);
+        ww->Items()->SetText("采购\t采购\r\n请购\t请购\r\n");
+        ww->SetItemIndex(1);
     }
     template <class T> T* Add(const char* name) {
         auto* c = new T(form.get());
@@ -70,6 +92,10 @@ protected:
     kv::TTabSet* tabs = nullptr;
     kv::TStatusBar* sb = nullptr;
     kv::TPopupMenu* menu = nullptr;
+    kv::TStringGrid* grid = nullptr;
+    kv::TStringAlignGrid* agrid = nullptr;
+    kv::TDBNavigator* nav = nullptr;
+    kv::TwwDBComboBox* ww = nullptr;
 };
 
 TEST_F(ConvControlTest, TraditionalInterfaceConvertsEveryControlsTexts) {
@@ -97,6 +123,18 @@ TEST_F(ConvControlTest, TraditionalInterfaceConvertsEveryControlsTexts) {
     EXPECT_EQ(tabs->TabIndex(), 1);
     EXPECT_EQ(sb->Panels()->Items(0)->Text(), "狀態");
     EXPECT_TRUE(menu->OwnerDraw());
+    EXPECT_EQ(grid->Cells(1, 1), "採購");
+    EXPECT_EQ(grid->Cells(0, 0), "");
+    EXPECT_EQ(agrid->Cells(0, 1), "處理");
+    EXPECT_EQ(agrid->HintCell(1, 1), "請購");
+    EXPECT_EQ(agrid->HintRow(0), "後臺");
+    EXPECT_EQ(agrid->HintCol(1), "單號");
+    EXPECT_EQ(agrid->CellFont(0, 0)->Charset(), 136);
+    EXPECT_EQ(nav->ButtonHint(kv::nbDelete), "刪除記錄");
+    EXPECT_EQ(nav->ButtonHint(kv::nbFirst), "First record");
+    // Mapped items: the shown part is converted, the stored value stays data.
+    EXPECT_EQ(ww->Items()->Text(), "採購\t采购\r\n請購\t请购\r\n");
+    EXPECT_EQ(ww->ItemIndex(), 1);
 }
 
 TEST_F(ConvControlTest, SimplifiedInterfaceOnATraditionalSystemChangesFontsAndStylesOnly) {
@@ -112,6 +150,8 @@ TEST_F(ConvControlTest, SimplifiedInterfaceOnATraditionalSystemChangesFontsAndSt
     EXPECT_EQ(lv->Column(0)->Caption(), "单号");
     EXPECT_EQ(tv->Items()->Item(0)->Text(), "采购");
     EXPECT_EQ(sb->Panels()->Items(0)->Text(), "状态");
+    EXPECT_EQ(grid->Cells(1, 1), "采购");
+    EXPECT_EQ(agrid->HintCell(1, 1), "请购");
     EXPECT_EQ(cboDrop->Font()->Charset(), 134);
     EXPECT_EQ(cboDrop->Font()->Name(), "SimSun");
     EXPECT_TRUE(menu->OwnerDraw());

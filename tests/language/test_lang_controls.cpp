@@ -6,6 +6,7 @@
 #include "language/CodeConverter.h"
 #include "language/LanguageController.h"
 #include "platform/vcl/FormReader.h"
+#include "platform/vcl/InfoPower.h"
 #include "platform/vcl/ListCtrls.h"
 #include "platform/vcl/ListView.h"
 #include "platform/vcl/TreeView.h"
@@ -52,6 +53,13 @@ TEST_F(LangControlTest, ComboBoxKeepsItsIndexWhenItsItemsAreReplaced) {
     EXPECT_EQ(cbo->Items()->Text(), "One\r\nTwo\r\nThree\r\n");
     EXPECT_EQ(cbo->ItemIndex(), 1);
     EXPECT_EQ(cbo->Text(), "Two");
+    // The pack's data-aware combo box keeps it the same way.
+    auto* ww = Add<kv::TwwDBComboBox>("cboData");
+    ww->Items()->SetText("甲\r\n乙\r\n");
+    ww->SetItemIndex(0);
+    ASSERT_TRUE(Apply("<r><cboData Items_0=\"A\" Items_1=\"B\"/></r>"));
+    EXPECT_EQ(ww->ItemIndex(), 0);
+    EXPECT_EQ(ww->Items()->Text(), "A\r\nB\r\n");
     // A plain reader loses it: the selection follows its old line.
     cbo->SetItemIndex(2);
     kv::xml::Document doc = kv::xml::Document::Parse("<cboKind Items_2=\"叁\"/>");

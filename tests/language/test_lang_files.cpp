@@ -308,6 +308,10 @@ TEST_F(LangFileTest, LegacyEncodedFilesAreDecoded) {
     // UTF-8 with a byte-order mark.
     LangFile("CHS", "TfrmBom", "\xEF\xBB\xBF<r><sKey Msg=\"标记\"/></r>");
     EXPECT_EQ(LookupText(dtClient, "TfrmBom", "sKey", "?"), "标记");
+    // UTF-16 with its byte-order mark.
+    LangFile("CHS", "TfrmWide",
+             "\xFF\xFE" + kv::EncodeText("<r><sKey Msg=\"宽字符\"/></r>", "1200"));
+    EXPECT_EQ(LookupText(dtClient, "TfrmWide", "sKey", "?"), "宽字符");
     // Big5 bytes without a declaration in the traditional-Chinese folder.
     CodePages("950", "950");
     LangFile("CHT", "TfrmBig5", kv::EncodeText("<r><btnQuery Caption=\"查詢\"/></r>", "950"));

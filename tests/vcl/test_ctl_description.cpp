@@ -205,9 +205,11 @@ TEST(ControlDescription, WrongValuesNameTheLine) {
         {"object f: TForm\n  object e: TMaskEdit\n    EditMask = '9999;1;_'\n    Text = 'abcd'\n  "
          "end\nend\n",
          "line 4"},
-        {"object f: TForm\n  object c: TComboBox\n    Style = csNoSuchStyle\n  end\nend\n", "line 3"},
+        {"object f: TForm\n  object c: TComboBox\n    Style = csNoSuchStyle\n  end\nend\n",
+         "line 3"},
         {"object f: TForm\n  object b: TSpeedButton\n    NumGlyphs = 5\n  end\nend\n", "line 3"},
-        {"object f: TForm\n  object l: TListView\n    Columns = <\n      item\n        Colour = 1\n "
+        {"object f: TForm\n  object l: TListView\n    Columns = <\n      item\n        Colour = "
+         "1\n "
          "     end>\n  end\nend\n",
          "Colour"},
     };
