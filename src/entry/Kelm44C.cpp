@@ -1,5 +1,7 @@
 #include "entry/Kelm44C.h"
 
+#include "entry/DLLBTCtrller.h"
+#include "framework/BaseGene.h"
 #include "platform/rtl/DynLib.h"
 #include "platform/rtl/FileVersion.h"
 
@@ -19,5 +21,15 @@ std::string ModuleFileName() {
 const char* FileVersion() {
     return KV_FILE_VERSION;
 }
+
+namespace {
+
+// The library's start-up block. Until the purchase order form exists the
+// module's form is the generic module form itself.
+struct TStartUp {
+    TStartUp() { frmBaseBatchClass = &TfrmBaseGene::StaticClass(); }
+} startUp;
+
+} // namespace
 
 } // namespace kelm44

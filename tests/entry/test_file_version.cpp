@@ -27,9 +27,13 @@ protected:
         return dir_ + name;
     }
     static std::string Module() { return std::string(KV_MODULE_DIR) + "/KELM44C.so"; }
-    static std::string ReadAll(const std::string& path) {
+    // The start of the module: its headers and notes, which is all the reader reads.
+    static std::string ReadHead(const std::string& path) {
+        std::string head(64 * 1024, '\0');
         std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(in.gcount()));
+        return head;
     }
     // Where the owner name of the version note starts.
     static std::size_t NoteAt(const std::string& file) {
@@ -46,7 +50,7 @@ TEST_F(FileVersionTest, ModuleCarriesItsVersion) {
 }
 
 TEST_F(FileVersionTest, FilesWithoutVersionGiveEmptyText) {
-    std::string module = ReadAll(Module());
+    std::string module = ReadHead(Module());
     ASSERT_GT(module.size(), sizeof(Elf64_Ehdr));
     struct Case {
         const char* what;
@@ -66,7 +70,8 @@ TEST_F(FileVersionTest, FilesWithoutVersionGiveEmptyText) {
 
 // A note whose sizes point outside its area is not trusted.
 TEST_F(FileVersionTest, MalformedNoteSizesAreRejected) {
-    std::string module = ReadAll(Module());
+    std::string module = ReadHead(Module());
+    ASSERT_EQ(kv::ReadFileVersion(Write("head.so", module)), KV_FILE_VERSION);
     std::size_t at = NoteAt(module);
     ASSERT_GE(at, 12u);
     std::uint32_t huge = 0x7fffffff;
