@@ -42,6 +42,7 @@ KV_IMPLEMENT_CLASS(TfrmBaseGene, {
     r.Field("N10", &TfrmBaseGene::N10);
     r.Field("MainMidas", &TfrmBaseGene::MainMidas);
     r.Field("ObjBroker", &TfrmBaseGene::ObjBroker);
+    r.Field("ClientDataSet1", &TfrmBaseGene::ClientDataSet1);
     r.Field("ImageList1", &TfrmBaseGene::ImageList1);
     r.Field("ImageList2", &TfrmBaseGene::ImageList2);
 
@@ -120,8 +121,31 @@ void TfrmBaseGene::FormCreate(kv::TObject* Sender) {
 }
 
 void TfrmBaseGene::PrepareDataSets() {
-    // The client datasets of the component pack convert their labels and
-    // texts here once the dataset classes exist; the form owns none before.
+    for (kv::TComponent* c : ComponentList()) {
+        auto* ds = dynamic_cast<kv::TwwClientDataSet*>(c);
+        if (!ds) continue;
+        ds->DisableControls();
+        try {
+            for (int i = 0; i < ds->FieldCount(); ++i) {
+                kv::TField* field = ds->Fields(i);
+                field->SetDisplayLabel(
+                    KvConverter->TextToInterface(field->DisplayLabel()).ToString());
+                if (!kv::IsTextType(field->DataType())) continue;
+                if (!field->OnGetText)
+                    field->OnGetText = [this](kv::TField* F, std::string& Text, bool) {
+                        Text = KvConverter->TextToInterface(F->AsString()).ToString();
+                    };
+                if (!field->OnSetText)
+                    field->OnSetText = [this](kv::TField* F, const std::string& Text) {
+                        F->SetAsString(KvConverter->InterfaceToText(Text).ToString());
+                    };
+            }
+        } catch (...) {
+            ds->EnableControls();
+            throw;
+        }
+        ds->EnableControls();
+    }
 }
 
 void TfrmBaseGene::FormClose(kv::TObject* Sender, kv::TCloseAction& Action) {

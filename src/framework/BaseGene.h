@@ -15,6 +15,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/InfoPower.h"
 #include "platform/vcl/ListView.h"
 #include "platform/vcl/Mask.h"
 #include "platform/vcl/Menus.h"
@@ -62,6 +63,7 @@ public:
     kv::TMenuItem* N10 = nullptr;
     TSocketConnection* MainMidas = nullptr;
     TSimpleObjectBroker* ObjBroker = nullptr;
+    kv::TwwClientDataSet* ClientDataSet1 = nullptr;
     kv::TImageList* ImageList1 = nullptr;
     kv::TImageList* ImageList2 = nullptr;
 

@@ -263,7 +263,11 @@ KV_IMPLEMENT_CLASS(TSocketConnection, {
            &TSocketConnection::SetSupportCallbacks);
 })
 
-TSocketConnection::TSocketConnection(kv::TComponent* AOwner) : kv::TComponent(AOwner) {}
+TSocketConnection::TSocketConnection(kv::TComponent* AOwner) : kv::TCustomRemoteServer(AOwner) {}
+
+kv::IDataProvider* TSocketConnection::GetProvider(std::string_view AName) {
+    return nullptr;
+}
 
 TSocketConnection::~TSocketConnection() {
     FConnected = false;
@@ -310,7 +314,7 @@ void TSocketConnection::SetConnected(bool V) {
 }
 
 void TSocketConnection::Notification(kv::TComponent* AComponent, kv::TOperation Operation) {
-    kv::TComponent::Notification(AComponent, Operation);
+    kv::TCustomRemoteServer::Notification(AComponent, Operation);
     if (Operation == kv::opRemove && AComponent == FObjectBroker) FObjectBroker = nullptr;
 }
 

@@ -111,6 +111,15 @@ const char* const kTestFormText = R"(inherited frmKelm44Test: TfrmKelm44Test
       end
     end
   end
+  object cdsProbe: TwwClientDataSet
+    object cdsProbeNAME: TStringField
+      DisplayLabel = '名称'
+      FieldName = 'NAME'
+    end
+    object cdsProbeQTY: TIntegerField
+      FieldName = 'QTY'
+    end
+  end
 end
 )";
 

@@ -215,3 +215,24 @@ TEST_F(BaseForm, MessageBoxOfTheConverterOwnedByTheForm) {
 
 } // namespace
 } // namespace kelm44::test
+
+namespace kelm44::test {
+namespace {
+
+TEST_F(BaseForm, TextFieldsOfClientDatasetsConvertTheirTexts) {
+    auto* f = Started();
+    auto* ds = static_cast<kv::TDataSet*>(f->FindComponent("cdsProbe"));
+    ASSERT_EQ(ds->FieldCount(), 2);
+    EXPECT_EQ(ds->Fields(0)->DisplayLabel(), "名称");
+    EXPECT_TRUE(ds->Fields(0)->OnGetText.Assigned());
+    EXPECT_TRUE(ds->Fields(0)->OnSetText.Assigned());
+    EXPECT_FALSE(ds->Fields(1)->OnGetText.Assigned());
+    EXPECT_FALSE(ds->ControlsDisabled());
+    // The scheme dataset is on the connection, with its provider and index.
+    EXPECT_EQ(f->ClientDataSet1->RemoteServer(), f->MainMidas);
+    EXPECT_EQ(f->ClientDataSet1->ProviderName(), "pvdConSave");
+    EXPECT_EQ(f->ClientDataSet1->IndexName(), "Index1");
+}
+
+} // namespace
+} // namespace kelm44::test
