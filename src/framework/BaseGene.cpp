@@ -226,7 +226,9 @@ bool TfrmBaseGene::InitSession(const kv::Variant& AContext) {
         // A context that is no array counts as one without elements.
         const int high = ContextHigh(AContext);
         const kv::Variant& context = AContext.Target();
-        HostWindow = high >= 3 ? static_cast<kv::HWND>(context[3].ToInt64()) : 0;
+        // The host window is optional: an unassigned or Null handle is none.
+        HostWindow =
+            high >= 3 && !VarIsBlank(context[3]) ? static_cast<kv::HWND>(context[3].ToInt64()) : 0;
         if (high >= 4) {
             HostExtra = context[4];
         } else {

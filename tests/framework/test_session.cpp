@@ -194,6 +194,8 @@ TEST_F(Session, BadContexts) {
     nested[0] = kv::VarArrayOf({"U01"});
     kv::Variant textWindow = Context();
     textWindow[3] = "not a handle";
+    kv::Variant nullWindow = Context();
+    nullWindow[3] = kv::Variant::Null();
     struct Case {
         const char* what;
         kv::Variant context;
@@ -217,6 +219,7 @@ TEST_F(Session, BadContexts) {
          false,
          {"主机参数不完整", "主机参数不完整", "无法连接应用服务器"}},
         {"text as window handle", textWindow, false, {}},
+        {"null window", nullWindow, true, {}},
         {"array as user", nested, true, {}},
     };
     for (Case& c : cases) {
