@@ -2,6 +2,8 @@
 
 #include "entry/FileProperties.h"
 
+#include <algorithm>
+
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/DynLib.h"
 #include "platform/rtl/SysUtils.h"
@@ -500,8 +502,11 @@ bool TfrmBaseGene::BuildRequest() {
                                     KvConverter->InterfaceToData(values)});
         return true;
     } catch (const std::exception& e) {
-        // A descendant's fill that raises refuses the job like a bad block.
-        ReportError(e.what());
+        // A descendant's fill that raises refuses the job like a failed fill;
+        // its text is the argument, so ";" must not split it.
+        std::string why = e.what();
+        std::replace(why.begin(), why.end(), ';', ',');
+        ReportMessageCode("E;000030;" + why);
         return false;
     }
 }
