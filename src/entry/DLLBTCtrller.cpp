@@ -90,12 +90,11 @@ void TDLLBTCtrller::CreateAndHookForm() {
     kv::TComponent* C = frmBaseBatchClass->Create(nullptr);
     auto* F = dynamic_cast<TfrmBaseGene*>(C);
     if (!F) {
-        C->Free();
+        if (C) C->Free();
         throw kv::Exception("KVT DLL Internal Error :\r\"frmBaseBatchClass\" is no module form");
     }
     Form = F;
     formLife_ = F->LifeToken();
-    bool hooked = false;
     try {
         F->SetModuleFileName(ModuleFileName());
         F->Manager = Manager;
@@ -108,17 +107,10 @@ void TDLLBTCtrller::CreateAndHookForm() {
         F->OnShow = kv::TNotifyEvent(this, &TDLLBTCtrller::DoFormShow);
         F->OnHide = kv::TNotifyEvent(this, &TDLLBTCtrller::DoFormHide);
         F->OnDestroy = kv::TNotifyEvent(this, &TDLLBTCtrller::DoFormDestroy);
-        hooked = true;
     } catch (...) {
         // No half-made form stays behind a failed CreateForm.
-        if (TfrmBaseGene* Left = LiveForm()) {
-            if (hooked) {
-                FreeForm();
-            } else {
-                Form = nullptr;
-                Left->Free();
-            }
-        }
+        if (TfrmBaseGene* Left = LiveForm()) Left->Free();
+        ReleaseForm();
         throw;
     }
 }

@@ -18,10 +18,6 @@ std::string ModuleFileName() {
     return kv::ModuleFileName(reinterpret_cast<const void*>(&ModuleFileName));
 }
 
-const char* FileVersion() {
-    return KV_FILE_VERSION;
-}
-
 namespace {
 
 // The library's start-up block. Until the purchase order form exists the

@@ -219,6 +219,45 @@ inherited frmBaseGene: TfrmBaseGene
   end
   object ObjBroker: TSimpleObjectBroker
   end
+  object ClientDataSet1: TwwClientDataSet
+    FieldDefs = <
+      item
+        Name = 'NCONDITION'
+        DataType = ftString
+        Size = 40
+      end
+      item
+        Name = 'CREATOR'
+        DataType = ftString
+        Size = 20
+      end
+      item
+        Name = 'PROGRAMME'
+        DataType = ftString
+        Size = 20
+      end
+      item
+        Name = 'SCONDITION'
+        DataType = ftMemo
+      end
+      item
+        Name = 'VCONDITION'
+        DataType = ftMemo
+      end
+      item
+        Name = 'CREATE_DATE'
+        DataType = ftDateTime
+      end>
+    IndexDefs = <
+      item
+        Name = 'Index1'
+        Fields = 'NCONDITION;CREATOR;PROGRAMME'
+      end>
+    IndexName = 'Index1'
+    ProviderName = 'pvdConSave'
+    RemoteServer = MainMidas
+    StoreDefs = True
+  end
   object ImageList1: TImageList
     Height = 18
     Width = 18

@@ -2,6 +2,8 @@
 
 #include "entry/FileProperties.h"
 
+#include <algorithm>
+
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/DynLib.h"
 #include "platform/rtl/SysUtils.h"
@@ -10,7 +12,6 @@
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/PropHelpers.h"
 #include "support/LibStrs.h"
-
 
 namespace kelm44 {
 
@@ -43,14 +44,16 @@ KV_IMPLEMENT_CLASS(TfrmBaseGene, {
     r.Field("N10", &TfrmBaseGene::N10);
     r.Field("MainMidas", &TfrmBaseGene::MainMidas);
     r.Field("ObjBroker", &TfrmBaseGene::ObjBroker);
+    r.Field("ClientDataSet1", &TfrmBaseGene::ClientDataSet1);
     r.Field("ImageList1", &TfrmBaseGene::ImageList1);
     r.Field("ImageList2", &TfrmBaseGene::ImageList2);
 
     r.Event("OnDateFieldEnter", &TfrmBaseGene::FOnDateFieldEnter).SetMethod = nullptr;
     r.Event("OnDateFieldExit", &TfrmBaseGene::FOnDateFieldExit).SetMethod = nullptr;
     r.Event("OnRequiredExit", &TfrmBaseGene::FOnRequiredExit).SetMethod = nullptr;
-    r.Bool("WantLog", [](const TfrmBaseGene& f) { return f.WantLog; },
-           [](TfrmBaseGene& f, bool v) { f.WantLog = v; });
+    r.Bool(
+        "WantLog", [](const TfrmBaseGene& f) { return f.WantLog; },
+        [](TfrmBaseGene& f, bool v) { f.WantLog = v; });
 
     r.Handler("FormCreate", &TfrmBaseGene::FormCreate);
     r.Handler("FormShow", &TfrmBaseGene::FormShow);
@@ -95,8 +98,7 @@ void TfrmBaseGene::AfterConstruction() {
 
 void TfrmBaseGene::FormCreate(kv::TObject* Sender) {
     TKVForm::FormCreate(Sender);
-    if (GetSystemCodePage() == "950")
-        kv::GetFormatSettings().DateSeparator = LocaleDateSeparator();
+    if (GetSystemCodePage() == "950") kv::GetFormatSettings().DateSeparator = LocaleDateSeparator();
     kv::Application->SetHintHidePause(500000);
     RevisionStamp = "870401-0.00.00";
     SetParentWindow(0);
@@ -121,8 +123,31 @@ void TfrmBaseGene::FormCreate(kv::TObject* Sender) {
 }
 
 void TfrmBaseGene::PrepareDataSets() {
-    // The client datasets of the component pack convert their labels and
-    // texts here once the dataset classes exist; the form owns none before.
+    for (kv::TComponent* c : ComponentList()) {
+        auto* ds = dynamic_cast<kv::TwwClientDataSet*>(c);
+        if (!ds) continue;
+        ds->DisableControls();
+        try {
+            for (int i = 0; i < ds->FieldCount(); ++i) {
+                kv::TField* field = ds->Fields(i);
+                field->SetDisplayLabel(
+                    KvConverter->TextToInterface(field->DisplayLabel()).ToString());
+                if (!kv::IsTextType(field->DataType())) continue;
+                if (!field->OnGetText)
+                    field->OnGetText = [this](kv::TField* F, std::string& Text, bool) {
+                        Text = KvConverter->TextToInterface(F->AsString()).ToString();
+                    };
+                if (!field->OnSetText)
+                    field->OnSetText = [this](kv::TField* F, const std::string& Text) {
+                        F->SetAsString(KvConverter->InterfaceToText(Text).ToString());
+                    };
+            }
+        } catch (...) {
+            ds->EnableControls();
+            throw;
+        }
+        ds->EnableControls();
+    }
 }
 
 void TfrmBaseGene::FormClose(kv::TObject* Sender, kv::TCloseAction& Action) {
@@ -148,8 +173,8 @@ void TfrmBaseGene::Notification(kv::TComponent* AComponent, kv::TOperation Opera
     TKVForm::Notification(AComponent, Operation);
     if (Operation != kv::opRemove) return;
     if (AComponent == LastFocused) LastFocused = nullptr;
-    std::erase(EnterNextPageControls, static_cast<kv::TControl*>(
-                                          dynamic_cast<kv::TControl*>(AComponent)));
+    std::erase(EnterNextPageControls,
+               static_cast<kv::TControl*>(dynamic_cast<kv::TControl*>(AComponent)));
 }
 
 // ---- the session -----------------------------------------------------------------
@@ -203,7 +228,9 @@ bool TfrmBaseGene::InitSession(const kv::Variant& AContext) {
         // A context that is no array counts as one without elements.
         const int high = ContextHigh(AContext);
         const kv::Variant& context = AContext.Target();
-        HostWindow = high >= 3 ? static_cast<kv::HWND>(context[3].ToInt64()) : 0;
+        // The host window is optional: an unassigned or Null handle is none.
+        HostWindow =
+            high >= 3 && !VarIsBlank(context[3]) ? static_cast<kv::HWND>(context[3].ToInt64()) : 0;
         if (high >= 4) {
             HostExtra = context[4];
         } else {
@@ -338,9 +365,8 @@ bool TfrmBaseGene::CheckControlValues(const kv::Variant& AData, std::string& AEr
                     std::string name = item[1].ToString();
                     kv::TComponent* c = FindComponent(name);
                     ok = c && (IsSelectPanel(c) || c->InheritsFrom("TCustomComboBox") ||
-                               kv::HasProperty(c, "ItemIndex") ||
-                               kv::HasProperty(c, "Checked") || kv::HasProperty(c, "Text") ||
-                               kv::HasProperty(c, "Lines"));
+                               kv::HasProperty(c, "ItemIndex") || kv::HasProperty(c, "Checked") ||
+                               kv::HasProperty(c, "Text") || kv::HasProperty(c, "Lines"));
                 }
             }
         }
@@ -356,7 +382,8 @@ void TfrmBaseGene::ApplyHostCommand(const kv::Variant& A) {
     const kv::Variant& a = A.Target();
     if (!kv::VarIsArray(a)) return;
     if (kv::VarArrayDimCount(a) != 1 || a.Array().Size() == 0)
-        throw kv::EVariantBadIndexError("A host command is a list [mode, [is-control-values, data]]");
+        throw kv::EVariantBadIndexError(
+            "A host command is a list [mode, [is-control-values, data]]");
     // Read the whole command first, so that one of the wrong shape changes nothing.
     const int mode = a.Array()[a.Array().LowBound(1)].ToInt();
     bool hasPayload = false, valuesAreControls = false;
@@ -475,8 +502,11 @@ bool TfrmBaseGene::BuildRequest() {
                                     KvConverter->InterfaceToData(values)});
         return true;
     } catch (const std::exception& e) {
-        // A descendant's fill that raises refuses the job like a bad block.
-        ReportError(e.what());
+        // A descendant's fill that raises refuses the job like a failed fill;
+        // its text is the argument, so ";" must not split it.
+        std::string why = e.what();
+        std::replace(why.begin(), why.end(), ';', ',');
+        ReportMessageCode("E;000030;" + why);
         return false;
     }
 }
@@ -542,15 +572,13 @@ void TfrmBaseGene::SetRequiredFields(const std::string& ASpec) {
     if (GeneExtensions().SetRequiredFields) GeneExtensions().SetRequiredFields(*this, ASpec);
 }
 
-bool TfrmBaseGene::SaveScheme(const std::string& AKeys, const std::string& AName,
-                              bool AIsDefault) {
-    return GeneExtensions().SaveScheme && GeneExtensions().SaveScheme(*this, AKeys, AName,
-                                                                      AIsDefault);
+bool TfrmBaseGene::SaveScheme(const std::string& AKeys, const std::string& AName, bool AIsDefault) {
+    return GeneExtensions().SaveScheme &&
+           GeneExtensions().SaveScheme(*this, AKeys, AName, AIsDefault);
 }
 
 bool TfrmBaseGene::RestoreValues(const std::string& AKeys, const std::string& AValues) {
-    return GeneExtensions().RestoreValues &&
-           GeneExtensions().RestoreValues(*this, AKeys, AValues);
+    return GeneExtensions().RestoreValues && GeneExtensions().RestoreValues(*this, AKeys, AValues);
 }
 
 bool TfrmBaseGene::LoadSchemeList() {
@@ -561,8 +589,7 @@ bool TfrmBaseGene::RunLocalJob(const std::string& AJobId, const std::string& APr
                                const std::string& AExtra, const std::string& ACompanyId,
                                const std::string& AUserId, const std::string& AServerClassName,
                                const std::string& ARunKind, const std::string& ASystemDb,
-                               const kv::Variant& AParams, int AFlag,
-                               const std::string& ATaskId) {
+                               const kv::Variant& AParams, int AFlag, const std::string& ATaskId) {
     ReportError("The job cannot run in this process: the server-side library link is not "
                 "part of this module");
     return false;
@@ -599,8 +626,7 @@ void TfrmBaseGene::ViewReportExecute(kv::TObject* Sender) {
 void TfrmBaseGene::lstConditionEdited(kv::TObject* Sender, kv::TListItem* Item, std::string& S) {
     if (GeneExtensions().SchemeEdited) GeneExtensions().SchemeEdited(*this, Item, S);
 }
-void TfrmBaseGene::lstConditionKeyDown(kv::TObject* Sender, kv::Word& Key, kv::TShiftState Shift) {
-}
+void TfrmBaseGene::lstConditionKeyDown(kv::TObject* Sender, kv::Word& Key, kv::TShiftState Shift) {}
 
 void TfrmBaseGene::DateFieldEnter(kv::TObject* Sender) {
     CheckFailed = false;
@@ -657,8 +683,8 @@ void TfrmBaseGene::FocusFirstControl(kv::TTabSheet* APage) {
     if (IsSelectPanel(target)) {
         const TSelectPanelAccess& access = SelectPanelAccess();
         if (access.IsRangeMode && access.BeginEdit && access.ListView)
-            target = access.IsRangeMode(*target) ? access.BeginEdit(*target)
-                                                 : access.ListView(*target);
+            target =
+                access.IsRangeMode(*target) ? access.BeginEdit(*target) : access.ListView(*target);
     }
     if (target && target->CanFocus()) target->SetFocus();
 }
@@ -724,10 +750,10 @@ void TfrmBaseGene::FormKeyDown(kv::TObject* Sender, kv::Word& Key, kv::TShiftSta
         ShowFileProperties(ModuleFileName);
         return;
     }
-    bool back = (ctrl && Key == kv::VK_TAB && mods.Contains(kv::ssShift)) ||
-                (ctrl && Key == kv::VK_PRIOR);
-    bool next = (ctrl && Key == kv::VK_TAB && !mods.Contains(kv::ssShift)) ||
-                (ctrl && Key == kv::VK_NEXT);
+    bool back =
+        (ctrl && Key == kv::VK_TAB && mods.Contains(kv::ssShift)) || (ctrl && Key == kv::VK_PRIOR);
+    bool next =
+        (ctrl && Key == kv::VK_TAB && !mods.Contains(kv::ssShift)) || (ctrl && Key == kv::VK_NEXT);
     if (back || next) {
         pgOption->SelectNextPage(next);
         Key = 0;

@@ -15,6 +15,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/vcl/InfoPower.h"
 #include "platform/vcl/ListView.h"
 #include "platform/vcl/Mask.h"
 #include "platform/vcl/Menus.h"
@@ -62,6 +63,7 @@ public:
     kv::TMenuItem* N10 = nullptr;
     TSocketConnection* MainMidas = nullptr;
     TSimpleObjectBroker* ObjBroker = nullptr;
+    kv::TwwClientDataSet* ClientDataSet1 = nullptr;
     kv::TImageList* ImageList1 = nullptr;
     kv::TImageList* ImageList2 = nullptr;
 
@@ -143,8 +145,8 @@ public:
     virtual bool FillConditionTexts(kv::Variant& ATexts, int AOffset);
     virtual void AfterReadRights();
     virtual void LookupData(const std::string& ATable, const std::string& AKind,
-                            const kv::Variant& AParams, const std::string& AText,
-                            bool AMultiple, kv::Variant& AResult);
+                            const kv::Variant& AParams, const std::string& AText, bool AMultiple,
+                            kv::Variant& AResult);
     // A descendant names its application server here (MainMidas's ServerName).
     virtual void AfterConnect(TSocketConnection* AConnection);
     virtual bool SaveScheme(const std::string& AKeys, const std::string& AName, bool AIsDefault);

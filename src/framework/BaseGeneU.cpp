@@ -52,7 +52,7 @@ std::string FormatReportText(const std::string& Text, const std::vector<std::str
     list.reserve(MaxMessageArgs);
     for (int i = 0; i < MaxMessageArgs; ++i)
         list.emplace_back(i < static_cast<int>(Args.size()) ? std::string_view(Args[i])
-                                                             : std::string_view());
+                                                            : std::string_view());
     try {
         return kv::Format(Text, list);
     } catch (const std::exception&) {
@@ -144,8 +144,7 @@ std::string TSysInfoCache::Find(const std::string& Key) const {
 std::string SysInfoDefault(const std::string& Key, const std::string& UICodePage) {
     static const char* const chinese[] = {"商品分类方式一", "商品分类方式二", "商品分类方式三",
                                           "商品分类方式四"};
-    static const char* const english[] = {"Inv.Cate.1", "Inv.Cate.2", "Inv.Cate.3",
-                                          "Inv.Cate.4"};
+    static const char* const english[] = {"Inv.Cate.1", "Inv.Cate.2", "Inv.Cate.3", "Inv.Cate.4"};
     static const char* const keys[] = {"SYS007", "SYS008", "SYS009", "SYS010"};
     std::string k = kv::UpperCase(Key);
     for (int i = 0; i < 4; ++i)
@@ -259,13 +258,16 @@ KV_IMPLEMENT_CLASS(TSocketConnection, {
     r.String("Address", &TSocketConnection::Address, &TSocketConnection::SetAddress);
     r.Integer("Port", &TSocketConnection::Port, &TSocketConnection::SetPort);
     r.String("ServerName", &TSocketConnection::ServerName, &TSocketConnection::SetServerName);
-    r.Class("ObjectBroker", &TSocketConnection::ObjectBroker,
-            &TSocketConnection::SetObjectBroker);
+    r.Class("ObjectBroker", &TSocketConnection::ObjectBroker, &TSocketConnection::SetObjectBroker);
     r.Bool("SupportCallbacks", &TSocketConnection::SupportCallbacks,
            &TSocketConnection::SetSupportCallbacks);
 })
 
-TSocketConnection::TSocketConnection(kv::TComponent* AOwner) : kv::TComponent(AOwner) {}
+TSocketConnection::TSocketConnection(kv::TComponent* AOwner) : kv::TCustomRemoteServer(AOwner) {}
+
+kv::IDataProvider* TSocketConnection::GetProvider(std::string_view AName) {
+    return nullptr;
+}
 
 TSocketConnection::~TSocketConnection() {
     FConnected = false;
@@ -312,7 +314,7 @@ void TSocketConnection::SetConnected(bool V) {
 }
 
 void TSocketConnection::Notification(kv::TComponent* AComponent, kv::TOperation Operation) {
-    kv::TComponent::Notification(AComponent, Operation);
+    kv::TCustomRemoteServer::Notification(AComponent, Operation);
     if (Operation == kv::opRemove && AComponent == FObjectBroker) FObjectBroker = nullptr;
 }
 
@@ -389,8 +391,7 @@ std::string TfrmBaseGene::GetMessageText(const std::string& AType, const std::st
 }
 
 int TfrmBaseGene::ShowMessageCode(const std::string& AType, const std::string& AId,
-                                  std::span<const kv::Variant> AArgs,
-                                  kv::TMsgDlgButtons AButtons) {
+                                  std::span<const kv::Variant> AArgs, kv::TMsgDlgButtons AButtons) {
     std::string text = FormatMessageText(GetMessageText(AType, AId), AArgs);
     kv::TMsgDlgButtons buttons = AButtons.Empty() ? MessageDefaultButtons(AType) : AButtons;
     return ShowMessageDialog(text, MessageBoxKind(AType), buttons);
@@ -555,8 +556,8 @@ void TfrmBaseGene::GetCounterValue(const std::string& AName, const kv::Variant& 
 }
 
 void TfrmBaseGene::LookupData(const std::string& ATable, const std::string& AKind,
-                              const kv::Variant& AParams, const std::string& AText,
-                              bool AMultiple, kv::Variant& AResult) {
+                              const kv::Variant& AParams, const std::string& AText, bool AMultiple,
+                              kv::Variant& AResult) {
     if (!IsAssigned(LookupService)) {
         AResult.Clear();
         return;

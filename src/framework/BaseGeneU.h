@@ -13,6 +13,7 @@
 
 #include "kelm44/Dispatch.h"
 #include "kelm44/Variant.h"
+#include "platform/vcl/DBClient.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ListItems.h"
 
@@ -126,9 +127,10 @@ public:
 // the program identifier of the server object. A local server object (address
 // "127.0.0.1") is created by the form and handed to the connection; remote
 // servers are reached by Open, which fails with ESocketConnectionError as
-// long as this build has no remote transport.
-class TSocketConnection : public kv::TComponent {
-    KV_CLASS(TSocketConnection, kv::TComponent)
+// long as this build has no remote transport. Client datasets take it as
+// their remote server; it serves no providers of its own yet.
+class TSocketConnection : public kv::TCustomRemoteServer {
+    KV_CLASS(TSocketConnection, kv::TCustomRemoteServer)
 public:
     explicit TSocketConnection(kv::TComponent* AOwner);
     ~TSocketConnection() override;
@@ -155,6 +157,7 @@ public:
     const kv::Variant& AppServer() const { return FAppServer; }
     void SetAppServer(const kv::Variant& V) { FAppServer = V; }
 
+    kv::IDataProvider* GetProvider(std::string_view AName) override;
     void Notification(kv::TComponent* AComponent, kv::TOperation Operation) override;
 
 private:
@@ -208,7 +211,7 @@ TGeneExtensions& GeneExtensions();
 struct TSelectPanelAccess {
     // The panel shows its two range edits (range style, or user choice with the range chosen).
     std::function<bool(kv::TWinControl& APanel)> IsRangeMode;
-    std::function<kv::TWinControl*(kv::TWinControl& APanel)> BeginEdit, EndEdit, ListView;
+    std::function<kv::TWinControl*(kv::TWinControl&APanel)> BeginEdit, EndEdit, ListView;
 };
 TSelectPanelAccess& SelectPanelAccess();
 // True for a control of the selection panel class (by class name, so that

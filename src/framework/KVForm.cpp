@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ClassBuilder.h"
+#include "platform/vcl/KvBtnDBCombo.h"
 #include "platform/vcl/PropHelpers.h"
 
 namespace kelm44 {
@@ -234,7 +235,9 @@ std::vector<kv::TComponent*> GlyphButtonsOf(kv::TComponent& C) {
             finder(C, buttons);
             return buttons;
         }
-    if (dynamic_cast<kv::TSpeedButton*>(&C) || dynamic_cast<kv::TBitBtn*>(&C))
+    if (auto* combo = dynamic_cast<kv::TKvBtnDBCombo*>(&C))
+        buttons.push_back(combo->Button());
+    else if (dynamic_cast<kv::TSpeedButton*>(&C) || dynamic_cast<kv::TBitBtn*>(&C))
         buttons.push_back(&C);
     return buttons;
 }

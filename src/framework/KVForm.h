@@ -98,7 +98,7 @@ void AddDisabledGlyph(kv::TBitmap& B);
 
 // The glyph buttons a control carries inside (a button edit's button, a
 // selection panel's list buttons). Their units register a finder by class
-// name; speed buttons and bitmap buttons need none.
+// name; speed buttons, bitmap buttons and the button combo need none.
 using TGlyphButtonFinder = std::function<void(kv::TComponent& C, std::vector<kv::TComponent*>&)>;
 void RegisterGlyphButtonFinder(const std::string& ClassName, TGlyphButtonFinder Finder);
 // The buttons whose glyphs FormCreate gives a disabled image, by C's class,

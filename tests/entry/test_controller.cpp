@@ -4,6 +4,7 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Headless.h"
+#include "platform/vcl/Messages.h"
 
 namespace entrytest {
 namespace {
@@ -205,19 +206,31 @@ TEST_F(Controller, SecondCreateFormHooksNothingAgain) {
     EXPECT_EQ(notes, (std::vector<std::int32_t>{256, 272, 288, 304}));
 }
 
-TEST_F(Controller, UserClosingTheFormEndsIt) {
-    ControllerPtr c = NewController();
-    ASSERT_EQ(c->CreateForm(Context()), 0);
-    c->SetVisible(kv::WordTrue);
-    kv::TCustomForm* form = FormOf(*c);
-    ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(kv::ClickButton(*form, "btnCancel"));
-    kv::host::ProcessMessages();
-    EXPECT_TRUE(c->IsFormFreed());
-    Variant info;
-    EXPECT_EQ(c->GetInfo(info), -1);
-    EXPECT_EQ(c->ResultCode, 2);
-    EXPECT_EQ(notes.back(), kv::NotifyFormDestroyed);
+// However the user ends the form, the controller holds its outcome.
+TEST_F(Controller, UserEndingTheFormEndsIt) {
+    const struct {
+        const char* how;
+        int resultCode;
+    } cases[] = {{"btnOk", 1}, {"btnCancel", 2}, {"close box", 0}};
+    for (const auto& k : cases) {
+        ControllerPtr c = NewController();
+        ASSERT_EQ(c->CreateForm(Context()), 0);
+        c->SetVisible(kv::WordTrue);
+        kv::TCustomForm* form = FormOf(*c);
+        ASSERT_NE(form, nullptr);
+        if (std::string(k.how) == "close box")
+            kv::Application->PostMessage(form->Handle(), kv::WM_CLOSE);
+        else
+            ASSERT_TRUE(kv::ClickButton(*form, k.how));
+        notes.clear();
+        kv::host::ProcessMessages();
+        EXPECT_TRUE(c->IsFormFreed()) << k.how;
+        Variant info;
+        EXPECT_EQ(c->GetInfo(info), -1) << k.how;
+        EXPECT_EQ(c->ResultCode, k.resultCode) << k.how;
+        EXPECT_EQ(notes, (std::vector<std::int32_t>{kv::NotifyFormHidden, kv::NotifyFormDestroyed}))
+            << k.how;
+    }
 }
 
 TEST_F(Controller, ShowModalReturnsTheModalResult) {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <elf.h>
 #include <filesystem>
 #include <fstream>
@@ -45,8 +46,10 @@ protected:
     std::string dir_;
 };
 
-TEST_F(FileVersionTest, ModuleCarriesItsVersion) {
+TEST_F(FileVersionTest, ModuleCarriesItsVersionAndStaysUnloaded) {
+    bool loadedBefore = dlopen(Module().c_str(), RTLD_NOW | RTLD_NOLOAD) != nullptr;
     EXPECT_EQ(kv::ReadFileVersion(Module()), KV_FILE_VERSION);
+    if (!loadedBefore) EXPECT_EQ(dlopen(Module().c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 TEST_F(FileVersionTest, FilesWithoutVersionGiveEmptyText) {

@@ -111,6 +111,15 @@ const char* const kTestFormText = R"(inherited frmKelm44Test: TfrmKelm44Test
       end
     end
   end
+  object cdsProbe: TwwClientDataSet
+    object cdsProbeNAME: TStringField
+      DisplayLabel = '名称'
+      FieldName = 'NAME'
+    end
+    object cdsProbeQTY: TIntegerField
+      FieldName = 'QTY'
+    end
+  end
 end
 )";
 
@@ -217,7 +226,8 @@ void GeneFixture::UseCodePages(const std::string& ui, const std::string& db) {
 
 void GeneFixture::WriteLanguageFile(const std::string& language, const std::string& cls,
                                     const std::string& xml) {
-    std::filesystem::path folder = std::filesystem::path(installFolder) / "MultiLanguage" / language;
+    std::filesystem::path folder =
+        std::filesystem::path(installFolder) / "MultiLanguage" / language;
     std::filesystem::create_directories(folder);
     std::ofstream(folder / (cls + ".Lng"), std::ios::binary) << xml;
 }

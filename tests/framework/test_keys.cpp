@@ -37,12 +37,10 @@ TEST_F(Keys, HelpTopics) {
         const char* module;
         const char* topic;
     } cases[] = {
-        {"ABCB01", "ABC", "13010000"}, {"ABCR12", "ABC", "12120000"},
-        {"ABCAB7", "ABC", "63B70000"}, {"ABCAR5", "ABC", "62R50000"},
-        {"PURMB3", "PUR", "83B30000"}, {"abcr12", "abc", "12120000"},
-        {"KELM44", nullptr, nullptr},  {"ABCX01", nullptr, nullptr},
-        {"ABCA", nullptr, nullptr},    {"KEL", nullptr, nullptr},
-        {"", nullptr, nullptr},
+        {"ABCB01", "ABC", "13010000"}, {"ABCR12", "ABC", "12120000"}, {"ABCAB7", "ABC", "63B70000"},
+        {"ABCAR5", "ABC", "62R50000"}, {"PURMB3", "PUR", "83B30000"}, {"abcr12", "abc", "12120000"},
+        {"KELM44", nullptr, nullptr},  {"ABCX01", nullptr, nullptr},  {"ABCA", nullptr, nullptr},
+        {"KEL", nullptr, nullptr},     {"", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         int before = host.Manager->Count("CallHelp");

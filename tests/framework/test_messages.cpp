@@ -135,8 +135,8 @@ TEST_F(Messages, BoxesCarryTheFormCaptionAndChineseButtons) {
     kv::TResponderScope answer([&](kv::TCustomForm& box) {
         title = box.Caption();
         for (int b = kv::mbYes; b <= kv::mbHelp; ++b)
-            if (auto* button = static_cast<kv::TMessageForm&>(box).Button(
-                    static_cast<kv::TMsgDlgBtn>(b)))
+            if (auto* button =
+                    static_cast<kv::TMessageForm&>(box).Button(static_cast<kv::TMsgDlgBtn>(b)))
                 captions.push_back(button->Caption());
         box.SetModalResult(kv::mrYes);
     });
@@ -204,12 +204,18 @@ TEST_F(Messages, SystemInformationWithDefaults) {
         const char* key;
         const char* value;
     } cases[] = {
-        {"936", "kvt002", "演示公司"},    {"936", "SYS007", "商品分类方式一"},
-        {"936", "sys007", "商品分类方式一"}, {"936", "SYS008", "颜色"},
-        {"936", "Sys009", "商品分类方式三"}, {"936", "SYS010", "商品分类方式四"},
-        {"936", "SYS011", ""},            {"936", "", ""},
-        {"437", "SYS007", "Inv.Cate.1"},  {"437", "sys009", "Inv.Cate.3"},
-        {"437", "SYS010", "Inv.Cate.4"},  {"437", "SYS008", "颜色"},
+        {"936", "kvt002", "演示公司"},
+        {"936", "SYS007", "商品分类方式一"},
+        {"936", "sys007", "商品分类方式一"},
+        {"936", "SYS008", "颜色"},
+        {"936", "Sys009", "商品分类方式三"},
+        {"936", "SYS010", "商品分类方式四"},
+        {"936", "SYS011", ""},
+        {"936", "", ""},
+        {"437", "SYS007", "Inv.Cate.1"},
+        {"437", "sys009", "Inv.Cate.3"},
+        {"437", "SYS010", "Inv.Cate.4"},
+        {"437", "SYS008", "颜色"},
     };
     for (const Case& c : cases) {
         UseCodePages(c.ui, c.ui);

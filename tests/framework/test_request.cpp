@@ -1,6 +1,9 @@
 // Host commands and the job parameter array.
 #include "GeneFixture.h"
 
+#include "platform/vcl/ClassBuilder.h"
+#include "platform/vcl/FormReader.h"
+
 namespace kelm44::test {
 namespace {
 
@@ -25,7 +28,7 @@ TEST_F(Request, HostCommandModes) {
         std::vector<int> hostModes;
         bool interactive;
     } cases[] = {
-        {0, true, 0, {}, true},  {1, true, 1, {}, true},    {2, true, 1, {}, false},
+        {0, true, 0, {}, true},   {1, true, 1, {}, true},   {2, true, 1, {}, false},
         {3, true, 0, {3}, false}, {5, true, 0, {5}, false}, {1, false, 0, {}, true},
         {3, false, 0, {}, false},
     };
@@ -179,8 +182,8 @@ TEST_F(Request, BlockNamesComeFromTheLanguageFile) {
 
 TEST_F(Request, ReadRightsKeepsTheRecordAndTheDataLimit) {
     auto* f = Started();
-    kv::Variant r = kv::VarArrayOf({"", "T1,Y,N,YYYYYYNY,T5,T6", "R2", "R3", "LIM",
-                                    kv::VarArrayOf({2, "a", "b", "c"})});
+    kv::Variant r = kv::VarArrayOf(
+        {"", "T1,Y,N,YYYYYYNY,T5,T6", "R2", "R3", "LIM", kv::VarArrayOf({2, "a", "b", "c"})});
     f->ReadRights(r);
     EXPECT_EQ(f->Rights.RightsText1, "T1");
     EXPECT_TRUE(f->Rights.RightsFlag2);
@@ -232,6 +235,42 @@ TEST_F(Request, LookupsCarryTheRequestOnlyWhenTheServiceWasAsked) {
 
     g->PickPhrase(g->edA);
     EXPECT_EQ(g->edA->Text(), "常用语");
+}
+
+} // namespace
+} // namespace kelm44::test
+
+namespace kelm44::test {
+namespace {
+
+// A descendant whose environment fill breaks.
+class TfrmKelm44Broken : public TfrmKelm44Test {
+    KV_CLASS(TfrmKelm44Broken, TfrmKelm44Test)
+public:
+    explicit TfrmKelm44Broken(kv::TComponent* AOwner) : TfrmKelm44Test(AOwner) {}
+    bool FillEnvironment(kv::Variant& AEnv, int ACount) override {
+        TfrmKelm44Test::FillEnvironment(AEnv, ACount);
+        AEnv[99] = "beyond the block";
+        return true;
+    }
+};
+
+} // namespace
+
+KV_IMPLEMENT_CLASS(TfrmKelm44Broken, {})
+
+namespace {
+
+TEST_F(Request, AFillThatRaisesRefusesTheJobWithAMessage) {
+    kv::RegisterFormResource("TfrmKelm44Broken",
+                             "inherited frmKelm44Broken: TfrmKelm44Broken\nend\n");
+    auto* f = Make<TfrmKelm44Broken>();
+    ASSERT_TRUE(f->InitSession(Context()));
+    kv::ClearDialogLog();
+    EXPECT_FALSE(f->BuildRequest());
+    ASSERT_EQ(Dialogs().size(), 1u);
+    EXPECT_EQ(f->MessageCodeLog.substr(0, 9), "E;000030;");
+    EXPECT_TRUE(f->JobParams.IsEmpty());
 }
 
 } // namespace

@@ -55,8 +55,8 @@ TEST_F(Session, CompleteContextConnectsToTheLocalApplicationServer) {
 TEST_F(Session, ThreeElementContextFailsWithTheCatalogueMessagesAndCloses) {
     auto* f = Make<TfrmKelm44Test>();
     EXPECT_FALSE(f->InitSession(Context(3)));
-    EXPECT_EQ(Dialogs(), (std::vector<std::string>{"主机参数不完整", "主机参数不完整",
-                                                   "无法连接应用服务器"}));
+    EXPECT_EQ(Dialogs(),
+              (std::vector<std::string>{"主机参数不完整", "主机参数不完整", "无法连接应用服务器"}));
     EXPECT_EQ(DialogKinds(), (std::vector<int>{kv::mtError, kv::mtError, kv::mtError}));
     EXPECT_EQ(f->HostWindow, 0);
     // Services and settings were still attached.
@@ -194,21 +194,32 @@ TEST_F(Session, BadContexts) {
     nested[0] = kv::VarArrayOf({"U01"});
     kv::Variant textWindow = Context();
     textWindow[3] = "not a handle";
+    kv::Variant nullWindow = Context();
+    nullWindow[3] = kv::Variant::Null();
     struct Case {
         const char* what;
         kv::Variant context;
         bool result;
         std::vector<std::string> dialogs;
     } cases[] = {
-        {"null", kv::Variant::Null(), false,
+        {"null",
+         kv::Variant::Null(),
+         false,
          {"主机参数不完整", "主机参数不完整", "无法连接应用服务器"}},
-        {"text", kv::Variant("U01"), false,
+        {"text",
+         kv::Variant("U01"),
+         false,
          {"主机参数不完整", "主机参数不完整", "无法连接应用服务器"}},
-        {"two dimensions", kv::VarArrayCreate({{0, 4}, {0, 1}}), false,
+        {"two dimensions",
+         kv::VarArrayCreate({{0, 4}, {0, 1}}),
+         false,
          {"主机参数不完整", "主机参数不完整", "无法连接应用服务器"}},
-        {"empty array", kv::VarArrayOf(std::vector<kv::Variant>{}), false,
+        {"empty array",
+         kv::VarArrayOf(std::vector<kv::Variant>{}),
+         false,
          {"主机参数不完整", "主机参数不完整", "无法连接应用服务器"}},
         {"text as window handle", textWindow, false, {}},
+        {"null window", nullWindow, true, {}},
         {"array as user", nested, true, {}},
     };
     for (Case& c : cases) {
