@@ -67,7 +67,7 @@ template <class F> double PerSecond(F&& f) {
 void Compare(const std::string& name, double service, double plain) {
     bench::report("host_" + name + "_calls_per_s", service, "1/s");
     bench::report("host_" + name + "_plain_sqlite_per_s", plain, "1/s");
-    bench::report("host_" + name + "_ratio", plain / service, "x");
+    bench::report("host_" + name + "_ratio", plain / service, "ratio");
 }
 
 double RunProcess(const std::vector<std::string>& args, const std::string& registry) {

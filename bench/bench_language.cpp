@@ -150,7 +150,7 @@ int main() {
     bench::report("language_file_bytes", static_cast<double>(xml.size()), "B");
     bench::report("language_file_parse_libxml2", parse, "us");
     bench::report("language_file_apply_to_form", apply, "us");
-    bench::report("language_file_apply_over_parse", apply / parse, "x");
+    bench::report("language_file_apply_over_parse", apply / parse, "ratio");
     bench::report(
         "language_lookup_text",
         MedianUs(301,

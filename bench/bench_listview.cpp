@@ -33,6 +33,6 @@ int main() {
     double small = PerRowNs(1000), large = PerRowNs(10000);
     bench::report("listview_sorted_add_per_row_1000", small, "ns");
     bench::report("listview_sorted_add_per_row_10000", large, "ns");
-    bench::report("listview_sorted_add_growth_10000_vs_1000", large / small, "x");
+    bench::report("listview_sorted_add_growth_10000_vs_1000", large / small, "ratio");
     return 0;
 }

@@ -59,7 +59,7 @@ int main() {
     bench::report("selpnl_addrow_sorted_dedup_1000_per_row", small / 1e3, "us");
     bench::report("selpnl_addrow_sorted_dedup_10000_per_row", large / 1e3, "us");
     bench::report("selpnl_addrow_sorted_dedup_10000_total", large * 10000 / 1e6, "ms");
-    bench::report("selpnl_addrow_per_row_ratio_10000_to_1000", large / small, "x");
+    bench::report("selpnl_addrow_per_row_ratio_10000_to_1000", large / small, "ratio");
     form->Free();
     return 0;
 }
