@@ -108,8 +108,8 @@ int main() {
     bench::report("db_select_kvado", adoQps, "queries/s");
     bench::report("db_select_kvado_setsql", adoSetSqlQps, "queries/s");
     bench::report("db_select_sqlite", plainQps, "queries/s");
-    bench::report("db_select_ratio", plainQps / adoQps, "x");
-    bench::report("db_select_setsql_ratio", plainQps / adoSetSqlQps, "x");
+    bench::report("db_select_ratio", plainQps / adoQps, "ratio");
+    bench::report("db_select_setsql_ratio", plainQps / adoSetSqlQps, "ratio");
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -1,7 +1,8 @@
 // The contract between a host and a module library: the abstract controller
 // and the exported GetController. The host never touches the module's form;
 // it drives it through these operations, in this order in the virtual table,
-// and learns what happens through OnNotify.
+// and learns what happens through OnNotify. Loading a library, pumping its
+// messages and answering its dialogs: kelm44/Host.h (with an example host).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -34,22 +35,42 @@ using TControllerNotifyEvent = std::function<void(std::int32_t Code, TDLLBaseCon
 class TDLLBaseController {
 public:
     // Data members the host reads and writes directly.
-    Variant Manager;            // the host's work-center object; empty until the host sets it
+    Variant Manager;             // the host's work-center object; empty until the host sets it
     std::int32_t ResultCode = 0; // 0 closed, 1 submitted, 2 cancelled
-    Variant ResultValue;        // what the application server returned for the job
+    Variant ResultValue;         // what the application server returned for the job
     TControllerNotifyEvent OnNotify;
 
-    // The first eleven operations belong to the module's controller.
+    // The first eleven operations belong to the module's controller. Only
+    // CreateForm lets an error reach the host; the others answer without a
+    // form (or after a swallowed error) with the value given here.
+
+    // The form's revision stamp; "" without a form.
     virtual std::u16string GetVersion() = 0;
+    // WordTrue when a form exists and is visible.
     virtual WordBool GetVisible() = 0;
+    // Any non-zero value shows (and restores a minimised form, bringing it to
+    // the front); zero hides. Nothing without a form.
     virtual void SetVisible(WordBool Value) = 0;
+    // The form's window handle; 0 without a form.
     virtual std::int32_t GetHandle() = 0;
-    // 0 when the form accepted the host context, -1 when it refused it.
+    // Creates the form (once) and starts it with the host context [user code,
+    // company code, system database, host window, host value]: 0 when the
+    // form accepted the context, -1 when it refused it (the form then exists
+    // hidden; free it). A second call while the form exists only hands the
+    // form the new context, which a started form refuses.
     virtual std::int32_t CreateForm(Variant Params) = 0;
+    // Value[1] is the host command [mode, [is-control-values, data]]: mode 0
+    // fills, 1 and 2 fill and press OK, above 2 are the form's own. 0 when the
+    // form took it, -1 without a form, for a value that is no array, or on error.
     virtual std::int32_t ApplyCommand(Variant Value) = 0;
+    // Kind 5 applies Value as the host command; any other kind answers -1.
     virtual std::int32_t ExecCommand(std::int32_t Kind, std::int32_t Reserved, Variant Value) = 0;
+    // The modal result as an integer; 2 (cancel) without a form.
     virtual Variant ShowModal() = 0;
+    // Destroys the form (notification 304); nothing without a form.
     virtual void FreeForm() = 0;
+    // Info := [user code, company code, program code, program name] (bounds
+    // 0..3, wide texts) and 0; -1 and Info untouched without a form.
     virtual std::int32_t GetInfo(Variant& Info) = 0;
     virtual bool IsFormFreed() = 0;
 
@@ -67,8 +88,9 @@ public:
     virtual ~TDLLBaseController() = default;
 };
 
-// What a module library exports. Errors (no controller class registered)
-// cross as kv::Exception with the message text.
+// What a module library exports: a new, independent controller on every call,
+// owned by the caller (delete it; a live form is freed with it). Errors (no
+// controller class registered) cross as kv::Exception with the message text.
 extern "C" TDLLBaseController* GetController();
 using TGetControllerFn = TDLLBaseController* (*)();
 

@@ -1,12 +1,9 @@
 #include "controls/DBLabel.h"
 #include "platform/vcl/ClassBuilder.h"
+#include "platform/vcl/DB.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/PropHelpers.h"
 #include <algorithm>
-#if __has_include("platform/vcl/DB.h")
-#include "platform/vcl/DB.h"
-#define KV_HAS_DATASETS 1
-#endif
 
 namespace kelm44 {
 
@@ -65,12 +62,16 @@ void TDBLabel::UpdateLabel() {
     PlaceBeside();
 }
 
+void TDBLabel::Loaded() {
+    TLabel::Loaded();
+    UpdateLabel();
+}
+
 void TDBLabel::TakeCaption() {
     TWinControl* c = FocusControl();
     if (!autoCaption_ || !c) return;
     const TPropInfo* source = GetPropInfo(c, "DataSource");
     if (!source || source->Kind != tkClass) return;
-#ifdef KV_HAS_DATASETS
     try {
         auto* ds = dynamic_cast<TDataSource*>(GetObjectProp(*c, *source));
         if (!ds || !ds->DataSet()) return;
@@ -79,7 +80,6 @@ void TDBLabel::TakeCaption() {
     } catch (const std::exception&) {
         // A field that cannot be had leaves the caption as it is.
     }
-#endif
 }
 
 void TDBLabel::PlaceBeside() {

@@ -34,6 +34,9 @@ public:
     // The caption step, then the placement step; both run when any of the
     // properties above is set. Later moves of the control are not followed.
     void UpdateLabel();
+    // A label read from a description sizes itself to its caption only once
+    // loading ends: it is placed again then.
+    void Loaded() override;
 
 private:
     void TakeCaption();

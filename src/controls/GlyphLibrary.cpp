@@ -1,33 +1,29 @@
 #include "controls/GlyphLibrary.h"
 #include "ViRazU5.h"
 #include "platform/rtl/DynLib.h"
+#include <mutex>
 #include <vector>
 
 namespace kelm44 {
 
 namespace {
 
-// The library for the length of one call.
-class TGlyphLib {
-public:
-    TGlyphLib() : handle_(kv::LoadLibrary(kGlyphLibraryName)) {
-        if (!handle_)
+std::mutex gMutex;
+kv::LibHandle gLibrary = nullptr;
+
+// An entry of the library, loading it when it is not loaded yet.
+template <class F> F Entry(const char* name) {
+    std::lock_guard lock(gMutex);
+    if (!gLibrary) {
+        gLibrary = kv::LoadLibrary(kGlyphLibraryName);
+        if (!gLibrary)
             throw kv::Exception(std::string("Cannot load ") + kGlyphLibraryName + ": " +
                                 kv::LibraryError());
     }
-    ~TGlyphLib() { kv::FreeLibrary(handle_); }
-    TGlyphLib(const TGlyphLib&) = delete;
-    TGlyphLib& operator=(const TGlyphLib&) = delete;
-
-    template <class F> F Entry(const char* name) const {
-        void* p = kv::GetProcAddress(handle_, name);
-        if (!p) throw kv::Exception(std::string(kGlyphLibraryName) + " has no entry " + name);
-        return reinterpret_cast<F>(p);
-    }
-
-private:
-    kv::LibHandle handle_;
-};
+    void* p = kv::GetProcAddress(gLibrary, name);
+    if (!p) throw kv::Exception(std::string(kGlyphLibraryName) + " has no entry " + name);
+    return reinterpret_cast<F>(p);
+}
 
 // 0x00RRGGBB as the library gives it, to a colour.
 kv::TColor FromLibraryRgb(uint32_t rgb) {
@@ -38,13 +34,17 @@ kv::TColor FromLibraryRgb(uint32_t rgb) {
 } // namespace
 
 int GetMaxBmpID() {
-    TGlyphLib lib;
-    return lib.Entry<KvGetMaxBmpIDProc>("GetMaxBmpID")();
+    return Entry<KvGetMaxBmpIDProc>("GetMaxBmpID")();
+}
+
+void ReleaseGlyphLibrary() {
+    std::lock_guard lock(gMutex);
+    if (gLibrary) kv::FreeLibrary(gLibrary);
+    gLibrary = nullptr;
 }
 
 bool LoadBmp(kv::TBitmap& bmp, int id) {
-    TGlyphLib lib;
-    auto load = lib.Entry<KvLoadBmpProc>("LoadBmp");
+    auto load = Entry<KvLoadBmpProc>("LoadBmp");
     KvBmpInfo info{0, 0, 0};
     load(id, &info, nullptr, 0); // the size only
     if (info.width <= 0 || info.height <= 0) return false;

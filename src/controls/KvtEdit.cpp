@@ -1,5 +1,6 @@
 #include "controls/KvtEdit.h"
 #ifndef KV_REDUCED
+#include "controls/F2Button.h"
 #include "platform/vcl/ClassBuilder.h"
 
 namespace kelm44 {
@@ -10,6 +11,18 @@ KV_IMPLEMENT_CLASS(TKvEdit, {
     r.String("Caption", &TKvEdit::LabelCaption, &TKvEdit::SetLabelCaption);
     r.Enum("LabelPosition", &TKvEdit::LabelPosition, &TKvEdit::SetLabelPosition);
     r.Integer("LabelSpacing", &TKvEdit::LabelSpacing, &TKvEdit::SetLabelSpacing);
+})
+KV_IMPLEMENT_CLASS(TKvDBEdit, {
+    r.String("Caption", &TKvDBEdit::LabelCaption, &TKvDBEdit::SetLabelCaption);
+    r.String("DataField", &TKvDBEdit::DataField, &TKvDBEdit::SetDataField);
+    r.Enum("LabelPosition", &TKvDBEdit::LabelPosition, &TKvDBEdit::SetLabelPosition);
+    r.Integer("LabelSpacing", &TKvDBEdit::LabelSpacing, &TKvDBEdit::SetLabelSpacing);
+})
+KV_IMPLEMENT_CLASS(TKvBtnDBEdit, {
+    r.String("ButtonHint", &TKvBtnDBEdit::ButtonHint, &TKvBtnDBEdit::SetButtonHint);
+    r.Integer("ButtonSpacing", &TKvBtnDBEdit::ButtonSpacing, &TKvBtnDBEdit::SetButtonSpacing);
+    r.Integer("GlyphIndex", &TKvBtnDBEdit::GlyphIndex, &TKvBtnDBEdit::SetGlyphIndex);
+    r.Event("OnDialog", &TKvBtnDBEdit::OnDialog);
 })
 
 // -------------------------------------------------------------- the label
@@ -112,6 +125,102 @@ void TKvEdit::VisibleChanged() {
 void TKvEdit::EnabledChanged() {
     TEdit::EnabledChanged();
     label_.EnabledChanged();
+}
+
+// ---------------------------------------------------------------- TKvDBEdit
+
+TKvDBEdit::TKvDBEdit(TComponent* owner) : TDBEdit(owner), label_(*this) {
+    label_.Place();
+}
+
+void TKvDBEdit::SetBounds(int left, int top, int width, int height) {
+    TDBEdit::SetBounds(left, top, width, height);
+    label_.Place();
+}
+
+void TKvDBEdit::SetParent(TWinControl* parent) {
+    TDBEdit::SetParent(parent);
+    label_.ParentChanged();
+}
+
+void TKvDBEdit::Notification(TComponent* c, TOperation op) {
+    TDBEdit::Notification(c, op);
+    if (op == opRemove) label_.Removed(c);
+}
+
+void TKvDBEdit::VisibleChanged() {
+    TDBEdit::VisibleChanged();
+    label_.VisibleChanged();
+}
+
+void TKvDBEdit::EnabledChanged() {
+    TDBEdit::EnabledChanged();
+    label_.EnabledChanged();
+}
+
+// ------------------------------------------------------------- TKvBtnDBEdit
+
+TKvBtnDBEdit::TKvBtnDBEdit(TComponent* owner) : TKvDBEdit(owner), button_(nullptr) {
+    button_ = New<TGSpeedButton>(this);
+    button_->SetName("F2Button");
+    button_->SetFlat(true);
+    button_->SetGlyphIndex(glyphIndex_);
+    button_->OnClick = TNotifyEvent(this, &TKvBtnDBEdit::ButtonClick);
+    PlaceButton();
+}
+
+void TKvBtnDBEdit::SetButtonSpacing(int s) {
+    buttonSpacing_ = s;
+    PlaceButton();
+}
+
+void TKvBtnDBEdit::SetGlyphIndex(int n) {
+    glyphIndex_ = n;
+    if (button_) button_->SetGlyphIndex(n);
+}
+
+void TKvBtnDBEdit::SetButtonHint(const std::string& h) {
+    if (button_) button_->SetHint(h);
+}
+
+void TKvBtnDBEdit::PlaceButton() {
+    if (!button_) return;
+    button_->SetBounds(Left() + Width() + buttonSpacing_, Top(), Height(), Height());
+}
+
+void TKvBtnDBEdit::ButtonClick(TObject*) {
+    if (OnDialog) {
+        OnDialog(this);
+        return;
+    }
+    RequestLookup(this);
+}
+
+void TKvBtnDBEdit::SetBounds(int left, int top, int width, int height) {
+    TKvDBEdit::SetBounds(left, top, width, height);
+    PlaceButton();
+}
+
+void TKvBtnDBEdit::SetParent(TWinControl* parent) {
+    TKvDBEdit::SetParent(parent);
+    if (!button_) return;
+    button_->SetParent(Parent());
+    PlaceButton();
+}
+
+void TKvBtnDBEdit::Notification(TComponent* c, TOperation op) {
+    TKvDBEdit::Notification(c, op);
+    if (op == opRemove && c == button_) button_ = nullptr;
+}
+
+void TKvBtnDBEdit::VisibleChanged() {
+    TKvDBEdit::VisibleChanged();
+    if (button_) button_->SetVisible(Visible());
+}
+
+void TKvBtnDBEdit::EnabledChanged() {
+    TKvDBEdit::EnabledChanged();
+    if (button_) button_->SetEnabled(Enabled());
 }
 
 } // namespace kelm44

@@ -4,6 +4,7 @@
 #pragma once
 #ifndef KV_REDUCED
 #include "controls/GSpdBtn.h"
+#include "platform/vcl/DBCtrls.h"
 #include "platform/vcl/EditCtrls.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -73,6 +74,70 @@ protected:
 
 private:
     TEditLabelLink label_;
+};
+
+// The data-aware edit with the same caption label.
+class TKvDBEdit : public kv::TDBEdit {
+    KV_CLASS(TKvDBEdit, kv::TDBEdit)
+public:
+    explicit TKvDBEdit(kv::TComponent* owner);
+
+    kv::TLabel* EditLabel() const { return label_.Label(); }
+    std::string LabelCaption() const { return label_.Caption(); }
+    void SetLabelCaption(const std::string& s) { label_.SetCaption(s); }
+    TLabelPosition LabelPosition() const { return label_.Position(); }
+    void SetLabelPosition(TLabelPosition p) { label_.SetPosition(p); }
+    int LabelSpacing() const { return label_.Spacing(); }
+    void SetLabelSpacing(int s) { label_.SetSpacing(s); }
+
+    void SetBounds(int left, int top, int width, int height) override;
+    void SetParent(kv::TWinControl* parent) override;
+    void Notification(kv::TComponent* c, kv::TOperation op) override;
+
+protected:
+    void VisibleChanged() override;
+    void EnabledChanged() override;
+
+private:
+    TEditLabelLink label_;
+};
+
+// The data-aware edit with a lookup button ("F2Button", flat, glyph 8) to its
+// right: square with the edit's height as side, level with its top,
+// ButtonSpacing pixels right of it; it takes the edit's parent, enabled state
+// and visibility. A click runs OnDialog(edit) when assigned; otherwise the edit
+// takes the focus and, when it has it, its form gets the lookup request.
+class TKvBtnDBEdit : public TKvDBEdit {
+    KV_CLASS(TKvBtnDBEdit, TKvDBEdit)
+public:
+    explicit TKvBtnDBEdit(kv::TComponent* owner);
+
+    // The embedded button; nullptr once it was destroyed.
+    TGSpeedButton* Button() const { return button_; }
+    int ButtonSpacing() const { return buttonSpacing_; }
+    void SetButtonSpacing(int s);
+    int GlyphIndex() const { return button_ ? button_->GlyphIndex() : glyphIndex_; }
+    void SetGlyphIndex(int n);
+    std::string ButtonHint() const { return button_ ? button_->Hint() : std::string(); }
+    void SetButtonHint(const std::string& h);
+
+    void SetBounds(int left, int top, int width, int height) override;
+    void SetParent(kv::TWinControl* parent) override;
+    void Notification(kv::TComponent* c, kv::TOperation op) override;
+
+    kv::TNotifyEvent OnDialog;
+
+protected:
+    void VisibleChanged() override;
+    void EnabledChanged() override;
+
+private:
+    void PlaceButton();
+    void ButtonClick(kv::TObject* sender);
+
+    TGSpeedButton* button_;
+    int buttonSpacing_ = 2;
+    int glyphIndex_ = 8;
 };
 
 } // namespace kelm44

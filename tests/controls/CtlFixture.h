@@ -3,6 +3,7 @@
 // dialog log.
 #pragma once
 #include "controls/F2Button.h"
+#include "controls/GlyphLibrary.h"
 #include "platform/rtl/DynLib.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -17,6 +18,7 @@ namespace ctltest {
 inline void UseGlyphLibrary(const std::string& fake = "") {
     kv::SetLibrarySearchFolder(fake.empty() ? std::string(KV_MODULE_DIR)
                                             : std::string(KV_GLYPH_FAKES_DIR) + "/" + fake);
+    kelm44::ReleaseGlyphLibrary(); // the next glyph loads from there
 }
 
 // A form that keeps every lookup request sent to it, with the control it named
@@ -52,6 +54,7 @@ protected:
     void TearDown() override {
         kv::FreeAndNil(form);
         kv::SetLibrarySearchFolder("");
+        kelm44::ReleaseGlyphLibrary();
     }
     // A control of class T owned by the form and placed on parent (the form by default).
     template <class T> T* Make(kv::TWinControl* parent = nullptr) {

@@ -64,3 +64,33 @@ TEST(CheckBox, ClickCyclesThroughTheStates) {
     EXPECT_EQ(clicks, 6);
     EXPECT_EQ(GetPropText(*c, "State"), "cbChecked");
 }
+
+TEST(Splitter, DraggingResizesTheControlBesideItWithinMinSize) {
+    std::unique_ptr<TForm, TFreeDeleter> form(New<TForm>(nullptr));
+    form->SetBounds(0, 0, 500, 300);
+    auto* left = new TPanel(form.get());
+    left->SetParent(form.get());
+    left->SetAlign(alLeft);
+    left->SetWidth(151);
+    auto* split = new TSplitter(form.get());
+    split->SetParent(form.get());
+    split->SetLeft(200);
+    split->SetAlign(alLeft);
+    auto* client = new TPanel(form.get());
+    client->SetParent(form.get());
+    client->SetAlign(alClient);
+    EXPECT_EQ(split->Left(), 151);
+    ASSERT_EQ(split->ResizedControl(), left);
+    int moved = 0;
+    split->OnMoved = [&](TObject*) { ++moved; };
+    split->DragBy(49);
+    EXPECT_EQ(left->Width(), 200);
+    EXPECT_EQ(split->Left(), 200);
+    EXPECT_EQ(client->Left(), 203);
+    split->DragBy(-500);
+    EXPECT_EQ(left->Width(), split->MinSize());
+    split->OnCanResize = [](TObject*, int&, bool& accept) { accept = false; };
+    split->DragBy(100);
+    EXPECT_EQ(left->Width(), split->MinSize());
+    EXPECT_EQ(moved, 2);
+}

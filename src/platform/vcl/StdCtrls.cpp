@@ -1,6 +1,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/TextMetrics.h"
 
 namespace kv {
 
@@ -93,10 +94,66 @@ void TCustomLabel::SetLayout(TTextLayout l) {
     if (auto* p = PeerAs<TLabelPeer>()) p->SetLayout(l);
 }
 
+void TCustomLabel::SetAutoSize(bool v) {
+    TGraphicControl::SetAutoSize(v);
+    AdjustBounds();
+}
+
+void TCustomLabel::Loaded() {
+    TGraphicControl::Loaded();
+    AdjustBounds();
+}
+
+void TCustomLabel::TextChanged() {
+    TGraphicControl::TextChanged();
+    AdjustBounds();
+}
+
+void TCustomLabel::FontChanged() {
+    TGraphicControl::FontChanged();
+    AdjustBounds();
+}
+
+void TCustomLabel::AdjustBounds() {
+    if (!AutoSize() || IsLoading()) return;
+    // The caption as shown: "&&" is one ampersand, a single "&" marks the accelerator.
+    std::string shown;
+    const std::string text = Caption();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (showAccelChar_ && text[i] == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&') {
+                shown += '&';
+                ++i;
+            }
+            continue;
+        }
+        shown += text[i];
+    }
+    int lines = 1, widest = 0;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t nl = shown.find('\n', start);
+        std::string_view line = std::string_view(shown).substr(
+            start, nl == std::string::npos ? std::string::npos : nl - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        widest = std::max(widest, TextWidth(*Font(), line));
+        if (nl == std::string::npos) break;
+        ++lines;
+        start = nl + 1;
+    }
+    int w = wordWrap_ ? Width() : widest;
+    int h = lines * TextHeight(*Font());
+    if (wordWrap_ && Width() > 0)
+        h = std::max(h, (widest + Width() - 1) / Width() * TextHeight(*Font()));
+    int left = alignment_ == taRightJustify ? Left() + Width() - w : Left();
+    SetBounds(left, Top(), w, h);
+}
+
 void TCustomLabel::SetWordWrap(bool v) {
     if (v == wordWrap_) return;
     wordWrap_ = v;
     if (auto* p = PeerAs<TLabelPeer>()) p->SetWordWrap(v);
+    AdjustBounds();
 }
 
 void TCustomLabel::SetTransparent(bool v) {

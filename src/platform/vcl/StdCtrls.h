@@ -76,9 +76,16 @@ public:
     void SetFocusControl(TWinControl* c);
 
     void Notification(TComponent* c, TOperation op) override;
+    // With AutoSize the label takes the size of its caption (its right edge
+    // stays when right-justified; a word-wrapped label keeps its width).
+    void SetAutoSize(bool v) override;
+    void Loaded() override;
 
 protected:
     void ReplayToPeer(TControlPeer& peer) override;
+    void TextChanged() override;
+    void FontChanged() override;
+    void AdjustBounds();
 
 private:
     TAlignment alignment_ = taLeftJustify;

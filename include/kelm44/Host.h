@@ -1,0 +1,120 @@
+// What a host needs beside the controller: loading a module library, pumping
+// the messages its forms post, and answering modal dialogs without a display.
+// A host includes only the headers of include/kelm44/ and links the platform
+// library (libkvplatform), which the module links too.
+//
+// A host in a few lines (tests/entry/test_example_host.cpp runs it):
+//
+//   #include "kelm44/Host.h"
+//   #include <memory>
+//
+//   int RunModule(const std::string& path, kv::Variant workCenter, kv::Variant presets) {
+//       kv::host::ModuleLibrary lib(path);                // kv::Exception if it does not load
+//       std::unique_ptr<kv::TDLLBaseController> ctrl(lib.GetController());
+//       ctrl->Manager = workCenter;                        // the host's kv::Dispatch object
+//       ctrl->OnNotify = [](std::int32_t code, kv::TDLLBaseController*) {
+//           // kv::NotifyFormCreated, ...Shown, ...Hidden, ...Destroyed
+//       };
+//       kv::host::SetDialogAnswerer([](const kv::host::DialogInfo& d) {
+//           return kv::host::mrNone;                       // the dialog's default answer
+//       });
+//       kv::Variant context = kv::VarArrayOf({"796", "C01", "SysDb", 0, kv::Variant()});
+//       if (ctrl->CreateForm(context) != 0) {              // the form refused the context
+//           ctrl->FreeForm();
+//           return -1;
+//       }
+//       ctrl->SetVisible(kv::WordTrue);
+//       kv::Variant info;
+//       if (ctrl->GetInfo(info) == 0) { /* info[0..3]: user, company, program, its name */ }
+//       // Element 1 is the command: mode 1 (fill, then OK), [false: preset data, presets].
+//       kv::Variant command = kv::VarArrayOf({1, kv::VarArrayOf({false, presets})});
+//       ctrl->ApplyCommand(kv::VarArrayOf({0, command}));
+//       kv::host::ProcessMessages();                       // close requests, releases
+//       ctrl->FreeForm();                                  // if the form still exists
+//       kv::host::SetDialogAnswerer({});
+//       return ctrl->ResultCode;                           // 0 closed, 1 submitted, 2 cancelled
+//   }
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kelm44/Controller.h"
+#include "kelm44/Dispatch.h"
+#include "kelm44/Exception.h"
+#include "kelm44/Variant.h"
+
+namespace kv::host {
+
+// A loaded module library. The library stays in the process once loaded (its
+// classes are registered with the platform library), so destroying this
+// object only gives up the reference; loading it again finds the same instance.
+class ModuleLibrary {
+public:
+    // Raises kv::Exception with the loader's message when the file does not
+    // load or exports no GetController.
+    explicit ModuleLibrary(const std::string& fileName);
+    ~ModuleLibrary();
+    ModuleLibrary(const ModuleLibrary&) = delete;
+    ModuleLibrary& operator=(const ModuleLibrary&) = delete;
+
+    const std::string& FileName() const { return fileName_; }
+    // A new controller from the module's GetController; the caller owns it
+    // (delete it, or hold it in a std::unique_ptr). Errors of the module cross
+    // as kv::Exception.
+    TDLLBaseController* GetController() const;
+    // Any other export of the library; nullptr when it has none.
+    void* Symbol(const char* name) const;
+
+private:
+    std::string fileName_;
+    void* handle_ = nullptr;
+    TGetControllerFn getController_ = nullptr;
+};
+
+// Handles every queued message of the module's windows (a close request
+// posted after a failed start, a form releasing itself). Hosts call it from
+// their own loop, or after each call into the controller.
+void ProcessMessages();
+// The number of messages waiting.
+std::size_t QueuedMessages();
+
+// Modal results: what an answerer returns, and ShowModal's result.
+constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
+              mrNo = 7;
+
+enum DialogKind : int {
+    dkWarning = 0,
+    dkError = 1,
+    dkInformation = 2,
+    dkConfirmation = 3,
+    dkCustom = 4, // a message box with the application's caption
+    dkForm = 5,   // any other modal window (the module form shown modally, a lookup ...)
+};
+
+struct DialogInfo {
+    int kind = dkCustom;
+    std::string caption;
+    std::string text;                 // the message; empty for a dkForm
+    std::vector<std::string> buttons; // "Yes", "No", "OK", "Cancel" ...; a form's button names
+    std::string form;                 // the window's class name
+    int answer = mrNone;              // in ShownDialogs: how it was answered
+};
+
+// Called with each modal dialog or window as it is shown; returns the modal
+// result to answer with (the button of that result is pressed when there is
+// one), or mrNone for the dialog's default answer: its Cancel (or No) button,
+// else its default button; a window without such buttons is closed.
+using DialogAnswerer = std::function<int(const DialogInfo&)>;
+
+// Installs an answerer (an empty one restores the default answers) and
+// returns the previous one. Without an answerer dialogs get their default answer.
+DialogAnswerer SetDialogAnswerer(DialogAnswerer answerer);
+
+// The message dialogs shown since the last ClearShownDialogs, oldest first,
+// with their answers (whoever gave them).
+std::vector<DialogInfo> ShownDialogs();
+void ClearShownDialogs();
+
+} // namespace kv::host

@@ -1,0 +1,13 @@
+// The file properties dialog Ctrl+Alt+V opens on a form: path, size,
+// modification time and file version of a file, shown modally. Headless it is
+// answered like any other modal form (kv::SetModalResponder).
+#pragma once
+#include <string>
+
+namespace kelm44 {
+
+// Shows the properties of the file at path; a missing or unreadable file shows
+// what can be told (the path and "not found") and never raises.
+void ShowFileProperties(const std::string& path);
+
+} // namespace kelm44

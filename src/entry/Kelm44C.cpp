@@ -1,0 +1,31 @@
+#include "entry/Kelm44C.h"
+
+#include "entry/DLLBTCtrller.h"
+#include "framework/BaseGene.h"
+#include "platform/rtl/DynLib.h"
+#include "platform/rtl/FileVersion.h"
+
+#ifndef KV_FILE_VERSION
+#error "KV_FILE_VERSION names the file version of the module"
+#endif
+
+KV_EMBED_FILE_VERSION(KV_FILE_VERSION);
+
+namespace kelm44 {
+
+std::string ModuleFileName() {
+    // Any address inside this library names the library's file.
+    return kv::ModuleFileName(reinterpret_cast<const void*>(&ModuleFileName));
+}
+
+namespace {
+
+// The library's start-up block. Until the purchase order form exists the
+// module's form is the generic module form itself.
+struct TStartUp {
+    TStartUp() { frmBaseBatchClass = &TfrmBaseGene::StaticClass(); }
+} startUp;
+
+} // namespace
+
+} // namespace kelm44

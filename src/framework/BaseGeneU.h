@@ -1,0 +1,223 @@
+// BaseGeneU: the pieces of the generic module form that need no form state:
+// message code strings and their boxes, the system-information cache, the
+// module's short name and help topic, the rights record, and the link objects
+// of the application server. TfrmBaseGene (BaseGene.h) builds its catalogue,
+// server and rights operations on them.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "kelm44/Dispatch.h"
+#include "kelm44/Variant.h"
+#include "platform/vcl/DBClient.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/ListItems.h"
+
+namespace kelm44 {
+
+// ---- message code strings ----------------------------------------------------
+
+// "E;000038;arg0;arg1": type letter, number, up to ten arguments.
+struct TMessageCode {
+    std::string Type;
+    std::string Number;
+    std::vector<std::string> Args; // at most ten
+};
+constexpr int MaxMessageArgs = 10;
+
+// Splits a code string at ";". Arguments beyond the tenth are dropped (the
+// tenth keeps nothing of them).
+TMessageCode ParseMessageCode(const std::string& Code);
+
+// The box kind and default buttons of a type letter (C, D, E, I, Q, W; any
+// other letter is a custom box with OK).
+kv::TMsgDlgType MessageBoxKind(const std::string& Type);
+kv::TMsgDlgButtons MessageDefaultButtons(const std::string& Type);
+
+// Format(Text, the ten argument positions as texts). A text whose
+// placeholders do not fit gives Text, CR, then every position followed by ";".
+std::string FormatReportText(const std::string& Text, const std::vector<std::string>& Args);
+// Format(Text, Args) for values of any variant type (numbers as numbers, the
+// rest as texts); placeholders that do not fit give Text, CR and the values
+// each followed by ";".
+std::string FormatMessageText(const std::string& Text, std::span<const kv::Variant> Args);
+
+// Appends Text + "; " to Log unless Text already occurs in it.
+void AppendDistinct(std::string& Log, const std::string& Text);
+
+// ---- system information --------------------------------------------------------
+
+// Key-value pairs of the company's system information, keys without regard to case.
+class TSysInfoCache {
+public:
+    // Stores every [0, i] -> [1, i] pair of a two-dimensional array; anything
+    // else adds nothing. Existing keys are overwritten.
+    void Load(const kv::Variant& Pairs);
+    // The value, or "" when the key is unknown.
+    std::string Find(const std::string& Key) const;
+    int Count() const { return static_cast<int>(values_.size()); }
+
+private:
+    std::unordered_map<std::string, std::string> values_; // by upper-case key
+};
+
+// The built-in category name for an empty "SYS007".."SYS010" (any case)
+// under an interface code page; "" for other keys.
+std::string SysInfoDefault(const std::string& Key, const std::string& UICodePage);
+
+// ---- the module ------------------------------------------------------------------
+
+// The first characters of the file name that name the program: its length
+// less the extension and one more character (two for a program that is not a
+// library), but at least six. "KELM44C.so" gives "KELM44".
+std::string ModuleShortName(const std::string& FileName, bool IsDll);
+
+// The help module and topic of a program identifier; false when the program
+// has no help (fewer than four characters, or no topic for its kind).
+bool HelpTopic(const std::string& ProgramId, std::string& Module, std::string& Topic);
+
+// The module code inside a form name ("Kel" of "frmKelm44") matches the
+// program identifier's first three characters, ignoring case.
+bool FormBelongsToProgram(const std::string& FormName, const std::string& ProgramId);
+
+// The date separator of the user's locale; '/' when it gives none.
+char LocaleDateSeparator();
+
+// ---- the rights record ------------------------------------------------------------
+
+// What the application server's "GetPower" answer grants (see ReadRights).
+struct TRightsRecord {
+    std::string RightsText1;
+    bool RightsFlag2 = false;
+    bool RightsFlag3 = false;
+    std::string RightsLetters;
+    bool LookupFlagA = false; // rights letter 7 is not "N"
+    bool LookupFlagB = false; // rights letter 8 is not "N"
+    std::string RightsText5, RightsText6;
+    std::string RightsText7, RightsText8; // R[2], R[3]
+};
+
+// Reads R[1] .. R[5]; missing or unreadable parts read as empty.
+TRightsRecord ParseRights(const kv::Variant& R);
+// R[4] + #3 + R[5][0] + #3 + R[5][1] + #3 ... + R[5][n] + #3 with n = R[5][0];
+// empty when R[5] is no array.
+std::u16string BuildBaseLimited(const kv::Variant& R);
+
+// ---- the link to the application server ---------------------------------------
+
+class ESocketConnectionError : public kv::Exception {
+public:
+    using kv::Exception::Exception;
+    const char* ClassName() const noexcept override { return "ESocketConnectionError"; }
+};
+
+// The object broker a connection may use to pick a server; the form keeps one
+// for its description, and the connection drops it once an address is configured.
+class TSimpleObjectBroker : public kv::TComponent {
+    KV_CLASS(TSimpleObjectBroker, kv::TComponent)
+public:
+    explicit TSimpleObjectBroker(kv::TComponent* AOwner);
+};
+
+// The form's connection to its application server: an address, a port and
+// the program identifier of the server object. A local server object (address
+// "127.0.0.1") is created by the form and handed to the connection; remote
+// servers are reached by Open, which fails with ESocketConnectionError as
+// long as this build has no remote transport. Client datasets take it as
+// their remote server; it serves no providers of its own yet.
+class TSocketConnection : public kv::TCustomRemoteServer {
+    KV_CLASS(TSocketConnection, kv::TCustomRemoteServer)
+public:
+    explicit TSocketConnection(kv::TComponent* AOwner);
+    ~TSocketConnection() override;
+
+    const std::string& Address() const { return FAddress; }
+    void SetAddress(const std::string& V);
+    int Port() const { return FPort; }
+    void SetPort(int V);
+    const std::string& ServerName() const { return FServerName; }
+    void SetServerName(const std::string& V);
+    TSimpleObjectBroker* ObjectBroker() const { return FObjectBroker; }
+    void SetObjectBroker(TSimpleObjectBroker* V);
+    bool SupportCallbacks() const { return FSupportCallbacks; }
+    void SetSupportCallbacks(bool V) { FSupportCallbacks = V; }
+
+    bool Connected() const { return FConnected; }
+    // True opens (raises when the server cannot be reached), False closes.
+    void SetConnected(bool V);
+    void Open() { SetConnected(true); }
+    void Close() { SetConnected(false); }
+
+    // The server object: the remote one while connected, or the local one
+    // handed over with SetAppServer.
+    const kv::Variant& AppServer() const { return FAppServer; }
+    void SetAppServer(const kv::Variant& V) { FAppServer = V; }
+
+    kv::IDataProvider* GetProvider(std::string_view AName) override;
+    void Notification(kv::TComponent* AComponent, kv::TOperation Operation) override;
+
+private:
+    std::string FAddress;
+    int FPort = 211;
+    std::string FServerName;
+    TSimpleObjectBroker* FObjectBroker = nullptr;
+    bool FSupportCallbacks = true;
+    bool FConnected = false;
+    kv::Variant FAppServer;
+};
+
+// ---- units that plug into the generic form ------------------------------------------
+
+class TfrmBaseGene;
+
+// Condition capture, saved schemes, date checks and required fields are units
+// of their own. The generic form calls them through these entries, which their
+// units fill when they are linked in; the form's operations say what happens
+// while an entry is empty.
+struct TGeneExtensions {
+    // Required fields: remember every control's colour before tinting.
+    std::function<void(TfrmBaseGene&)> RecordInitialColours;
+    std::function<void(TfrmBaseGene&, const std::string& ASpec)> SetRequiredFields;
+    std::function<void(TfrmBaseGene&, kv::TObject* Sender)> RequiredExit;
+    // Date fields: hook the named fields, check them on enter and exit, convert
+    // the display form to "YYYYMMDD", open the host's date picker.
+    std::function<void(TfrmBaseGene&, const std::string& ANames)> SetDateFields;
+    std::function<void(TfrmBaseGene&, kv::TObject* Sender, bool AEnter)> DateFieldCheck;
+    std::function<std::string(TfrmBaseGene&, const std::string& AText)> DisplayToDate;
+    std::function<std::string(TfrmBaseGene&, const std::string& AText, bool ADateMode)> PickDate;
+    // Condition capture: the host's control-value list check.
+    std::function<bool(TfrmBaseGene&, const kv::Variant& AData, std::string& AError)>
+        CheckControlValues;
+    std::function<bool(TfrmBaseGene&, const std::string& AKeys, const std::string& AName,
+                       bool AIsDefault)>
+        SaveScheme;
+    std::function<bool(TfrmBaseGene&, const std::string& AKeys, const std::string& AValues)>
+        RestoreValues;
+    // Saved schemes: the list's columns and contents, and the scheme panel's
+    // handlers by their published names (btnInsertClick, ViewIconExecute ...).
+    std::function<bool(TfrmBaseGene&)> LoadSchemeList;
+    std::function<void(TfrmBaseGene&, const std::string& AHandler, kv::TObject* Sender)>
+        SchemeCommand;
+    // A scheme renamed in the list (its OnEdited).
+    std::function<void(TfrmBaseGene&, kv::TListItem* Item, std::string& S)> SchemeEdited;
+};
+TGeneExtensions& GeneExtensions();
+
+// What the form needs of a selection panel; its unit fills it.
+struct TSelectPanelAccess {
+    // The panel shows its two range edits (range style, or user choice with the range chosen).
+    std::function<bool(kv::TWinControl& APanel)> IsRangeMode;
+    std::function<kv::TWinControl*(kv::TWinControl&APanel)> BeginEdit, EndEdit, ListView;
+};
+TSelectPanelAccess& SelectPanelAccess();
+// True for a control of the selection panel class (by class name, so that
+// the form needs no link to its unit).
+bool IsSelectPanel(const kv::TComponent* C);
+// The selection panel whose begin or end edit C is; nullptr otherwise.
+kv::TWinControl* RangeEditPanel(const kv::TControl* C);
+
+} // namespace kelm44

@@ -1,0 +1,245 @@
+#include "framework/KVForm.h"
+
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ClassBuilder.h"
+#include "platform/vcl/KvBtnDBCombo.h"
+#include "platform/vcl/PropHelpers.h"
+
+namespace kelm44 {
+
+KV_IMPLEMENT_CLASS(TKVForm, {
+    r.Field("KvConverter", &TKVForm::KvConverter);
+    r.Field("LangController", &TKVForm::LangController);
+    r.Handler("FormCreate", &TKVForm::FormCreate);
+    r.Handler("FormShow", &TKVForm::FormShow);
+})
+
+TKVForm::TKVForm(kv::TComponent* AOwner) : kv::TForm(AOwner) {}
+
+// ---- creation and showing ----------------------------------------------------
+
+namespace {
+
+// The font a component publishes, or nullptr.
+kv::TFont* PublishedFont(kv::TComponent* C) {
+    const kv::TPropInfo* p = kv::GetPropInfo(C, "Font");
+    if (!p || p->Kind != kv::tkClass || !p->GetObj) return nullptr;
+    return dynamic_cast<kv::TFont*>(kv::GetObjectProp(*C, *p));
+}
+
+// The glyph of a button that publishes one.
+kv::TBitmap* PublishedGlyph(kv::TComponent* C) {
+    const kv::TPropInfo* p = kv::GetPropInfo(C, "Glyph");
+    if (!p || p->Kind != kv::tkClass || !p->GetObj) return nullptr;
+    return dynamic_cast<kv::TBitmap*>(kv::GetObjectProp(*C, *p));
+}
+
+void GiveDisabledGlyph(kv::TComponent* Button) {
+    kv::TBitmap* glyph = PublishedGlyph(Button);
+    if (!glyph || kv::GetOrdPropByName(Button, "NumGlyphs") != 1) return;
+    AddDisabledGlyph(*glyph);
+    kv::SetOrdPropByName(Button, "NumGlyphs", 2);
+}
+
+} // namespace
+
+void TKVForm::FormCreate(kv::TObject* Sender) {
+    Converted = false;
+    TranslateOnShow = true;
+    bool english = GetUICodePage() == "437";
+    for (kv::TComponent* c : ComponentList()) {
+        // No input method is forced on any edit.
+        if (kv::HasProperty(c, "ImeName")) kv::SetStrPropByName(c, "ImeName", "");
+        if (english)
+            if (kv::TFont* f = PublishedFont(c)) {
+                f->SetCharset(kv::GB2312_CHARSET);
+                f->SetName("Tahoma");
+            }
+#ifndef KV_REDUCED
+        for (kv::TComponent* b : GlyphButtonsOf(*c))
+            GiveDisabledGlyph(b);
+#endif
+    }
+}
+
+void TKVForm::FormShow(kv::TObject* Sender) {
+    if (TranslateOnShow) TranslateSelf(true);
+}
+
+void TKVForm::TranslateSelf(bool AWholeChain) {
+    ApplyLanguage(this, AWholeChain);
+}
+
+// ---- language packages -----------------------------------------------------------
+
+void TKVForm::ApplyLanguage(kv::TComponent* AComponent, bool AWholeChain) {
+    ApplyChain(AComponent, AWholeChain, true);
+}
+
+void TKVForm::ApplyDerivedLanguage(kv::TComponent* AComponent, bool AWholeChain) {
+    ApplyChain(AComponent, AWholeChain, false);
+}
+
+void TKVForm::ApplyChain(kv::TComponent* AComponent, bool AWholeChain, bool AWithBase) {
+    if (!AComponent || !LangController) return;
+    // Most basic class first, so that a derived package overrides a base one.
+    std::vector<const std::string*> names;
+    const kv::TClassInfo* cls = &AComponent->ClassType();
+    if (AWholeChain) {
+        for (; cls && cls != &kv::TForm::StaticClass(); cls = cls->Parent()) {
+            if (!AWithBase && cls == &TKVForm::StaticClass()) break;
+            names.push_back(&cls->Name());
+        }
+    } else {
+        names.push_back(&cls->Name());
+    }
+    for (auto it = names.rbegin(); it != names.rend(); ++it)
+        LangController->ApplyPackage(**it, AComponent);
+}
+
+// ---- the converter ----------------------------------------------------------------
+
+void TKVForm::ConvertForm() {
+    if (Converted) return;
+    if (KvConverter) KvConverter->ConvertFormTexts(this);
+    Converted = true;
+}
+
+int TKVForm::ShowMessageBox(const std::string& AText, kv::TMsgDlgType ADlgType,
+                            kv::TMsgDlgButtons AButtons) {
+    TBoxScope box(*this);
+    return KvConverter ? KvConverter->ShowMessageBox(AText, ADlgType, AButtons) : 0;
+}
+
+TKVForm::TBoxScope::TBoxScope(TKVForm& AForm) : FForm(AForm) {
+    ++FForm.FBoxDepth;
+}
+
+TKVForm::TBoxScope::~TBoxScope() {
+    if (--FForm.FBoxDepth == 0 && FForm.FCloseDeferred) {
+        FForm.FCloseDeferred = false;
+        kv::Application->PostMessage(FForm.Handle(), kv::WM_CLOSE);
+    }
+}
+
+void TKVForm::WndProc(kv::TMessage& M) {
+    if (M.Msg == kv::WM_CLOSE && FBoxDepth > 0) {
+        FCloseDeferred = true;
+        return;
+    }
+    kv::TForm::WndProc(M);
+}
+
+std::string TKVForm::GetSystemCodePage() const {
+    return KvConverter ? KvConverter->SystemCodePage() : std::string("936");
+}
+
+std::string TKVForm::GetUICodePage() const {
+    return KvConverter ? KvConverter->UICodePage() : std::string("936");
+}
+
+std::uint8_t TKVForm::DataConvertMode() const {
+    return KvConverter ? KvConverter->DataConvertMode() : 0;
+}
+
+std::uint8_t TKVForm::TextConvertMode() const {
+    return KvConverter ? KvConverter->TextConvertMode() : 0;
+}
+
+std::string TKVForm::TextOf(const std::string& AClassName, const std::string& AKey,
+                            const std::string& ADefault, bool AConvertDefault) {
+    std::string d = ADefault;
+    if (AConvertDefault && KvConverter) d = KvConverter->TextToInterface(d).ToString();
+    TDesignType design = LangController ? LangController->DesignType() : dtClient;
+    return LookupText(design, AClassName, AKey, d);
+}
+
+// ---- disabled images of glyph buttons -------------------------------------------
+
+std::unique_ptr<kv::TBitmap> MakeDisabledGlyph(const kv::TBitmap& B) {
+    const int w = B.Width(), h = B.Height();
+    const kv::TColor face = kv::ColorToRGB(kv::clBtnFace);
+    auto result = std::make_unique<kv::TBitmap>(w, h, face);
+    kv::TBitmap& out = *result;
+    out.SetTransparentColor(face);
+    out.SetTransparent(true);
+    if (B.Empty()) return result;
+    const kv::TColor t = kv::ColorToRGB(B.TransparentColor());
+    std::vector<char> ink(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    auto at = [&](int x, int y) -> char& {
+        return ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                   static_cast<std::size_t>(x)];
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            kv::TColor p = B.Pixel(x, y);
+            if (p == t) continue;
+            if (kv::GetRValue(p) + kv::GetGValue(p) + kv::GetBValue(p) < 384) {
+                at(x, y) = 1;
+                continue;
+            }
+            // At the border the pixel itself stands in for the missing neighbour.
+            auto transparent = [&](int nx, int ny) {
+                if (nx < 0 || ny < 0 || nx >= w || ny >= h) return false;
+                return B.Pixel(nx, ny) == t;
+            };
+            if (transparent(x, y - 1) || transparent(x, y + 1) || transparent(x - 1, y) ||
+                transparent(x + 1, y))
+                at(x, y) = 1;
+        }
+    const kv::TColor highlight = kv::ColorToRGB(kv::clBtnHighlight);
+    const kv::TColor shadow = kv::ColorToRGB(kv::clBtnShadow);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (at(x, y)) out.SetPixel(x + 1, y + 1, highlight);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (at(x, y)) out.SetPixel(x, y, shadow);
+    return result;
+}
+
+void AddDisabledGlyph(kv::TBitmap& B) {
+    if (B.Empty()) return;
+    kv::TBitmap original;
+    original.Assign(B);
+    std::unique_ptr<kv::TBitmap> disabled = MakeDisabledGlyph(original);
+    const int w = original.Width(), h = original.Height();
+    B.SetSize(2 * w, h);
+    B.Fill(kv::ColorToRGB(original.TransparentColor()));
+    B.CopyRect(0, 0, original, 0, 0, w, h);
+    B.Draw(w, 0, *disabled);
+}
+
+namespace {
+
+std::vector<std::pair<std::string, TGlyphButtonFinder>>& Finders() {
+    static std::vector<std::pair<std::string, TGlyphButtonFinder>> finders;
+    return finders;
+}
+
+} // namespace
+
+void RegisterGlyphButtonFinder(const std::string& ClassName, TGlyphButtonFinder Finder) {
+    for (auto& [name, finder] : Finders())
+        if (kv::SameText(name, ClassName)) {
+            finder = std::move(Finder);
+            return;
+        }
+    Finders().emplace_back(ClassName, std::move(Finder));
+}
+
+std::vector<kv::TComponent*> GlyphButtonsOf(kv::TComponent& C) {
+    std::vector<kv::TComponent*> buttons;
+    for (const auto& [name, finder] : Finders())
+        if (C.InheritsFrom(name)) {
+            finder(C, buttons);
+            return buttons;
+        }
+    if (auto* combo = dynamic_cast<kv::TKvBtnDBCombo*>(&C))
+        buttons.push_back(combo->Button());
+    else if (dynamic_cast<kv::TSpeedButton*>(&C) || dynamic_cast<kv::TBitBtn*>(&C))
+        buttons.push_back(&C);
+    return buttons;
+}
+
+} // namespace kelm44

@@ -1,0 +1,466 @@
+#include "language/LanguageController.h"
+
+#include "config/VantorellINI.h"
+#include "language/LangPropPath.h"
+#include "platform/rtl/CodePage.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/ClassBuilder.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/InfoPower.h"
+#include "platform/vcl/ListCtrls.h"
+#include "platform/vcl/PropHelpers.h"
+#include "support/AlertLog.h"
+
+#include <vector>
+
+namespace kelm44 {
+namespace {
+
+using kv::xml::Element;
+
+// ---- where the files are and how legacy ones are decoded ---------------------
+
+struct TLanguageLocation {
+    std::string Folder;   // ends with a delimiter, or empty
+    std::string CodePage; // decodes legacy files without a declaration
+};
+
+// The fixed table "936=CHS\r\n950=CHT\r\n437=ENG".
+const char* LanguageName(const std::string& uiCodePage) {
+    if (uiCodePage == "936") return "CHS";
+    if (uiCodePage == "950") return "CHT";
+    if (uiCodePage == "437") return "ENG";
+    return nullptr;
+}
+
+// Legacy English files come from systems whose 8-bit code page is 1252.
+std::string LegacyCodePage(const std::string& uiCodePage) {
+    return uiCodePage == "437" ? "1252" : uiCodePage == "950" ? "950" : "936";
+}
+
+TLanguageLocation LocateLanguage(TDesignType designType) {
+    std::string base, ui;
+    if (designType == dtServer) {
+        TVantorellIniS ini;
+        base = ini.BasePath();
+        ui = ini.UICodePage();
+    } else {
+        TVantorellIniC ini;
+        base = ini.BasePath();
+        ui = ini.UICodePage();
+    }
+    TLanguageLocation loc{"", LegacyCodePage(ui)};
+    const char* name = LanguageName(ui);
+    if (!name) return loc;
+    std::string folder = base + "MultiLanguage" + kv::PathDelim + name + kv::PathDelim;
+    if (kv::DirectoryExists(folder)) loc.Folder = std::move(folder);
+    return loc;
+}
+
+// The encoding label of an XML declaration at the start of the bytes; empty when none.
+std::string DeclaredEncoding(std::string_view bytes) {
+    if (!bytes.starts_with("<?xml")) return {};
+    std::string_view decl = bytes.substr(0, bytes.find("?>"));
+    std::size_t at = decl.find("encoding");
+    if (at == std::string_view::npos) return {};
+    decl.remove_prefix(at + 8);
+    std::size_t q = decl.find_first_of("\"'");
+    if (q == std::string_view::npos) return {};
+    char quote = decl[q];
+    decl.remove_prefix(q + 1);
+    return kv::LowerCase(decl.substr(0, decl.find(quote)));
+}
+
+// The code page of an encoding label; empty for labels we do not decode.
+std::string CodePageOfLabel(const std::string& label) {
+    static const std::pair<const char*, const char*> kLabels[] = {
+        {"gb2312", "936"},  {"gbk", "936"},           {"cp936", "936"},
+        {"x-gbk", "936"},   {"windows-936", "936"},   {"gb18030", "54936"},
+        {"big5", "950"},    {"big5-hkscs", "950"},    {"cp950", "950"},
+        {"x-big5", "950"},  {"windows-1252", "1252"}, {"iso-8859-1", "1252"},
+        {"latin1", "1252"}, {"us-ascii", "1252"},     {"ibm437", "437"},
+        {"cp437", "437"},
+    };
+    for (auto& [name, cp] : kLabels)
+        if (label == name) return cp;
+    return {};
+}
+
+// Calls fn on every element below and including root in document order until fn returns true.
+template <class F> void ForEachElement(const Element& root, F&& fn) {
+    std::vector<Element> stack{root};
+    while (!stack.empty()) {
+        Element e = stack.back();
+        stack.pop_back();
+        if (fn(e)) return;
+        std::vector<Element> children = e.ChildElements();
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+}
+
+std::string UpperTrimmed(std::string_view name) {
+    return kv::UpperCase(kv::Trim(name));
+}
+
+} // namespace
+
+// ---- free functions ------------------------------------------------------------
+
+std::string GetLanguageFolder(TDesignType DesignType) {
+    return LocateLanguage(DesignType).Folder;
+}
+
+bool LoadLanguageText(kv::xml::Document& Doc, std::string_view Bytes,
+                      std::string_view FallbackCodePage) {
+    if (Bytes.starts_with("\xEF\xBB\xBF")) return Doc.LoadXml(Bytes.substr(3));
+    if (Bytes.starts_with("\xFF\xFE")) return Doc.LoadXml(kv::DecodeText(Bytes.substr(2), "1200"));
+    if (Bytes.starts_with("\xFE\xFF")) return Doc.LoadXml(kv::DecodeText(Bytes.substr(2), "1201"));
+    // Parsing checks UTF-8 on the way, so valid files are read once.
+    if (Doc.LoadXml(Bytes)) return true;
+    if (kv::IsValidUtf8(Bytes)) return false; // well encoded, badly formed
+    std::string cp = CodePageOfLabel(DeclaredEncoding(Bytes));
+    if (cp.empty()) cp = FallbackCodePage;
+    std::string text;
+    try {
+        text = kv::DecodeText(Bytes, cp);
+    } catch (const kv::Exception&) {
+        text = kv::DecodeText(Bytes, "936");
+    }
+    return Doc.LoadXml(text);
+}
+
+std::string LookupText(TDesignType DesignType, const std::string& ClassName, const std::string& Key,
+                       const std::string& Default) {
+    try {
+        TLanguageLocation loc = LocateLanguage(DesignType);
+        std::string file = loc.Folder + ClassName + ".Lng";
+        if (!kv::FileExists(file)) return Default;
+        std::optional<std::string> bytes = kv::ReadFileText(file);
+        if (!bytes) return Default;
+        kv::xml::Document doc;
+        if (!LoadLanguageText(doc, *bytes, loc.CodePage) || !doc.DocumentElement()) return Default;
+        // "//Key/@Msg": the Msg attribute of the first element named Key that has one.
+        std::optional<std::string> found;
+        ForEachElement(doc.DocumentElement(), [&](const Element& e) {
+            if (e.Name() != Key || !e.HasAttribute("Msg")) return false;
+            found = e.GetAttribute("Msg");
+            return true;
+        });
+        return found ? *found : Default;
+    } catch (const std::exception&) {
+        return Default;
+    }
+}
+
+// ---- component readers -----------------------------------------------------------
+
+TComponentRead::TComponentRead(kv::TComponent* Component, const kv::xml::Element& Node)
+    : FComponent(Component), FNode(Node) {}
+
+void TComponentRead::SetNode(const kv::xml::Element& Node) {
+    FNode = Node;
+    FAttributes.reset();
+}
+
+const std::vector<kv::xml::Attribute>& TComponentRead::Attributes() {
+    if (!FAttributes) FAttributes = FNode.Attributes();
+    return *FAttributes;
+}
+
+void TComponentRead::Dispatch(const kv::xml::Attribute& Attribute) {
+    if (AttributeHandler)
+        AttributeHandler(*this, Attribute);
+    else
+        ApplyAttribute(Attribute);
+}
+
+void TComponentRead::ApplyAttribute(const kv::xml::Attribute& Attribute) {
+    SetLangProperty(FComponent, Attribute.Name, Attribute.Value);
+}
+
+void TComponentRead::ReadAttribute(const kv::Variant& IndexOrName) {
+    const std::vector<kv::xml::Attribute>& attrs = Attributes();
+    if (IndexOrName.IsText()) {
+        const std::string name = IndexOrName.ToString();
+        for (const kv::xml::Attribute& a : attrs)
+            if (a.Name == name) return Dispatch(a);
+        return;
+    }
+    if (!IndexOrName.IsNumeric()) return;
+    int64_t i = IndexOrName.ToInt64();
+    if (i >= 0 && i < static_cast<int64_t>(attrs.size())) Dispatch(attrs[i]);
+}
+
+void TComponentRead::ReadAttributes() {
+    const std::size_t n = Attributes().size();
+    for (std::size_t i = 0; i < n; ++i)
+        ReadAttribute(kv::Variant(static_cast<int>(i)));
+}
+
+void TCustomComboBoxRead::ReadAttributes() {
+    auto* combo = ObjectAs<kv::TCustomComboBox>(GetComponent());
+    // A combo box of another kind keeps its published ItemIndex.
+    const int64_t index =
+        combo ? combo->ItemIndex() : kv::GetOrdPropByName(GetComponent(), "ItemIndex");
+    if (combo) {
+        // One change of the items for all lines the element sets.
+        struct TUpdate {
+            kv::TStrings* items;
+            ~TUpdate() { items->EndUpdate(); }
+        } update{combo->Items()};
+        combo->Items()->BeginUpdate();
+        TComponentRead::ReadAttributes();
+    } else {
+        TComponentRead::ReadAttributes();
+    }
+    try {
+        if (combo) {
+            if (combo->ItemIndex() != index && index < combo->Items()->Count())
+                combo->SetItemIndex(static_cast<int>(index));
+        } else if (kv::GetOrdPropByName(GetComponent(), "ItemIndex") != index) {
+            kv::SetOrdPropByName(GetComponent(), "ItemIndex", index);
+        }
+    } catch (const std::exception&) {
+        // The new items are fewer than the selected index: nothing to restore.
+    }
+}
+
+std::unique_ptr<TComponentRead> TReaderFactory::CreateReader(kv::TComponent* Component,
+                                                             const kv::xml::Element& Node) const {
+    if (ObjectAs<kv::TwwDBComboBox>(Component))
+        return std::make_unique<TwwDBCustomComboBoxRead>(Component, Node);
+    if (ObjectAs<kv::TCustomComboBox>(Component))
+        return std::make_unique<TCustomComboBoxRead>(Component, Node);
+    return std::make_unique<TComponentRead>(Component, Node);
+}
+
+// ---- the document reader -------------------------------------------------------------
+
+TLangReader::TLangReader(const kv::xml::Document& Document)
+    : FDocument(Document), FDataModuleClass(kv::GetClass("TDataModule")) {
+    Element root = FDocument.DocumentElement();
+    if (!root) return;
+    ForEachElement(root, [this](const Element& e) {
+        FElements.try_emplace(e.Name(), e);
+        return false;
+    });
+}
+
+void TLangReader::SetExcludeControls(const kv::TStrings* List) {
+    FExcludeControls.clear();
+    if (!List) return;
+    for (int i = 0; i < List->Count(); ++i)
+        FExcludeControls.insert(UpperTrimmed(List->Get(i)));
+}
+
+bool TLangReader::IsExcluded(std::string_view Name) const {
+    return !FExcludeControls.empty() && FExcludeControls.count(UpperTrimmed(Name)) != 0;
+}
+
+kv::xml::Element TLangReader::FindElement(std::string_view Name) const {
+    auto it = FElements.find(std::string(Name));
+    return it == FElements.end() ? Element() : it->second;
+}
+
+void TLangReader::ApplyElement(kv::TComponent* Component, const kv::xml::Element& Node) {
+    DoBeforeLoadComponent(Component, Node);
+    FFactory.CreateReader(Component, Node)->ReadAttributes();
+    DoAfterLoadComponent(Component, Node);
+}
+
+void TLangReader::ApplyTo(kv::TComponent* Component) {
+    if (!Component) return;
+    Element root = FDocument.DocumentElement();
+    if (root && (ObjectAs<kv::TCustomForm>(Component) ||
+                 (FDataModuleClass && Component->InheritsFrom(*FDataModuleClass))))
+        ApplyElement(Component, root);
+    const std::string& name = Component->Name();
+    if (!name.empty() && !IsExcluded(name))
+        if (Element e = FindElement(name)) ApplyElement(Component, e);
+    // By index: a handler may add or remove components while we walk.
+    for (int i = 0; i < Component->ComponentCount(); ++i)
+        ApplyTo(Component->Components(i));
+}
+
+void TLangReader::DoAfterLoadComponent(kv::TComponent* Component, const kv::xml::Element& Node) {
+    AfterLoadComponent(Component, Node);
+}
+
+void TLangReader::DoBeforeLoadComponent(kv::TComponent* Component, const kv::xml::Element& Node) {
+    BeforeLoadComponent(Component, Node);
+}
+
+// ---- TLanguageController -----------------------------------------------------------------
+
+TLanguageController::TLanguageController(kv::TComponent* AOwner)
+    : kv::TComponent(AOwner), FExcludeControls(std::make_unique<kv::TStringList>()),
+      FLangText(std::make_unique<kv::TStringList>()) {
+    FExcludeControls->OnChange = [this](kv::TObject*) {
+        if (FReader) FReader->SetExcludeControls(FExcludeControls.get());
+    };
+    FLangText->OnChange = [this](kv::TObject* Sender) { LangTextChanged(Sender); };
+}
+
+TLanguageController::~TLanguageController() {
+    // No events while the owner is half destroyed.
+    FReader.reset();
+    FDocument.reset();
+}
+
+void TLanguageController::SetFileName(const std::string& Name) {
+    if (Name == FFileName) return;
+    FFileName = Name;
+    FLangText->Clear();
+    SetActive(false);
+}
+
+void TLanguageController::SetExcludeControls(const kv::TStrings* List) {
+    if (List)
+        FExcludeControls->Assign(List);
+    else
+        FExcludeControls->Clear();
+    if (FReader) FReader->SetExcludeControls(FExcludeControls.get());
+}
+
+void TLanguageController::LangTextChanged(kv::TObject*) {
+    if (IsLoading()) return;
+    if (!FLangText->Text().empty()) FFileName.clear();
+    SetActive(false);
+}
+
+void TLanguageController::SetActive(bool Value) {
+    if (IsLoading()) {
+        FStreamedActive = Value;
+        return;
+    }
+    if (Value == Active()) return;
+    if (Value)
+        Open();
+    else
+        Close();
+}
+
+void TLanguageController::Open() {
+    DoBeforeOpen();
+    FReader.reset();
+    FDocument.reset();
+    auto doc = std::make_unique<kv::xml::Document>();
+    const std::string text = FLangText->Text();
+    bool parsed;
+    if (!text.empty()) {
+        parsed = doc->LoadXml(text);
+    } else {
+        if (FFileName.empty()) throw LanguageControllerError("Cannot Find File " + FFileName + "!");
+        std::optional<std::string> bytes = kv::ReadFileText(FFileName);
+        if (!bytes) throw LanguageControllerError("Cannot Find File " + FFileName + "!");
+        parsed = LoadLanguageText(*doc, *bytes, FFileCodePage);
+    }
+    if (!parsed) throw LanguageControllerError(doc->ParseError().Message());
+    if (!doc->DocumentElement()) throw LanguageControllerError("The document has no root element");
+    auto reader = std::make_unique<TLangReader>(*doc);
+    reader->SetExcludeControls(FExcludeControls.get());
+    reader->BeforeLoadComponent = [this](kv::TComponent* c, const kv::xml::Element& n) {
+        DoBeforeLoadComponent(c, n);
+    };
+    reader->AfterLoadComponent = [this](kv::TComponent* c, const kv::xml::Element& n) {
+        DoAfterLoadComponent(c, n);
+    };
+    FDocument = std::move(doc);
+    FReader = std::move(reader);
+    DoAfterOpen();
+}
+
+void TLanguageController::Close() {
+    DoBeforeClose();
+    FReader.reset();
+    FDocument.reset();
+    DoAfterClose();
+}
+
+void TLanguageController::ApplyTo(kv::TComponent* Component) {
+    if (!FReader || !FDocument || !FDocument->DocumentElement())
+        throw LanguageControllerError("No active LanguageController!");
+    FReader->ApplyTo(Component);
+}
+
+void TLanguageController::Loaded() {
+    kv::TComponent::Loaded();
+    // The flag is still set while Loaded runs.
+    SetComponentStateFlag(kv::csLoading, false);
+    if (FStreamedActive) SetActive(true);
+}
+
+void TLanguageController::DoAfterClose() {
+    AfterClose(this);
+}
+void TLanguageController::DoAfterOpen() {
+    AfterOpen(this);
+}
+void TLanguageController::DoBeforeClose() {
+    BeforeClose(this);
+}
+void TLanguageController::DoBeforeOpen() {
+    BeforeOpen(this);
+}
+void TLanguageController::DoAfterLoadComponent(kv::TComponent* Component,
+                                               const kv::xml::Element& Node) {
+    AfterLoadComponent(Component, Node);
+}
+void TLanguageController::DoBeforeLoadComponent(kv::TComponent* Component,
+                                                const kv::xml::Element& Node) {
+    BeforeLoadComponent(Component, Node);
+}
+
+// ---- TKvLangController -------------------------------------------------------------------
+
+TKvLangController::TKvLangController(kv::TComponent* AOwner) : TLanguageController(AOwner) {}
+
+void TKvLangController::SetDesignType(TDesignType Value) {
+    if (Value == FDesignType) return;
+    FDesignType = Value;
+    FLocation.reset();
+}
+
+void TKvLangController::SetLangPackageName(const std::string& Name) {
+    if (Name == FLangPackageName) return;
+    FLangPackageName = Name;
+    if (!FLocation) {
+        TLanguageLocation loc = LocateLanguage(FDesignType);
+        FLocation.emplace(std::move(loc.Folder), std::move(loc.CodePage));
+    }
+    SetFileCodePage(FLocation->second);
+    SetFileName(FLocation->first + Name + ".Lng");
+}
+
+bool TKvLangController::ApplyPackage(const std::string& Name, kv::TComponent* Component) {
+    SetLangPackageName(Name);
+    if (!kv::FileExists(FileName())) return false;
+    try {
+        SetActive(true);
+    } catch (const LanguageControllerError& e) {
+        WriteAlertLog("LanguageController", FileName() + ": " + e.Message(), "M");
+        return false;
+    }
+    ApplyTo(Component);
+    return true;
+}
+
+KV_IMPLEMENT_CLASS(TLanguageController, {})
+
+KV_IMPLEMENT_CLASS(TKvLangController, {
+    r.Bool("Active", &TKvLangController::Active, &TKvLangController::SetActive);
+    r.Event("AfterClose", &TKvLangController::AfterClose);
+    r.Event("AfterOpen", &TKvLangController::AfterOpen);
+    r.Event("BeforeClose", &TKvLangController::BeforeClose);
+    r.Event("BeforeOpen", &TKvLangController::BeforeOpen);
+    r.Event("AfterLoadComponent", &TKvLangController::AfterLoadComponent);
+    r.Event("BeforeLoadComponent", &TKvLangController::BeforeLoadComponent);
+    r.Class("ExcludeControls", &TKvLangController::ExcludeControls,
+            &TKvLangController::SetExcludeControls);
+    r.String("LangPackageName", &TKvLangController::LangPackageName,
+             &TKvLangController::SetLangPackageName);
+    r.Enum("DesignType", &TKvLangController::DesignType, &TKvLangController::SetDesignType);
+})
+
+} // namespace kelm44
