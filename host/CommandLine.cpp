@@ -26,7 +26,7 @@ bool ToSeconds(const std::string& s, double& v) {
 
 std::string UsageText() {
     return "usage: vantorell [options]\n"
-           "Runs a module's form headless in the installation the registry names\n"
+           "Runs a module's form, headless or in a window, in the installation the registry names\n"
            "(KV_REGISTRY) and prints its notifications, its message boxes and its outcome.\n"
            "  --module FILE         the module library (default: KELM44C.so of the build)\n"
            "  --user CODE           user code (default: the installation's default user)\n"
@@ -43,7 +43,10 @@ std::string UsageText() {
            "                        Cancel ...), or the next lookup=cancel|first|all|N,\n"
            "                        phrase=TEXT|cancel, date=YYYYMMDD|cancel (repeatable)\n"
            "  --timeout SECONDS     how long to wait for the form to close (default 10)\n"
-           "  --headless            run without windows (the default and, for now, the only mode)\n"
+           "  --headless            run without windows (the default)\n"
+           "  --gui                 show the form in a window (a display, Xvfb, or\n"
+           "                        QT_QPA_PLATFORM=offscreen) and wait until it is closed;\n"
+           "                        message boxes and the host's windows wait for the person\n"
            "  --help                show this text\n"
            "Exit code: 0 the form ran (its outcome is printed), 1 the run could not go on\n"
            "(module, installation or database missing or unusable, the form refused to\n"
@@ -53,7 +56,7 @@ std::string UsageText() {
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     TParsedCommandLine r;
     THostOptions& o = r.Options;
-    bool moduleSet = false, hostValueSet = false, timeoutSet = false;
+    bool moduleSet = false, hostValueSet = false, timeoutSet = false, headless = false;
     auto fail = [&](std::string e) {
         r.Error = std::move(e);
         return r;
@@ -77,6 +80,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (a == "--help" || a == "-h") {
             o.Help = true;
         } else if (a == "--headless") {
+            headless = true;
         } else if (a == "--module") {
             if (moduleSet) return fail("--module is given twice");
             if (!value(o.Module) || o.Module.empty()) return fail("--module needs a file");
@@ -116,13 +120,14 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (timeoutSet) return fail("--timeout is given twice");
             if (!value(v) || !ToSeconds(v, o.TimeoutSeconds))
                 return fail("--timeout needs seconds, from 0 to 86400");
-            timeoutSet = true;
+            timeoutSet = o.TimeoutGiven = true;
         } else if (a == "--gui") {
-            return fail("--gui: the graphical mode is not built yet; vantorell runs headless");
+            o.Gui = true;
         } else {
             return fail("unknown argument " + a);
         }
     }
+    if (headless && o.Gui) return fail("--gui and --headless exclude each other");
     if (hostValueSet && o.NoHostValue)
         return fail("--host-value and --no-host-value exclude each other");
     if (!o.CommandMode && (!o.Values.empty() || o.Exec))

@@ -17,6 +17,8 @@ struct THostOptions {
     bool Exec = false;                // ExecCommand kind 5 instead of ApplyCommand
     std::vector<std::string> Answers; // "kind=answer", in order
     double TimeoutSeconds = 10;
+    bool TimeoutGiven = false; // --timeout was given (a window otherwise waits for the person)
+    bool Gui = false;          // real windows through the Qt widgetset
     bool Help = false;
 };
 

@@ -62,10 +62,32 @@ public:
     }
 };
 
+// The widgetset's event loop runs the module's messages; the person answers
+// every dialog in its window.
+class TWindowed final : public THostWindowing {
+public:
+    explicit TWindowed(std::string name) : name_(std::move(name)) {}
+    const char* Name() const override { return name_.c_str(); }
+    void SetDialogAnswerer(TDialogAnswerer) override {}
+    void ProcessMessages() override { kv::host::ProcessMessages(); }
+    void Idle(std::chrono::milliseconds wait) override {
+        kv::host::RunEvents(static_cast<int>(wait.count()));
+    }
+
+private:
+    std::string name_;
+};
+
 } // namespace
 
 std::unique_ptr<THostWindowing> CreateHeadlessWindowing() {
     return std::make_unique<THeadless>();
+}
+
+std::unique_ptr<THostWindowing> CreateWindowedWindowing(const std::string& widgetset,
+                                                        std::string& error) {
+    if (!kv::host::UseWidgetset(widgetset, error)) return nullptr;
+    return std::make_unique<TWindowed>(kv::host::WidgetsetName());
 }
 
 } // namespace vantorell

@@ -1,5 +1,5 @@
-// The seam between the host's run and the windows the module shows: the
-// headless windowing here, the graphical one later behind the same face.
+// The seam between the host's run and the windows the module shows: headless,
+// or real windows through a widgetset plugin, behind the same face.
 #pragma once
 #include <chrono>
 #include <functional>
@@ -38,5 +38,10 @@ public:
 };
 
 std::unique_ptr<THostWindowing> CreateHeadlessWindowing();
+// Real windows through the widgetset plugin of that name ("qt"): dialogs wait
+// for the person, so answerers are not used. nullptr, with the reason in
+// error, when the widgetset cannot start (no display, no plugin).
+std::unique_ptr<THostWindowing> CreateWindowedWindowing(const std::string& widgetset,
+                                                        std::string& error);
 
 } // namespace vantorell

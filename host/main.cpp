@@ -1,6 +1,6 @@
 // vantorell: the host. It signs on in the installation the registry names,
 // serves the module its work-center object from the ERP database and runs
-// one module form headless, printing what happens.
+// one module form, headless or in a window (--gui), printing what happens.
 #include <iostream>
 #include <memory>
 #include <string>
@@ -40,6 +40,19 @@ kv::Variant HostContext(const THostOptions& o, const std::string& user, const st
 }
 
 int Run(const THostOptions& o, const std::shared_ptr<kvhost::TAnswerScript>& answers) {
+    // Windows first: without a display there is no point in signing on.
+    std::unique_ptr<THostWindowing> ui;
+    if (o.Gui) {
+        std::string why;
+        ui = CreateWindowedWindowing("qt", why);
+        if (!ui) {
+            std::cerr << "vantorell: --gui: " << why << std::endl;
+            return ExitFailed;
+        }
+        Print("windows  " + std::string(ui->Name()));
+    } else {
+        ui = CreateHeadlessWindowing();
+    }
     kvhost::THostConfig config = kvhost::LoadHostConfig();
     kvhost::THostSetup setup{config.ConnectString, o.CodePage.value_or(config.UICodePage),
                              config.MasterFolder, answers, Print};
@@ -59,7 +72,8 @@ int Run(const THostOptions& o, const std::shared_ptr<kvhost::TAnswerScript>& ans
     if (o.CommandMode) run.Command = HostCommand(*o.CommandMode, o.Values);
     run.Exec = o.Exec;
     run.TimeLimit = std::chrono::milliseconds(static_cast<long>(o.TimeoutSeconds * 1000));
-    std::unique_ptr<THostWindowing> ui = CreateHeadlessWindowing();
+    // A window stays until the person closes it, unless a time limit was asked for.
+    if (o.Gui && !o.TimeoutGiven) run.TimeLimit = std::chrono::hours(24 * 365);
     int code = RunModule(run, *ui, *answers, Print);
     kv::UnregisterOleFactory(kvhost::WorkCenterProgId);
     return code;

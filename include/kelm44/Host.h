@@ -80,6 +80,18 @@ void ProcessMessages();
 // The number of messages waiting.
 std::size_t QueuedMessages();
 
+// Real windows: loads the widgetset plugin of that name ("qt") and makes it
+// the active one, so that forms shown from now on are desktop windows and
+// modal dialogs wait for the person. False, with the reason in error (no
+// display, no plugin), when it cannot start; the forms then stay headless.
+bool UseWidgetset(const std::string& name, std::string& error);
+// "headless", or the name of the widgetset in use.
+std::string WidgetsetName();
+// Runs the widgetset's event loop, the queued messages inside it, until
+// something happened or waitMs passed. Headless: handles the queued messages
+// and sleeps up to waitMs when there were none.
+void RunEvents(int waitMs);
+
 // Modal results: what an answerer returns, and ShowModal's result.
 constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
               mrNo = 7;

@@ -46,6 +46,11 @@ TEST(CommandLine, ReadsTheOptions) {
     EXPECT_FALSE(d.User || d.CommandMode);
     EXPECT_DOUBLE_EQ(d.TimeoutSeconds, 10);
     EXPECT_TRUE(ParseCommandLine({"--help"}).Options.Help);
+    EXPECT_FALSE(d.Gui || d.TimeoutGiven);
+    THostOptions g = ParseCommandLine({"--gui"}).Options;
+    EXPECT_TRUE(g.Gui);
+    EXPECT_FALSE(g.TimeoutGiven);
+    EXPECT_TRUE(o.TimeoutGiven);
 }
 
 TEST(CommandLine, RefusesBadArguments) {
@@ -68,7 +73,7 @@ TEST(CommandLine, RefusesBadArguments) {
         {"--timeout 1e9", "seconds"},
         {"--timeout nan", "seconds"},
         {"--host-value a --no-host-value", "exclude each other"},
-        {"--gui", "headless"},
+        {"--gui --headless", "exclude each other"},
         {"--verbose", "unknown argument --verbose"},
         {"KELM44C.so", "unknown argument KELM44C.so"},
     };

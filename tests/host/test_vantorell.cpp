@@ -167,7 +167,7 @@ TEST(Vantorell, NamesAMissingOrDamagedInstallation) {
 TEST(Vantorell, AnswersBadArgumentsWithItsUsage) {
     const std::vector<std::string> bad[] = {
         {"--command"},    {"--timeout", "x"},     {"--answer", "confirmation=Maybe"},
-        {"--frobnicate"}, {"--answer", "lookup"}, {"--gui"}};
+        {"--frobnicate"}, {"--answer", "lookup"}, {"--gui", "--headless"}};
     for (const auto& args : bad) {
         TRunOutput r = RunHost(args);
         EXPECT_EQ(r.Code, 2) << args[0] << "\n" << r.Text;

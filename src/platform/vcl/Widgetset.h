@@ -67,8 +67,9 @@ public:
     // widgetset has no loop of its own (the headless answer is used then).
     virtual bool RunModal(TCustomForm& form) { return false; }
     // Runs the widgetset's event loop until done() holds (checked after every
-    // batch of events); false when the widgetset has no loop of its own.
-    virtual bool RunUntil(const std::function<bool()>& done) { return false; }
+    // batch of events) or, with timeoutMs >= 0, that many milliseconds passed;
+    // false when the widgetset has no loop of its own.
+    virtual bool RunUntil(const std::function<bool()>& done, int timeoutMs = -1) { return false; }
     // A message was queued: a widgetset with its own loop wakes it so that the
     // queue is handled there.
     virtual void MessagePosted() {}

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QToolTip>
 #include <cstdio>
 #include <cstdlib>
@@ -138,9 +139,15 @@ bool QtWidgetset::RunModal(TCustomForm& form) {
     return true;
 }
 
-bool QtWidgetset::RunUntil(const std::function<bool()>& done) {
+bool QtWidgetset::RunUntil(const std::function<bool()>& done, int timeoutMs) {
     Guarded([] { Application->ProcessMessages(); });
-    while (!done())
+    // A timer wakes the wait for events when the time is up.
+    bool expired = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&expired] { expired = true; });
+    if (timeoutMs >= 0) timer.start(timeoutMs);
+    while (!expired && !done())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return true;
 }

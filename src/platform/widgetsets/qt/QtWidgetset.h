@@ -14,7 +14,7 @@ public:
     QtWidgetset();
     std::string Name() const override { return "qt"; }
     bool RunModal(TCustomForm& form) override;
-    bool RunUntil(const std::function<bool()>& done) override;
+    bool RunUntil(const std::function<bool()>& done, int timeoutMs = -1) override;
     void MessagePosted() override;
     void RepaintWindow(HWND handle) override;
     void ScreenCursorChanged(TCursor cursor) override;
