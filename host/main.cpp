@@ -54,8 +54,12 @@ int Run(const THostOptions& o, const std::shared_ptr<kvhost::TAnswerScript>& ans
         ui = CreateHeadlessWindowing();
     }
     kvhost::THostConfig config = kvhost::LoadHostConfig();
-    kvhost::THostSetup setup{config.ConnectString, o.CodePage.value_or(config.UICodePage),
-                             config.MasterFolder, answers, Print};
+    kvhost::THostSetup setup{config.ConnectString,
+                             o.CodePage.value_or(config.UICodePage),
+                             config.MasterFolder,
+                             answers,
+                             Print,
+                             o.Gui};
     auto manager = std::make_shared<kvhost::TWorkCenter>(std::move(setup));
     const std::string user = o.User.value_or(manager->DefaultUser());
     const std::string company = o.Company.value_or(manager->DefaultCompany());

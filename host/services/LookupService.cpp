@@ -2,6 +2,7 @@
 
 #include "host/services/AnswerScript.h"
 #include "host/services/ErpDatabase.h"
+#include "host/services/HostDialogs.h"
 #include "host/services/LookupTable.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -21,6 +22,13 @@ std::string ParamsText(const std::vector<std::string>& p) {
     for (size_t i = 0; i < p.size(); ++i)
         s += (i ? ", " : "") + p[i];
     return s + "]";
+}
+
+// The column captions of a lookup window's rows.
+std::vector<std::string> LookupColumns(const TLookupDef& def) {
+    if (kv::SameText(def.Table, "PURTC")) return {"单别", "单号"};
+    if (kv::SameText(def.Table, "KVTMA")) return {"代号", "姓名", "手机", "邮件"};
+    return {};
 }
 
 } // namespace
@@ -71,6 +79,19 @@ kv::Variant TLookupService::F2GetData(const kv::Variant& request) {
         if (auto c = Context().Answers->NextLookup()) choice = *c, scripted = true;
 
     std::vector<kv::Variant> chosen;
+    if (Context().Windows && !scripted) {
+        // The person chooses in the lookup window.
+        auto picked = PickRows(std::string(def.Table) + " " + std::string(def.Kind),
+                               LookupColumns(def), rows, multiple);
+        for (size_t i : picked.value_or(std::vector<size_t>{}))
+            chosen.push_back(kv::VarArrayOf(rows[i]));
+        Context().Print("lookup   " + std::string(def.Table) + " " + std::string(def.Kind) + " " +
+                        ParamsText(p) + (multiple ? " multiple" : " single") + ": " +
+                        std::to_string(rows.size()) + " rows, answered " +
+                        std::to_string(chosen.size()) + " (window)");
+        if (chosen.empty()) return {};
+        return kv::VarArrayOf(std::move(chosen));
+    }
     switch (choice.What) {
     case TAnswerScript::TLookupChoice::Cancel:
         break;
@@ -99,14 +120,24 @@ kv::Variant TLookupService::GetPhrase(const std::string& user) {
     bool scripted = false;
     if (Context().Answers)
         if (auto a = Context().Answers->NextPhrase()) phrase = *a, scripted = true;
-    if (!scripted) {
+    const char* how = scripted ? " (script)" : " (default)";
+    if (!scripted && Context().Windows) {
+        std::vector<std::string> phrases;
+        for (const auto& row :
+             Db().Select("SELECT PH003 FROM ADMPH WHERE PH001 = :P1 OR PH001 = '' "
+                         "ORDER BY CASE WHEN PH001 = '' THEN 1 ELSE 0 END, PH002",
+                         {kv::Variant(user)}))
+            phrases.push_back(row.empty() ? std::string() : kv::VarToStr(row[0]));
+        phrase = PickPhrase(phrases).value_or("");
+        how = " (window)";
+    } else if (!scripted) {
         // The user's own phrases come first, then those for everyone.
         kv::Variant v = Db().Value("SELECT PH003 FROM ADMPH WHERE PH001 = :P1 OR PH001 = '' "
                                    "ORDER BY CASE WHEN PH001 = '' THEN 1 ELSE 0 END, PH002",
                                    {kv::Variant(user)});
         phrase = kv::VarToStr(v);
     }
-    Context().Print("phrase   \"" + phrase + "\"" + (scripted ? " (script)" : " (default)"));
+    Context().Print("phrase   \"" + phrase + "\"" + how);
     return kv::Variant(phrase);
 }
 
@@ -123,8 +154,16 @@ kv::Variant TLookupService::ShowInputDay(const kv::Variant& request) {
     bool scripted = false;
     if (Context().Answers)
         if (auto a = Context().Answers->NextDate()) date = *a, scripted = true;
-    if (!scripted && !IsStorageDate(date)) date = kv::FormatDateTime("yyyymmdd", kv::Date());
-    Context().Print("date     \"" + date + "\"" + (scripted ? " (script)" : " (default)"));
+    const char* how = scripted ? " (script)" : " (default)";
+    if (!scripted && Context().Windows) {
+        const kv::Variant& flag = r[low].Target();
+        bool roc = !flag.IsEmpty() && !flag.IsNull() && !flag.IsArray() && flag.ToBool();
+        date = PickDate(date, roc).value_or("");
+        how = " (window)";
+    } else if (!scripted && !IsStorageDate(date)) {
+        date = kv::FormatDateTime("yyyymmdd", kv::Date());
+    }
+    Context().Print("date     \"" + date + "\"" + how);
     return kv::Variant(date);
 }
 

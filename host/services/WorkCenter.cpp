@@ -19,6 +19,7 @@ std::shared_ptr<TServiceContext> MakeContext(THostSetup s) {
     c->CodePage = std::move(s.CodePage);
     c->MasterFolder = std::move(s.MasterFolder);
     c->Answers = std::move(s.Answers);
+    c->Windows = s.Windows;
     c->Log = std::move(s.Log);
     return c;
 }

@@ -32,6 +32,7 @@ struct THostSetup {
     std::string MasterFolder;     // the server's master copies of libraries
     std::shared_ptr<TAnswerScript> Answers;
     THostLog Log;
+    bool Windows = false; // lookups, dates and phrases are asked in windows (--gui)
 };
 
 struct THelpRequest {
