@@ -5,7 +5,6 @@
 #include "platform/vcl/WidgetsetLoader.h"
 #include <QCoreApplication>
 #include <QEvent>
-#include <QLabel>
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
@@ -76,11 +75,12 @@ int main() {
     QWidget* window = WidgetOf(d.form);
     for (QWidget* w : window->findChildren<QWidget*>())
         w->installEventFilter(&moves);
-    auto* label = static_cast<QLabel*>(WidgetOf(d.lblFrom));
+    // An edit's text: its widget shows it, nothing else moves.
+    QWidget* edit = WidgetOf(d.edFrom);
     int n = 0;
     double ns = bench::median_ns(2000, [&] {
-        d.lblFrom->SetCaption(++n % 2 ? "起始单号" : "结束单号");
-        bench::keep(label->text());
+        d.edFrom->SetText(++n % 2 ? "PO-0001" : "PO-0002");
+        bench::keep(edit->property("text"));
     });
     QCoreApplication::processEvents();
     bench::report("qt_property_change_median", ns / 1000.0, "us");

@@ -68,7 +68,8 @@ TEST_F(QtListView, TheFourViewStylesShowTheItemsWithTheirImages) {
             ASSERT_EQ(list->count(), 4);
             EXPECT_EQ(list->item(2)->text().toStdString(), "U2");
             EXPECT_FALSE(list->item(2)->icon().isNull());
-            EXPECT_EQ(list->viewMode(), c.style == vsIcon ? QListView::IconMode : QListView::ListMode);
+            EXPECT_EQ(list->viewMode(),
+                      c.style == vsIcon ? QListView::IconMode : QListView::ListMode);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <map>
 
 using namespace kv;
 using kvtest::WidgetOf;
@@ -152,21 +153,32 @@ TEST_F(QtPeers, APropertyChangeReachesOnlyItsWidget) {
     std::unique_ptr<TForm, TFreeDeleter> keep(d.form);
     d.form->Show();
     kvtest::Pump(20);
+    // Widgets moved or resized, by control.
     struct Counter : QObject {
-        int layouts = 0; // widgets moved or resized
-        bool eventFilter(QObject*, QEvent* e) override {
-            if (e->type() == QEvent::Resize || e->type() == QEvent::Move) ++layouts;
+        std::map<QObject*, int> moved;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Resize || e->type() == QEvent::Move) ++moved[o];
             return false;
         }
     } counter;
-    QWidget* window = WidgetOf(d.form);
-    window->installEventFilter(&counter);
-    for (QWidget* w : window->findChildren<QWidget*>())
-        w->installEventFilter(&counter);
-    d.lblFrom->SetCaption("改过的标签");
+    std::map<const TControl*, QRect> before;
+    std::vector<const TControl*> all;
+    for (TComponent* c : d.form->ComponentList())
+        if (auto* ctl = dynamic_cast<TControl*>(c); ctl && WidgetOf(ctl)) {
+            all.push_back(ctl);
+            before[ctl] = QRect(ctl->Left(), ctl->Top(), ctl->Width(), ctl->Height());
+            WidgetOf(ctl)->installEventFilter(&counter);
+        }
+    d.lblFrom->SetCaption("改过的标签"); // the label sizes itself to its caption
     d.edFrom->SetText("PO-0002");
     d.chkNotify->SetChecked(true);
     kvtest::Pump(20);
-    EXPECT_EQ(counter.layouts, 0);
     EXPECT_EQ(qobject_cast<QLabel*>(WidgetOf(d.lblFrom))->text().toStdString(), "改过的标签");
+    // Only what the model itself moved moved: nothing was laid out again.
+    for (const TControl* c : all) {
+        QRect now(c->Left(), c->Top(), c->Width(), c->Height());
+        EXPECT_EQ(WidgetOf(c)->geometry(), now) << c->Name();
+        if (now == before[c]) EXPECT_EQ(counter.moved[WidgetOf(c)], 0) << c->Name();
+    }
+    EXPECT_GT(all.size(), 15u);
 }
