@@ -1,4 +1,5 @@
 #include "QtSupport.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/WidgetsetLoader.h"
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <QHash>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QTimer>
 #include <cstdlib>
 #include <filesystem>
 
@@ -78,9 +80,22 @@ void QtFixture::SetUp() {
     kv::TWidgetset* ws = QtWidgetset();
     ASSERT_NE(ws, nullptr);
     kv::SetWidgetset(ws);
+    auto* timer = new QTimer;
+    watchdog_ = timer;
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (kv::Application->ModalLevel() == 0) return;
+        kv::TCustomForm* f = kv::Screen->ActiveForm();
+        std::string what = f ? f->ClassName() : "?";
+        if (auto* m = dynamic_cast<kv::TMessageForm*>(f)) what += " \"" + m->MessageText() + "\"";
+        ADD_FAILURE() << "a modal window was left unanswered: " << what;
+        if (f) f->SetModalResult(kv::mrCancel);
+    });
+    timer->start(5000);
 }
 
 void QtFixture::TearDown() {
+    delete watchdog_;
+    watchdog_ = nullptr;
     Pump();
     kv::Application->ProcessMessages();
     kv::SetWidgetset(nullptr);

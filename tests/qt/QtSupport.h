@@ -22,10 +22,15 @@ double InkShare(const QImage& image);
 QStringList FacesUsed(const QFont& font, const QString& text);
 
 // Installs the Qt widgetset for each test and puts the headless one back after.
+// A modal window nobody answers within a few seconds fails the test and is
+// cancelled, so that a test never waits for a person.
 class QtFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+private:
+    QObject* watchdog_ = nullptr;
 };
 
 } // namespace kvtest
