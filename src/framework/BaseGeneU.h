@@ -173,6 +173,7 @@ private:
 // ---- units that plug into the generic form ------------------------------------------
 
 class TfrmBaseGene;
+class TSelectPanel;
 
 // Condition capture, saved schemes, date checks and required fields are units
 // of their own. The generic form calls them through these entries, which their
@@ -207,17 +208,9 @@ struct TGeneExtensions {
 };
 TGeneExtensions& GeneExtensions();
 
-// What the form needs of a selection panel; its unit fills it.
-struct TSelectPanelAccess {
-    // The panel shows its two range edits (range style, or user choice with the range chosen).
-    std::function<bool(kv::TWinControl& APanel)> IsRangeMode;
-    std::function<kv::TWinControl*(kv::TWinControl&APanel)> BeginEdit, EndEdit, ListView;
-};
-TSelectPanelAccess& SelectPanelAccess();
-// True for a control of the selection panel class (by class name, so that
-// the form needs no link to its unit).
-bool IsSelectPanel(const kv::TComponent* C);
 // The selection panel whose begin or end edit C is; nullptr otherwise.
-kv::TWinControl* RangeEditPanel(const kv::TControl* C);
+TSelectPanel* RangeEditPanel(const kv::TControl* C);
+// The selection panel C lies in (C itself included); nullptr otherwise.
+TSelectPanel* EnclosingSelectPanel(kv::TControl* C);
 
 } // namespace kelm44
