@@ -213,7 +213,9 @@ void AddDisabledGlyph(kv::TBitmap& B) {
 }
 
 std::vector<kv::TComponent*> GlyphButtonsOf(kv::TComponent& C) {
+#ifndef KV_REDUCED
     if (auto* edit = dynamic_cast<TKvBtnDBEdit*>(&C)) return {edit->Button()};
+#endif
     if (auto* combo = dynamic_cast<kv::TKvBtnDBCombo*>(&C)) return {combo->Button()};
     if (dynamic_cast<kv::TSpeedButton*>(&C) || dynamic_cast<kv::TBitBtn*>(&C)) return {&C};
     if (auto* panel = dynamic_cast<TSelectPanel*>(&C))
