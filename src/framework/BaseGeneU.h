@@ -177,8 +177,11 @@ class TSelectPanel;
 
 // Condition capture, saved schemes, date checks and required fields are units
 // of their own. The generic form calls them through these entries, which their
-// units fill when they are linked in; the form's operations say what happens
-// while an entry is empty.
+// units fill when they are linked in. While an entry is empty the form does
+// without: no colours kept, no field hooked or checked, no scheme saved,
+// restored or listed (false), F2 on the print date changes nothing, and a
+// print date that is filled in cannot be converted, so the job is refused
+// with "E;000030".
 struct TGeneExtensions {
     // Required fields: remember every control's colour before tinting.
     std::function<void(TfrmBaseGene&)> RecordInitialColours;
@@ -190,9 +193,7 @@ struct TGeneExtensions {
     std::function<void(TfrmBaseGene&, kv::TObject* Sender, bool AEnter)> DateFieldCheck;
     std::function<std::string(TfrmBaseGene&, const std::string& AText)> DisplayToDate;
     std::function<std::string(TfrmBaseGene&, const std::string& AText, bool ADateMode)> PickDate;
-    // Condition capture: the host's control-value list check.
-    std::function<bool(TfrmBaseGene&, const kv::Variant& AData, std::string& AError)>
-        CheckControlValues;
+    // Condition capture: scheme values saved and put back.
     std::function<bool(TfrmBaseGene&, const std::string& AKeys, const std::string& AName,
                        bool AIsDefault)>
         SaveScheme;
