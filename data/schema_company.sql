@@ -273,3 +273,15 @@ CREATE TABLE ADMJB (
     JB005 TEXT,                       -- value as text
     PRIMARY KEY (JB001, JB002)
 );
+
+-- Stock phrases the host's phrase window offers, per user (PH001 empty: for
+-- everyone), in PH002 order.
+CREATE TABLE ADMPH (
+    PH001 VARCHAR(20) NOT NULL DEFAULT '', -- user code, empty for all users
+    PH002 INTEGER NOT NULL,           -- position
+    PH003 VARCHAR(200) NOT NULL,      -- phrase
+    CREATOR VARCHAR(20) NOT NULL DEFAULT '',
+    CREATE_DATE VARCHAR(17) NOT NULL DEFAULT '',
+    FLAG INTEGER NOT NULL DEFAULT 1,
+    PRIMARY KEY (PH001, PH002)
+);

@@ -68,3 +68,16 @@ CREATE TABLE TMCMD (
     PRIMARY KEY (MD001, MD002, MD003)
 );
 CREATE INDEX TMCMD_EVENT ON TMCMD (MD004);
+
+-- Settings of the host's work-center object, one value per key:
+-- VersionType and ProductID (what Manager answers), DefaultUser (who signs
+-- on when the host is not told).
+CREATE TABLE TMPRM (
+    PM001 VARCHAR(40) NOT NULL,       -- key
+    PM002 VARCHAR(200) NOT NULL DEFAULT '', -- value
+    PM003 VARCHAR(80) NOT NULL DEFAULT '',  -- description
+    CREATOR VARCHAR(20) NOT NULL DEFAULT '',
+    CREATE_DATE VARCHAR(17) NOT NULL DEFAULT '',
+    FLAG INTEGER NOT NULL DEFAULT 1,
+    PRIMARY KEY (PM001)
+);

@@ -3,8 +3,11 @@
 #include <filesystem>
 #include <random>
 
+#include "DemoLanguage.h"
 #include "config/Passwords.h"
 #include "kelm44/Exception.h"
+#include "platform/db/DBScripts.h"
+#include "platform/db/SqliteDriver.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Registry.h"
 
@@ -49,7 +52,7 @@ std::string ClientIni(int port) {
            "Path1=C_PKG\n";
 }
 
-std::string ServerIni(int port) {
+std::string ServerIni(int port, const std::string& connectString) {
     return "[ProductVersion]\n"
            "Version=" KV_FILE_VERSION "\n"
            "\n[CodePage]\n"
@@ -62,7 +65,10 @@ std::string ServerIni(int port) {
            ScramblePassword(RandomPassword()) +
            "\n"
            "MainDBType=SQLITE\n"
-           "MainDBName=Tovren\n"
+           "MainDBName=DEMO01\n"
+           "MainConnectString=" +
+           connectString +
+           "\n"
            "MainServerName=127.0.0.1\n"
            "MainConnectionTimeOut=300\n"
            "MainCommandTimeOut=3000\n"
@@ -91,7 +97,16 @@ std::string ServerIni(int port) {
 
 } // namespace
 
-TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort) {
+std::string DemoDataDir() {
+#ifdef KV_DEMO_DATA_DIR
+    return KV_DEMO_DATA_DIR;
+#else
+    return "data";
+#endif
+}
+
+TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort,
+                               const std::string& DataDir) {
     // The registry keeps one value per line, and a relative folder would only be
     // found again from the same working folder.
     if (Folder.empty() || Folder.find_first_of("\r\n") != std::string::npos)
@@ -101,8 +116,15 @@ TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort) {
         std::filesystem::absolute(Folder).lexically_normal().string());
     d.RegistryFile = d.Folder + "registry.ini";
     d.ServerPort = ServerPort;
-    for (const char* sub : {"", "C_PKG", "S_PKG", "Log"})
+    for (const char* sub : {"", "C_PKG", "S_PKG", "Log", "Data"})
         MakeFolder(d.Folder + sub);
+    d.DataFolder = d.Folder + "Data/";
+    d.SystemDbFile = d.DataFolder + d.SystemDbName + ".db";
+    d.CompanyDbFile = d.DataFolder + d.CompanyId + ".db";
+    d.ConnectString =
+        kv::db::SqliteConnectionString(d.CompanyDbFile, {{d.SystemDbName, d.SystemDbFile}});
+    kv::db::CreateErpDatabases(DataDir, d.SystemDbFile, d.CompanyDbFile);
+    WriteDemoLanguageFiles(d.Folder);
     Write(d.RegistryFile, "[HKEY_LOCAL_MACHINE\\Software\\KVT\\Vantorell]\n"
                           "ClientPath=" +
                               d.Folder +
@@ -112,7 +134,7 @@ TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort) {
                               "\n"
                               "ProfileType=0\n");
     Write(d.Folder + "VantorellC.ini", ClientIni(ServerPort));
-    Write(d.Folder + "VantorellS.ini", ServerIni(ServerPort));
+    Write(d.Folder + "VantorellS.ini", ServerIni(ServerPort, d.ConnectString));
     return d;
 }
 

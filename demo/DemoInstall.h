@@ -1,6 +1,10 @@
 // A small, complete installation for demonstrations and end-to-end runs: the
-// registry file, the client and server configuration files and the folders the
-// configuration names, all below one folder.
+// registry file, the client and server configuration files, the folders the
+// configuration names (C_PKG, S_PKG, Log), the interface language files
+// (MultiLanguage/CHS, CHT, ENG) and the ERP databases built from the SQL
+// scripts of data/ (Data/TOVRENSYS.db, Data/DEMO01.db), all below one folder.
+// The server configuration names the databases by their connection string
+// ([DBE Setting] MainConnectString).
 #pragma once
 #include <string>
 
@@ -10,13 +14,25 @@ struct TDemoInstall {
     std::string Folder;       // ends with a delimiter
     std::string RegistryFile; // Folder + "registry.ini"
     int ServerPort = 211;     // of the application server on 127.0.0.1
+    std::string DataFolder;   // Folder + "Data/"
+    std::string SystemDbName = "TOVRENSYS";
+    std::string SystemDbFile; // DataFolder + "TOVRENSYS.db"
+    std::string CompanyId = "DEMO01";
+    std::string CompanyDbFile; // DataFolder + "DEMO01.db"
+    // The company database with the system database attached under its name.
+    std::string ConnectString;
 };
 
+// The SQL scripts the databases are built from: data/ of the sources.
+std::string DemoDataDir();
+
 // Writes a fresh installation into Folder (created when missing), replacing the
-// files of an earlier one. The main database password is new and random on every
-// call and stored only in scrambled form. Raises kv::EInOutError when a folder or
-// file cannot be written.
-TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort = 211);
+// files of an earlier one; the databases are built new from the scripts in
+// DataDir. The main database password is new and random on every call and
+// stored only in scrambled form. Raises kv::EInOutError when a folder or file
+// cannot be written or a script read, kv::EDBEngineError when a script fails.
+TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort = 211,
+                               const std::string& DataDir = DemoDataDir());
 
 // Points the process's registry at the installation.
 void UseDemoInstall(const TDemoInstall& Install);

@@ -3,6 +3,7 @@
 #include "platform/vcl/Headless.h"
 #include "platform/vcl/InfoPower.h"
 #include "platform/vcl/KvBtnDBCombo.h"
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace kv;

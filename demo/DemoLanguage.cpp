@@ -1,0 +1,180 @@
+#include "DemoLanguage.h"
+
+#include <string_view>
+
+#include "kelm44/Exception.h"
+#include "platform/rtl/Files.h"
+
+namespace kelm44 {
+
+namespace {
+
+// One attribute of one element: the element is a component (its attributes
+// set properties), a message key (attribute Msg), or empty for the form.
+struct Text {
+    std::string_view Class, Element, Attribute, Chs, Cht, Eng;
+};
+
+constexpr Text Texts[] = {
+    {"TfrmBaseGene", "lblCondition", "Caption", " 条件方案", " 條件方案", " Schemes"},
+    {"TfrmBaseGene", "btnInsert", "Caption", "保存(&S)", "保存(&S)", "&Save"},
+    {"TfrmBaseGene", "btnInsert", "Hint", "保存", "保存", "Save"},
+    {"TfrmBaseGene", "btnOpen", "Caption", "开启(&O)", "開啟(&O)", "&Open"},
+    {"TfrmBaseGene", "btnOpen", "Hint", "开启", "開啟", "Open"},
+    {"TfrmBaseGene", "btnDelete", "Caption", "删除(&D)", "刪除(&D)", "&Delete"},
+    {"TfrmBaseGene", "btnDelete", "Hint", "删除", "刪除", "Delete"},
+    {"TfrmBaseGene", "pgOption", "Hint", "请输入选项条件", "請輸入選項條件",
+     "Enter the conditions"},
+    {"TfrmBaseGene", "tsOption1", "Caption", "基本选项", "基本選項", "Basic options"},
+    {"TfrmBaseGene", "tsOption2", "Caption", "系统选项", "系統選項", "System options"},
+    {"TfrmBaseGene", "lblToday", "Caption", "制表日期", "製表日期", "Print date"},
+    {"TfrmBaseGene", "edPrintDate", "Hint", "[F2]日期快手", "[F2]日期快手", "[F2] Date picker"},
+    {"TfrmBaseGene", "btnPrintDate", "Hint", "日期快手", "日期快手", "Date picker"},
+    {"TfrmBaseGene", "btnOk", "Caption", "确定", "確定", "OK"},
+    {"TfrmBaseGene", "btnOk", "Hint", "确定", "確定", "OK"},
+    {"TfrmBaseGene", "btnCancel", "Caption", "取消", "取消", "Cancel"},
+    {"TfrmBaseGene", "btnCancel", "Hint", "取消", "取消", "Cancel"},
+    {"TfrmBaseGene", "N2", "Caption", "开启(&O)", "開啟(&O)", "&Open"},
+    {"TfrmBaseGene", "N3", "Caption", "删除(&D)", "刪除(&D)", "&Delete"},
+    {"TfrmBaseGene", "N7", "Caption", "大型图标(&G)", "大型圖示(&G)", "Lar&ge icons"},
+    {"TfrmBaseGene", "N8", "Caption", "小型图标(&M)", "小型圖示(&M)", "S&mall icons"},
+    {"TfrmBaseGene", "N9", "Caption", "清单(&L)", "清單(&L)", "&List"},
+    {"TfrmBaseGene", "N10", "Caption", "详细信息(&D)", "詳細資料(&D)", "&Details"},
+    {"TfrmBaseGene", "sExeVer", "Msg", "[您现在运行的是Exe版本!]", "[您現在執行的是Exe版本!]",
+     "[You are running the program version!]"},
+    {"TfrmBaseGene", "sOption", "Msg", "选择条件文字", "選擇條件文字", "Condition texts"},
+    {"TfrmBaseGene", "sOptionInf", "Msg", "选择条件信息", "選擇條件資訊", "Condition values"},
+    {"TfrmBaseGene", "sEnvSetting", "Msg", "环境设置", "環境設定", "Environment"},
+    {"TfrmBaseGene", "sDeleteProj", "Msg", "确实要删除此方案吗？", "確實要刪除此方案嗎？",
+     "Delete this scheme? "},
+    {"TfrmBaseGene", "sProjectName", "Msg", "方案名称", "方案名稱", "Scheme"},
+    {"TfrmBaseGene", "sCreateTime", "Msg", "创建时间", "建立時間", "Created"},
+    {"TfrmBaseGene", "sFailedRename", "Msg", "更改方案名失败!", "更改方案名失敗!",
+     "The scheme could not be renamed."},
+    {"TfrmBaseGene", "sDatePramError", "Msg", "判断日期的函数第一个参数错误, 只能传下列三种物件:",
+     "判斷日期的函數第一個參數錯誤, 只能傳下列三種物件:",
+     "The date check was given the wrong kind of control; it takes only these three:"},
+    {"TfrmBaseOpt", "grpGenTime", "Caption", "生成时间", "產生時間", "Run time"},
+    {"TfrmBaseOpt", "rdoRealTime", "Caption", "实时生成信息", "即時產生資訊", "Run at once"},
+    {"TfrmBaseOpt", "rdoRealTime", "Hint", "信息需要立即生成", "資訊需要立即產生",
+     "The job runs at once"},
+    {"TfrmBaseOpt", "rdoQueue", "Caption", "放入工作队列", "放入工作佇列", "Put in the work queue"},
+    {"TfrmBaseOpt", "rdoQueue", "Hint", "排入工作队列等候运行", "排入工作佇列等候執行",
+     "The job waits in the work queue"},
+    {"TfrmBaseOpt", "rdoExceptTime", "Caption", "在下列时间生成信息", "在下列時間產生資訊",
+     "Run at this time"},
+    {"TfrmBaseOpt", "rdoExceptTime", "Hint", "按设置时间生成报表", "按設定時間產生報表",
+     "The job runs at the time set"},
+    {"TfrmBaseOpt", "chkNotify", "Caption", "完成后通知", "完成後通知", "Notify when done"},
+    {"TfrmBaseOpt", "btnNotify", "Hint", "选择需要通知的用户", "選擇需要通知的使用者",
+     "Choose who is notified"},
+    {"TfrmBaseOpt", "tsPeriodOption", "Caption", "周期性设置", "週期性設定", "Periodic schedule"},
+    {"TfrmBaseOpt", "btnPeriod", "Caption", "周期性", "週期性", "Periodic"},
+    {"TfrmBaseOpt", "btnPeriod", "Hint", "周期性工作设置", "週期性工作設定",
+     "Periodic job settings"},
+    {"TfrmBaseOpt", "miOKExit", "Caption", "处理后直接退出作业(&C)", "處理後直接退出作業(&C)",
+     "&Close after processing"},
+    {"TfrmBaseOpt", "miOKNoExit", "Caption", "处理后并不退出作业(&B)", "處理後並不退出作業(&B)",
+     "Stay open after processing (&B)"},
+    {"TfrmBaseBatch", "btnOk", "Caption", "后台处理", "背景處理", "Background"},
+    {"TfrmBaseBatch", "btnQuery", "Caption", "直接处理", "直接處理", "Direct"},
+    {"TfrmBaseBatch", "sReason", "Msg",
+     "有问题! 原因: ", "有問題! 原因: ", "There is a problem. Reason: "},
+    {"TfrmBaseBatch", "sOver", "Msg", "处理完毕! ", "處理完畢! ", "Done. "},
+    {"TfrmKelm44", "sp01", "Caption", "选择采购单号", "選擇採購單號", "Purchase order numbers"},
+    {"TfrmKelm44", "sp02", "Caption", "选采购日期", "選採購日期", "Purchase dates"},
+    {"TfrmGeneCondition", "sEmptyProjName", "Msg", "方案名不可空白!", "方案名不可空白!",
+     "The scheme name must not be empty."},
+    {"TfrmGeneCondition", "sReplaceProj", "Msg", "此方案名已存在！是否将原来的方案替换为此方案?",
+     "此方案名已存在！是否將原來的方案替換為此方案?",
+     "A scheme of this name exists. Replace it with this one?"},
+    {"TfrmNotify", "", "Caption", "被通知人", "被通知人", "Recipients"},
+    {"TfrmNotify", "BitBtn1", "Caption", "确定", "確定", "OK"},
+    {"TfrmNotify", "BitBtn2", "Caption", "取消", "取消", "Cancel"},
+    {"TfrmNotify", "Cells00", "Msg", "收件人", "收件人", "Recipient"},
+    {"TfrmNotify", "Cells10", "Msg", "姓名", "姓名", "Name"},
+    {"TfrmNotify", "Cells20", "Msg", "手机号码", "手機號碼", "Mobile"},
+    {"TfrmNotify", "Cells30", "Msg", "邮箱地址", "郵箱地址", "E-mail"},
+    {"TfrmNotify", "Cells40", "Msg", "类型", "類型", "Type"},
+    {"TfrmNotify", "Cells50", "Msg", "消息", "訊息", "Message"},
+    {"TfrmNotify", "Cells60", "Msg", "短信", "簡訊", "SMS"},
+    {"TfrmNotify", "Cells70", "Msg", "邮件", "郵件", "Mail"},
+    {"TfrmPortalUser", "", "Caption", "Portal 用户信息查询", "Portal 使用者資訊查詢",
+     "Portal users"},
+    {"TfrmPortalUser", "BitBtn1", "Caption", "确定", "確定", "OK"},
+    {"TfrmPortalUser", "BitBtn2", "Caption", "取消", "取消", "Cancel"},
+};
+
+constexpr std::string_view Languages[] = {"CHS", "CHT", "ENG"};
+
+std::string_view In(const Text& t, std::string_view language) {
+    return language == "CHS" ? t.Chs : language == "CHT" ? t.Cht : t.Eng;
+}
+
+std::string Escaped(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string DemoLanguageFile(const std::string& language, const std::string& className) {
+    std::string root, body;
+    std::string_view open; // element being written
+    for (const Text& t : Texts) {
+        if (t.Class != className) continue;
+        std::string attr = " " + std::string(t.Attribute) + "=\"" + Escaped(In(t, language)) + "\"";
+        if (t.Element.empty()) {
+            root += attr;
+            continue;
+        }
+        if (t.Element != open) {
+            if (!open.empty()) body += "/>\n";
+            body += "  <" + std::string(t.Element);
+            open = t.Element;
+        }
+        body += attr;
+    }
+    if (!open.empty()) body += "/>\n";
+    if (root.empty() && body.empty()) return {};
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + className + root + ">\n" + body +
+           "</" + className + ">\n";
+}
+
+std::vector<std::string> WriteDemoLanguageFiles(const std::string& folder) {
+    std::vector<std::string> classes;
+    for (const Text& t : Texts)
+        if (classes.empty() || classes.back() != t.Class) classes.emplace_back(t.Class);
+    std::vector<std::string> files;
+    for (std::string_view lang : Languages) {
+        std::string dir = folder + "MultiLanguage/" + std::string(lang) + "/";
+        if (!kv::ForceDirectories(dir)) throw kv::EInOutError("Cannot create folder " + dir, 0);
+        for (const std::string& c : classes) {
+            std::string file = dir + c + ".Lng";
+            if (!kv::WriteFileText(file, DemoLanguageFile(std::string(lang), c)))
+                throw kv::EInOutError("Cannot write " + file, 0);
+            files.push_back(file);
+        }
+    }
+    return files;
+}
+
+} // namespace kelm44

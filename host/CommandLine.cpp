@@ -1,0 +1,133 @@
+#include "host/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace vantorell {
+
+namespace {
+
+bool ToInt(const std::string& s, int& v) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ToSeconds(const std::string& s, double& v) {
+    try {
+        size_t n = 0;
+        v = std::stod(s, &n);
+        return n == s.size() && std::isfinite(v) && v >= 0 && v <= 86400;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+std::string UsageText() {
+    return "usage: vantorell [options]\n"
+           "Runs a module's form headless in the installation the registry names\n"
+           "(KV_REGISTRY) and prints its notifications, its message boxes and its outcome.\n"
+           "  --module FILE         the module library (default: KELM44C.so of the build)\n"
+           "  --user CODE           user code (default: the installation's default user)\n"
+           "  --company CODE        company code (default: the installation's first company)\n"
+           "  --sysdb NAME          system database name (default: the one attached)\n"
+           "  --host-value TEXT     the host value, last element of the host context\n"
+           "  --no-host-value       leave the host value out of the host context\n"
+           "  --codepage 936|950|437  language of the messages (default: the client's)\n"
+           "  --command MODE        after showing the form, apply a host command of this mode\n"
+           "  --set NAME=VALUE      a control value of the host command (repeatable)\n"
+           "  --exec                send the command with ExecCommand kind 5\n"
+           "  --answer KIND=ANSWER  answer the next box of KIND (warning, error, information,\n"
+           "                        confirmation, custom, any) with a button (Yes, No, OK,\n"
+           "                        Cancel ...), or the next lookup=cancel|first|all|N,\n"
+           "                        phrase=TEXT|cancel, date=YYYYMMDD|cancel (repeatable)\n"
+           "  --timeout SECONDS     how long to wait for the form to close (default 10)\n"
+           "  --headless            run without windows (the default and, for now, the only mode)\n"
+           "  --help                show this text\n"
+           "Exit code: 0 the form ran (its outcome is printed), 1 the run could not go on\n"
+           "(module, installation or database missing or unusable, the form refused to\n"
+           "start), 2 bad arguments.\n";
+}
+
+TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    TParsedCommandLine r;
+    THostOptions& o = r.Options;
+    bool moduleSet = false, hostValueSet = false, timeoutSet = false;
+    auto fail = [&](std::string e) {
+        r.Error = std::move(e);
+        return r;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        auto once = [&](std::optional<std::string>& field) {
+            std::string v;
+            if (field) return a + " is given twice";
+            if (!value(v)) return a + " needs a value";
+            if (v.empty()) return a + " must not be empty";
+            field = v;
+            return std::string();
+        };
+        std::string v, e;
+        if (a == "--help" || a == "-h") {
+            o.Help = true;
+        } else if (a == "--headless") {
+        } else if (a == "--module") {
+            if (moduleSet) return fail("--module is given twice");
+            if (!value(o.Module) || o.Module.empty()) return fail("--module needs a file");
+            moduleSet = true;
+        } else if (a == "--user" || a == "--company" || a == "--sysdb" || a == "--codepage") {
+            auto& field = a == "--user"      ? o.User
+                          : a == "--company" ? o.Company
+                          : a == "--sysdb"   ? o.SystemDb
+                                             : o.CodePage;
+            if (!(e = once(field)).empty()) return fail(e);
+            if (a == "--codepage" && *o.CodePage != "936" && *o.CodePage != "950" &&
+                *o.CodePage != "437")
+                return fail("--codepage is 936, 950 or 437, not " + *o.CodePage);
+        } else if (a == "--host-value") {
+            if (hostValueSet) return fail("--host-value is given twice");
+            if (!value(o.HostValue)) return fail("--host-value needs a text");
+            hostValueSet = true;
+        } else if (a == "--no-host-value") {
+            o.NoHostValue = true;
+        } else if (a == "--command") {
+            int mode = 0;
+            if (o.CommandMode) return fail("--command is given twice");
+            if (!value(v) || !ToInt(v, mode) || mode < 0)
+                return fail("--command needs a mode, a number from 0");
+            o.CommandMode = mode;
+        } else if (a == "--set") {
+            size_t eq;
+            if (!value(v) || (eq = v.find('=')) == std::string::npos || eq == 0)
+                return fail("--set needs NAME=VALUE");
+            o.Values.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--exec") {
+            o.Exec = true;
+        } else if (a == "--answer") {
+            if (!value(v)) return fail("--answer needs KIND=ANSWER");
+            o.Answers.push_back(v);
+        } else if (a == "--timeout") {
+            if (timeoutSet) return fail("--timeout is given twice");
+            if (!value(v) || !ToSeconds(v, o.TimeoutSeconds))
+                return fail("--timeout needs seconds, from 0 to 86400");
+            timeoutSet = true;
+        } else if (a == "--gui") {
+            return fail("--gui: the graphical mode is not built yet; vantorell runs headless");
+        } else {
+            return fail("unknown argument " + a);
+        }
+    }
+    if (hostValueSet && o.NoHostValue)
+        return fail("--host-value and --no-host-value exclude each other");
+    if (!o.CommandMode && (!o.Values.empty() || o.Exec))
+        return fail("--set and --exec belong to a --command");
+    return r;
+}
+
+} // namespace vantorell

@@ -1,0 +1,31 @@
+// The command line of vantorell.
+#pragma once
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vantorell {
+
+struct THostOptions {
+    std::string Module; // empty: KELM44C.so of the build
+    std::optional<std::string> User, Company, SystemDb, CodePage;
+    std::string HostValue;
+    bool NoHostValue = false; // a context without its last element
+    std::optional<int> CommandMode;
+    std::vector<std::pair<std::string, std::string>> Values; // control name, value
+    bool Exec = false;                // ExecCommand kind 5 instead of ApplyCommand
+    std::vector<std::string> Answers; // "kind=answer", in order
+    double TimeoutSeconds = 10;
+    bool Help = false;
+};
+
+struct TParsedCommandLine {
+    THostOptions Options;
+    std::string Error; // empty when the arguments are good
+};
+
+TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText();
+
+} // namespace vantorell

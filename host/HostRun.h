@@ -1,0 +1,46 @@
+// One run of a module form in the host, in the order the controller expects:
+// load the library, GetController, Manager and OnNotify, CreateForm with the
+// host context, show, the host command, messages until the form is gone or
+// the time limit passes, then ResultCode and ResultValue, and the controller
+// is freed. Every step, notification and message box is printed.
+#pragma once
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kelm44/Variant.h"
+
+namespace kvhost {
+class TAnswerScript;
+}
+
+namespace vantorell {
+
+class THostWindowing;
+
+struct THostRun {
+    std::string ModulePath;
+    kv::Variant Manager;                // the work-center object
+    kv::Variant Context;                // the host context array
+    std::optional<kv::Variant> Command; // [mode, [is-control-values, data]]
+    bool Exec = false;                  // through ExecCommand kind 5
+    std::chrono::milliseconds TimeLimit{10000};
+};
+
+using TPrint = std::function<void(const std::string& line)>;
+
+enum : int { ExitRan = 0, ExitFailed = 1, ExitUsage = 2 };
+
+// ExitRan when the form ran (its outcome printed), ExitFailed when the
+// module could not be loaded or refused to start.
+int RunModule(const THostRun& run, THostWindowing& ui, kvhost::TAnswerScript& answers,
+              const TPrint& print);
+
+// The host command of a mode and control values: [mode, [True, [names, values]]]
+// with names[i] = ["", name]; without values the data is empty.
+kv::Variant HostCommand(int mode, const std::vector<std::pair<std::string, std::string>>& values);
+
+} // namespace vantorell

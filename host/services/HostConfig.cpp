@@ -1,0 +1,48 @@
+#include "host/services/HostConfig.h"
+
+#include "host/services/HostError.h"
+#include "platform/rtl/Files.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Registry.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace kvhost {
+
+namespace {
+
+constexpr const char* InstallKey = "Software\\KVT\\Vantorell";
+
+std::string Folder(const kv::TRegistry& reg, const char* value) {
+    std::string path = kv::Trim(reg.ReadString(value));
+    if (path.empty())
+        throw EHostError("the registry (" + kv::RegistryFile() + ") key HKEY_LOCAL_MACHINE\\" +
+                         InstallKey + " has no " + value);
+    return kv::IncludeTrailingPathDelimiter(kv::NormalizeDelimiters(path));
+}
+
+} // namespace
+
+THostConfig LoadHostConfig() {
+    kv::TRegistry reg;
+    reg.RootKey = kv::HKEY_LOCAL_MACHINE;
+    if (!reg.OpenKeyReadOnly(InstallKey))
+        throw EHostError("the registry (" + kv::RegistryFile() + ") has no key " +
+                         "HKEY_LOCAL_MACHINE\\" + InstallKey + ": no installation to run in");
+    THostConfig c;
+    c.ClientPath = Folder(reg, "ClientPath");
+    c.ServerPath = Folder(reg, "ServerPath");
+    c.MasterFolder = c.ServerPath + "S_PKG/";
+
+    c.UICodePage =
+        kv::TIniFile(c.ClientPath + "VantorellC.ini").ReadString("CodePage", "UICodePage", "936");
+    std::string server = c.ServerPath + "VantorellS.ini";
+    if (!kv::FileExists(server))
+        throw EHostError("the server configuration " + server + " is missing");
+    c.ConnectString = kv::TIniFile(server).ReadString("DBE Setting", "MainConnectString", "");
+    if (c.ConnectString.empty())
+        throw EHostError("the server configuration " + server +
+                         " names no ERP database ([DBE Setting] MainConnectString)");
+    return c;
+}
+
+} // namespace kvhost

@@ -1,0 +1,4 @@
+// A library that is no module: it exports no GetController.
+extern "C" int NotAController() {
+    return 42;
+}
