@@ -2,6 +2,7 @@
 // over the same converter, and the period date rules per call.
 #include "bench.h"
 
+#include <malloc.h>
 #include <span>
 #include <string>
 #include <vector>
@@ -164,6 +165,12 @@ void PeriodFigures() {
 } // namespace
 
 int main() {
+    // glibc serves blocks up to 32 MB from the heap once one was freed, larger
+    // ones from fresh pages every time: the million-element variant array
+    // (40 MB) would pay page faults the vector of strings (32 MB) does not.
+    // Keep both in the heap so that the figures compare the conversions.
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     ConversionFigures();
     PeriodFigures();
     return 0;

@@ -100,7 +100,7 @@ inherited frmBaseGene: TfrmBaseGene
     Height = 269
     Align = alLeft
   end
-  object pgOption: TPageControl
+  object pgOption: TExtPageControl
     Left = 154
     Top = 0
     Width = 347
@@ -116,13 +116,17 @@ inherited frmBaseGene: TfrmBaseGene
     object tsOption2: TTabSheet
       Caption = '系统选项'
       OnShow = tsOption2Show
-      object lblToday: TLabel
+      object lblToday: TDBLabel
         Left = 8
         Top = 12
         Width = 48
         Height = 13
         Caption = '制表日期'
         FocusControl = edPrintDate
+        AutoAlign = True
+        AutoCaption = True
+        Pos = psLeft
+        Gap = 4
       end
       object edPrintDate: TMaskEdit
         Left = 60
@@ -132,13 +136,17 @@ inherited frmBaseGene: TfrmBaseGene
         Hint = '[F2]日期快手'
         TabOrder = 0
       end
-      object btnPrintDate: TSpeedButton
+      object btnPrintDate: TF2Button
         Left = 147
         Top = 8
         Width = 21
         Height = 21
         Hint = '日期快手'
         Flat = True
+        GlyphIndex = 9
+        F2Control = edPrintDate
+        AutoAlign = True
+        Gap = 2
       end
     end
   end

@@ -1,5 +1,8 @@
 #include "framework/BaseGene.h"
 
+#include "controls/KvRadioGroup.h"
+#include "controls/SelectPnl.h"
+
 #include "entry/FileProperties.h"
 
 #include <algorithm>
@@ -91,7 +94,7 @@ TfrmBaseGene::TfrmBaseGene(kv::TComponent* AOwner) : TKVForm(AOwner) {}
 void TfrmBaseGene::AfterConstruction() {
     TKVForm::AfterConstruction();
     for (kv::TComponent* c : ComponentList())
-        if (c->InheritsFrom("TF2Button")) kv::SetOrdPropByName(c, "Flat", 1);
+        if (auto* button = dynamic_cast<TF2Button*>(c)) button->SetFlat(true);
 }
 
 // ---- creation and destruction --------------------------------------------------
@@ -364,9 +367,10 @@ bool TfrmBaseGene::CheckControlValues(const kv::Variant& AData, std::string& AEr
                     const kv::Variant& item = list[i].Target();
                     std::string name = item[1].ToString();
                     kv::TComponent* c = FindComponent(name);
-                    ok = c && (IsSelectPanel(c) || c->InheritsFrom("TCustomComboBox") ||
-                               kv::HasProperty(c, "ItemIndex") || kv::HasProperty(c, "Checked") ||
-                               kv::HasProperty(c, "Text") || kv::HasProperty(c, "Lines"));
+                    ok = c &&
+                         (dynamic_cast<TSelectPanel*>(c) || dynamic_cast<kv::TCustomComboBox*>(c) ||
+                          kv::HasProperty(c, "ItemIndex") || kv::HasProperty(c, "Checked") ||
+                          kv::HasProperty(c, "Text") || kv::HasProperty(c, "Lines"));
                 }
             }
         }
@@ -680,12 +684,9 @@ void TfrmBaseGene::FocusFirstControl(kv::TTabSheet* APage) {
         if (!found) return;
         if (found->Enabled()) target = found;
     }
-    if (IsSelectPanel(target)) {
-        const TSelectPanelAccess& access = SelectPanelAccess();
-        if (access.IsRangeMode && access.BeginEdit && access.ListView)
-            target =
-                access.IsRangeMode(*target) ? access.BeginEdit(*target) : access.ListView(*target);
-    }
+    if (auto* panel = dynamic_cast<TSelectPanel*>(target))
+        target = panel->IsRangeMode() ? static_cast<kv::TWinControl*>(panel->BeginEdit())
+                                      : panel->ListView();
     if (target && target->CanFocus()) target->SetFocus();
 }
 
@@ -693,11 +694,7 @@ void TfrmBaseGene::pgOptionChanging(kv::TObject* Sender, bool& AllowChange) {
     kv::TWinControl* active = ActiveControl();
     if (!active) return;
     // An edit inside a selection panel is checked by the panel's exit.
-    for (kv::TWinControl* p = active->Parent(); p && p != this; p = p->Parent())
-        if (IsSelectPanel(p)) {
-            active = p;
-            break;
-        }
+    if (TSelectPanel* panel = EnclosingSelectPanel(active)) active = panel;
     QuietChecks = true;
     try {
         CheckFailed = false;
@@ -724,8 +721,7 @@ void TfrmBaseGene::ArrangeSystemPage() {
     lblToday->SetAutoSize(true);
     lblToday->SetBounds(8, 12, lblToday->Width(), lblToday->Height());
     edPrintDate->SetBounds(60, 8, 85, edPrintDate->Height());
-    btnPrintDate->SetBounds(edPrintDate->Left() + edPrintDate->Width() + 2, edPrintDate->Top(),
-                            btnPrintDate->Width(), btnPrintDate->Height());
+    btnPrintDate->SetAutoAlign(true);
 }
 
 // ---- keys ---------------------------------------------------------------------------
@@ -776,12 +772,6 @@ void GridEnter(kv::TStringGrid& G) {
     }
 }
 
-bool IsRadioGroup(const kv::TControl* C) {
-    for (const kv::TClassInfo* c = &C->ClassType(); c; c = c->Parent())
-        if (c->Name().ends_with("RadioGroup")) return true;
-    return false;
-}
-
 } // namespace
 
 bool TfrmBaseGene::IsEnterNextPage(const kv::TControl* AControl) const {
@@ -791,9 +781,9 @@ bool TfrmBaseGene::IsEnterNextPage(const kv::TControl* AControl) const {
                EnterNextPageControls.end();
     };
     if (listed(AControl)) return true;
-    if (kv::TWinControl* panel = RangeEditPanel(AControl); panel && listed(panel)) return true;
-    kv::TWinControl* parent = AControl->Parent();
-    return parent && IsRadioGroup(parent) && listed(parent);
+    if (TSelectPanel* panel = RangeEditPanel(AControl); panel && listed(panel)) return true;
+    auto* group = dynamic_cast<TKvRadioGroup*>(AControl->Parent());
+    return group && listed(group);
 }
 
 void TfrmBaseGene::EnterKey(char& Key) {

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "controls/DBLabel.h"
+#include "controls/ExtPage.h"
+#include "controls/F2Button.h"
 #include "framework/BaseGeneU.h"
 #include "framework/KVForm.h"
 #include "platform/vcl/Buttons.h"
@@ -23,9 +26,6 @@
 #include "platform/vcl/ToolBar.h"
 
 namespace kelm44 {
-
-// WM_USER + 10: a control asks its form for a lookup, as F2 on that control.
-constexpr std::uint32_t WM_LOOKUPREQUEST = kv::WM_USER + 10;
 
 class TfrmBaseGene : public TKVForm {
     KV_CLASS(TfrmBaseGene, TKVForm)
@@ -44,12 +44,12 @@ public:
     kv::TToolButton* ToolButton1 = nullptr;
     kv::TListView* lstCondition = nullptr;
     kv::TSplitter* Splitter1 = nullptr;
-    kv::TPageControl* pgOption = nullptr;
+    TExtPageControl* pgOption = nullptr;
     kv::TTabSheet* tsOption1 = nullptr;
     kv::TTabSheet* tsOption2 = nullptr;
-    kv::TLabel* lblToday = nullptr;
+    TDBLabel* lblToday = nullptr;
     kv::TMaskEdit* edPrintDate = nullptr;
-    kv::TSpeedButton* btnPrintDate = nullptr;
+    TF2Button* btnPrintDate = nullptr;
     kv::TPanel* Panel1 = nullptr;
     kv::TBitBtn* btnOk = nullptr;
     kv::TBitBtn* btnCancel = nullptr;

@@ -1,6 +1,7 @@
 #include "framework/BaseGeneU.h"
 
 #include "config/VantorellINI.h"
+#include "controls/SelectPnl.h"
 #include "framework/BaseGene.h"
 
 #include <ctime>
@@ -325,25 +326,18 @@ TGeneExtensions& GeneExtensions() {
     return extensions;
 }
 
-TSelectPanelAccess& SelectPanelAccess() {
-    static TSelectPanelAccess access;
-    return access;
-}
-
-bool IsSelectPanel(const kv::TComponent* C) {
-    return C && C->InheritsFrom("TSelectPanel");
-}
-
-kv::TWinControl* RangeEditPanel(const kv::TControl* C) {
-    const TSelectPanelAccess& access = SelectPanelAccess();
-    if (!C || !access.BeginEdit || !access.EndEdit) return nullptr;
+TSelectPanel* RangeEditPanel(const kv::TControl* C) {
     // The range edits sit on the panel's range sub-panel.
-    kv::TWinControl* p = C->Parent();
+    kv::TWinControl* p = C ? C->Parent() : nullptr;
     for (int depth = 0; p && depth < 2; ++depth, p = p->Parent())
-        if (IsSelectPanel(p)) {
-            if (access.BeginEdit(*p) == C || access.EndEdit(*p) == C) return p;
-            return nullptr;
-        }
+        if (auto* panel = dynamic_cast<TSelectPanel*>(p))
+            return panel->BeginEdit() == C || panel->EndEdit() == C ? panel : nullptr;
+    return nullptr;
+}
+
+TSelectPanel* EnclosingSelectPanel(kv::TControl* C) {
+    for (kv::TControl* c = C; c; c = c->Parent())
+        if (auto* panel = dynamic_cast<TSelectPanel*>(c)) return panel;
     return nullptr;
 }
 

@@ -173,11 +173,15 @@ private:
 // ---- units that plug into the generic form ------------------------------------------
 
 class TfrmBaseGene;
+class TSelectPanel;
 
 // Condition capture, saved schemes, date checks and required fields are units
 // of their own. The generic form calls them through these entries, which their
-// units fill when they are linked in; the form's operations say what happens
-// while an entry is empty.
+// units fill when they are linked in. While an entry is empty the form does
+// without: no colours kept, no field hooked or checked, no scheme saved,
+// restored or listed (false), F2 on the print date changes nothing, and a
+// print date that is filled in cannot be converted, so the job is refused
+// with "E;000030".
 struct TGeneExtensions {
     // Required fields: remember every control's colour before tinting.
     std::function<void(TfrmBaseGene&)> RecordInitialColours;
@@ -189,9 +193,7 @@ struct TGeneExtensions {
     std::function<void(TfrmBaseGene&, kv::TObject* Sender, bool AEnter)> DateFieldCheck;
     std::function<std::string(TfrmBaseGene&, const std::string& AText)> DisplayToDate;
     std::function<std::string(TfrmBaseGene&, const std::string& AText, bool ADateMode)> PickDate;
-    // Condition capture: the host's control-value list check.
-    std::function<bool(TfrmBaseGene&, const kv::Variant& AData, std::string& AError)>
-        CheckControlValues;
+    // Condition capture: scheme values saved and put back.
     std::function<bool(TfrmBaseGene&, const std::string& AKeys, const std::string& AName,
                        bool AIsDefault)>
         SaveScheme;
@@ -207,17 +209,9 @@ struct TGeneExtensions {
 };
 TGeneExtensions& GeneExtensions();
 
-// What the form needs of a selection panel; its unit fills it.
-struct TSelectPanelAccess {
-    // The panel shows its two range edits (range style, or user choice with the range chosen).
-    std::function<bool(kv::TWinControl& APanel)> IsRangeMode;
-    std::function<kv::TWinControl*(kv::TWinControl&APanel)> BeginEdit, EndEdit, ListView;
-};
-TSelectPanelAccess& SelectPanelAccess();
-// True for a control of the selection panel class (by class name, so that
-// the form needs no link to its unit).
-bool IsSelectPanel(const kv::TComponent* C);
 // The selection panel whose begin or end edit C is; nullptr otherwise.
-kv::TWinControl* RangeEditPanel(const kv::TControl* C);
+TSelectPanel* RangeEditPanel(const kv::TControl* C);
+// The selection panel C lies in (C itself included); nullptr otherwise.
+TSelectPanel* EnclosingSelectPanel(kv::TControl* C);
 
 } // namespace kelm44

@@ -1,5 +1,7 @@
 #include "framework/KVForm.h"
 
+#include "controls/KvtEdit.h"
+#include "controls/SelectPnl.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/KvBtnDBCombo.h"
@@ -210,36 +212,15 @@ void AddDisabledGlyph(kv::TBitmap& B) {
     B.Draw(w, 0, *disabled);
 }
 
-namespace {
-
-std::vector<std::pair<std::string, TGlyphButtonFinder>>& Finders() {
-    static std::vector<std::pair<std::string, TGlyphButtonFinder>> finders;
-    return finders;
-}
-
-} // namespace
-
-void RegisterGlyphButtonFinder(const std::string& ClassName, TGlyphButtonFinder Finder) {
-    for (auto& [name, finder] : Finders())
-        if (kv::SameText(name, ClassName)) {
-            finder = std::move(Finder);
-            return;
-        }
-    Finders().emplace_back(ClassName, std::move(Finder));
-}
-
 std::vector<kv::TComponent*> GlyphButtonsOf(kv::TComponent& C) {
-    std::vector<kv::TComponent*> buttons;
-    for (const auto& [name, finder] : Finders())
-        if (C.InheritsFrom(name)) {
-            finder(C, buttons);
-            return buttons;
-        }
-    if (auto* combo = dynamic_cast<kv::TKvBtnDBCombo*>(&C))
-        buttons.push_back(combo->Button());
-    else if (dynamic_cast<kv::TSpeedButton*>(&C) || dynamic_cast<kv::TBitBtn*>(&C))
-        buttons.push_back(&C);
-    return buttons;
+#ifndef KV_REDUCED
+    if (auto* edit = dynamic_cast<TKvBtnDBEdit*>(&C)) return {edit->Button()};
+#endif
+    if (auto* combo = dynamic_cast<kv::TKvBtnDBCombo*>(&C)) return {combo->Button()};
+    if (dynamic_cast<kv::TSpeedButton*>(&C) || dynamic_cast<kv::TBitBtn*>(&C)) return {&C};
+    if (auto* panel = dynamic_cast<TSelectPanel*>(&C))
+        return {panel->ListButton(), panel->DeleteButton(), panel->ClearButton()};
+    return {};
 }
 
 } // namespace kelm44

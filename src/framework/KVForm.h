@@ -5,7 +5,6 @@
 // showing and gives all forms their interface texts by class name and key.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,13 +95,9 @@ std::unique_ptr<kv::TBitmap> MakeDisabledGlyph(const kv::TBitmap& B);
 // B's transparent colour.
 void AddDisabledGlyph(kv::TBitmap& B);
 
-// The glyph buttons a control carries inside (a button edit's button, a
-// selection panel's list buttons). Their units register a finder by class
-// name; speed buttons, bitmap buttons and the button combo need none.
-using TGlyphButtonFinder = std::function<void(kv::TComponent& C, std::vector<kv::TComponent*>&)>;
-void RegisterGlyphButtonFinder(const std::string& ClassName, TGlyphButtonFinder Finder);
 // The buttons whose glyphs FormCreate gives a disabled image, by C's class,
-// the first match winning.
+// the first match winning: a button edit's or button combo's own button, a
+// speed or bitmap button itself, a selection panel's three list buttons.
 std::vector<kv::TComponent*> GlyphButtonsOf(kv::TComponent& C);
 
 } // namespace kelm44

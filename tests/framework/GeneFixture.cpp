@@ -5,6 +5,7 @@
 
 #include "DemoInstall.h"
 #include "platform/rtl/CodePage.h"
+#include "platform/rtl/DynLib.h"
 #include "platform/rtl/Registry.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/FormReader.h"
@@ -93,7 +94,7 @@ KV_IMPLEMENT_CLASS(TfrmKelm44Test, {
 namespace {
 
 const char* const kTestFormText = R"(inherited frmKelm44Test: TfrmKelm44Test
-  inherited pgOption: TPageControl
+  inherited pgOption: TExtPageControl
     inherited tsOption1: TTabSheet
       object meNote: TMemo
         Left = 8
@@ -180,6 +181,7 @@ void GeneFixture::SetUp() {
     installFolder = install.Folder;
     UseDemoInstall(install);
     kv::SetSystemCodePageOverride("936");
+    kv::SetLibrarySearchFolder(KV_MODULE_DIR);
     host.Messages = {
         {"E;000038", "主机参数不完整"},
         {"E;000006", "无法连接应用服务器"},
@@ -214,6 +216,7 @@ void GeneFixture::TearDown() {
     kv::UnregisterOleFactory("TovrenWorkCenter.Manager");
     kv::SetRegistryFile("");
     kv::SetSystemCodePageOverride("");
+    kv::SetLibrarySearchFolder("");
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
 }

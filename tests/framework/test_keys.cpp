@@ -178,3 +178,46 @@ TEST_F(Keys, LookupRequestsActLikeF2) {
 
 } // namespace
 } // namespace kelm44::test
+
+#include "controls/SelectPnl.h"
+
+namespace kelm44::test {
+namespace {
+
+TEST_F(Keys, SelectionPanelsTakeTheFocusInTheirEditOrList) {
+    auto* f = Shown();
+    auto* panel = new TSelectPanel(f);
+    panel->SetName("sp01");
+    panel->SetParent(f->tsOption1);
+    panel->SetTabOrder(0);
+    f->pgOptionChange(f->pgOption);
+    EXPECT_EQ(f->ActiveControl(), panel->BeginEdit());
+    panel->SetStyle(sp_Discrete);
+    f->pgOptionChange(f->pgOption);
+    EXPECT_EQ(f->ActiveControl(), panel->ListView());
+
+    // Its range edits count as listed when the panel is, and the panel's own
+    // exit is what a page change checks.
+    panel->SetStyle(sp_Range);
+    f->EnterNextPageControls.push_back(panel);
+    EXPECT_TRUE(f->IsEnterNextPage(panel->EndEdit()));
+    EXPECT_FALSE(f->IsEnterNextPage(panel->ListView()));
+    panel->BeginEdit()->SetFocus();
+    int exits = 0;
+    panel->OnExit = [&](kv::TObject* sender) {
+        EXPECT_EQ(sender, panel);
+        ++exits;
+    };
+    bool allow = true;
+    f->pgOptionChanging(f->pgOption, allow);
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(allow);
+    // A host control-value list may name it.
+    std::string error;
+    kv::Variant names = kv::VarArrayOf({kv::VarArrayOf({"", "sp01"})});
+    EXPECT_TRUE(f->CheckControlValues(kv::VarArrayOf({names, kv::VarArrayOf({"x"})}), error));
+    EXPECT_EQ(error, "");
+}
+
+} // namespace
+} // namespace kelm44::test

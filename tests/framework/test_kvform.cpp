@@ -2,6 +2,8 @@
 // disabled glyphs), the language packages of the class chain and TextOf.
 #include "GeneFixture.h"
 
+#include "controls/KvtEdit.h"
+#include "controls/SelectPnl.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/EditCtrls.h"
 #include "platform/vcl/FormReader.h"
@@ -16,20 +18,6 @@ public:
 };
 
 KV_IMPLEMENT_CLASS(TfrmProbe, {})
-
-// A control with a glyph button inside, as a button edit has.
-class TProbeButtonPanel : public kv::TPanel {
-    KV_CLASS(TProbeButtonPanel, kv::TPanel)
-public:
-    explicit TProbeButtonPanel(kv::TComponent* AOwner) : kv::TPanel(AOwner) {
-        Inner = new kv::TSpeedButton(this);
-        kv::TBitmap glyph(8, 8, kv::clBlack);
-        Inner->SetGlyph(&glyph);
-    }
-    kv::TSpeedButton* Inner;
-};
-
-KV_IMPLEMENT_CLASS(TProbeButtonPanel, {})
 
 namespace {
 
@@ -135,15 +123,20 @@ TEST_F(BaseForm, CreateGivesOneGlyphButtonsADisabledImage) {
     EXPECT_FALSE(f->Converted);
 }
 
-TEST_F(BaseForm, RegisteredControlsGiveTheirEmbeddedButtons) {
-    RegisterGlyphButtonFinder("TProbeButtonPanel",
-                              [](kv::TComponent& c, std::vector<kv::TComponent*>& out) {
-                                  out.push_back(static_cast<TProbeButtonPanel&>(c).Inner);
-                              });
-    auto* f = Probe("  object pnl: TProbeButtonPanel\n  end\n");
-    auto* inner = static_cast<TProbeButtonPanel*>(f->FindComponent("pnl"))->Inner;
-    EXPECT_EQ(inner->NumGlyphs(), 2);
-    EXPECT_EQ(inner->Glyph()->Width(), 16);
+TEST_F(BaseForm, ControlsWithButtonsInsideGiveThemDisabledImages) {
+    auto* f = Probe("  object sp01: TSelectPanel\n  end\n  object edCode: TKvBtnDBEdit\n  end\n");
+    auto* panel = static_cast<TSelectPanel*>(f->FindComponent("sp01"));
+    // The three list buttons; the range buttons keep their single image.
+    ASSERT_GT(panel->BeginButton()->Glyph()->Width(), 0);
+    const int single = panel->BeginButton()->Glyph()->Width();
+    EXPECT_EQ(panel->BeginButton()->NumGlyphs(), 1);
+    EXPECT_EQ(panel->ListButton()->NumGlyphs(), 2);
+    EXPECT_EQ(panel->ListButton()->Glyph()->Width(), 2 * single);
+    EXPECT_EQ(panel->DeleteButton()->NumGlyphs(), 2);
+    EXPECT_EQ(panel->ClearButton()->NumGlyphs(), 2);
+    auto* edit = static_cast<TKvBtnDBEdit*>(f->FindComponent("edCode"));
+    EXPECT_EQ(edit->Button()->NumGlyphs(), 2);
+    EXPECT_EQ(edit->Button()->Glyph()->Width(), 2 * single);
 }
 
 TEST_F(BaseForm, CreateClearsInputMethodsAndSetsEnglishFonts) {
