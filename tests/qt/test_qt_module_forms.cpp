@@ -1,7 +1,9 @@
 // The module's generic form in a Qt window, written as a screenshot to the build tree.
 // (Its header and the selection panel's cannot share a unit: both define the lookup message.)
 #include "QtSupport.h"
+#include "controls/GlyphLibrary.h"
 #include "framework/BaseGene.h"
+#include "platform/rtl/DynLib.h"
 #include "platform/vcl/Forms.h"
 
 using namespace kv;
@@ -37,6 +39,9 @@ void ExpectChineseDrawnWithCjk(QWidget* window) {
 } // namespace
 
 TEST_F(QtModuleForms, TheGenericModuleFormIsWrittenAsPng) {
+    // The form's glyph buttons take their pictures from the glyph library of the build.
+    kv::SetLibrarySearchFolder(KV_MODULE_DIR);
+    kelm44::ReleaseGlyphLibrary();
     std::unique_ptr<kelm44::TfrmBaseGene, TFreeDeleter> form(New<kelm44::TfrmBaseGene>(nullptr));
     form->Show();
     kvtest::Pump(20);
