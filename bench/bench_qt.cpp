@@ -2,6 +2,9 @@
 // painting the module's batch form, and a property change reaching its widget.
 #include "../tests/qt/DemoForm.h"
 #include "bench.h"
+#include "controls/GlyphLibrary.h"
+#include "framework/BaseGene.h"
+#include "platform/rtl/DynLib.h"
 #include "platform/vcl/WidgetsetLoader.h"
 #include <QCoreApplication>
 #include <QEvent>
@@ -33,6 +36,27 @@ double Ms(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// Median of creating a form, showing it and its window's first paint.
+template <class Make> double CreateShowPaint(Make make) {
+    std::vector<double> times;
+    for (int rep = 0; rep < 25; ++rep) {
+        PaintWatch watch;
+        auto start = std::chrono::steady_clock::now();
+        TCustomForm* form = make();
+        form->Show();
+        QWidget* window = WidgetOf(form);
+        window->installEventFilter(&watch);
+        for (int i = 0; i < 1000 && watch.paints == 0; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        times.push_back(Ms(std::chrono::steady_clock::now() - start));
+        window->removeEventFilter(&watch);
+        form->Free();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 } // namespace
 
 int main() {
@@ -50,23 +74,13 @@ int main() {
         d.form->Free();
     }
 
-    std::vector<double> times;
-    for (int rep = 0; rep < 25; ++rep) {
-        PaintWatch watch;
-        auto start = std::chrono::steady_clock::now();
-        kvtest::DemoForm d = kvtest::MakeDemoForm();
-        d.form->Show();
-        QWidget* window = WidgetOf(d.form);
-        window->installEventFilter(&watch);
-        for (int i = 0; i < 1000 && watch.paints == 0; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        times.push_back(Ms(std::chrono::steady_clock::now() - start));
-        window->removeEventFilter(&watch);
-        d.form->Free();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    std::sort(times.begin(), times.end());
-    bench::report("qt_form_create_show_paint_median", times[times.size() / 2], "ms");
+    // The module's generic form: its glyph buttons load from the glyph library of the build.
+    SetLibrarySearchFolder(KV_MODULE_DIR);
+    kelm44::ReleaseGlyphLibrary();
+    bench::report("qt_generic_form_create_show_paint_median",
+                  CreateShowPaint([] { return New<kelm44::TfrmBaseGene>(nullptr); }), "ms");
+    bench::report("qt_form_create_show_paint_median",
+                  CreateShowPaint([] { return kvtest::MakeDemoForm().form; }), "ms");
 
     kvtest::DemoForm d = kvtest::MakeDemoForm();
     d.form->Show();
