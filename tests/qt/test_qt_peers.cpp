@@ -182,3 +182,20 @@ TEST_F(QtPeers, APropertyChangeReachesOnlyItsWidget) {
     }
     EXPECT_GT(all.size(), 15u);
 }
+
+TEST_F(QtPeers, AControlMovedToAnotherParentTakesItsWidgetAlong) {
+    kvtest::DemoForm d = kvtest::MakeDemoForm();
+    std::unique_ptr<TForm, TFreeDeleter> keep(d.form);
+    d.form->Show();
+    kvtest::Pump();
+    QWidget* button = WidgetOf(d.btnQuery);
+    d.btnQuery->SetParent(d.grpRange);
+    EXPECT_EQ(WidgetOf(d.btnQuery), button);
+    EXPECT_EQ(button->parentWidget(), WidgetOf(d.grpRange));
+    EXPECT_TRUE(button->isVisibleTo(WidgetOf(d.form)));
+    d.btnQuery->SetParent(nullptr);
+    EXPECT_FALSE(button->isVisible());
+    d.btnQuery->SetParent(d.form);
+    EXPECT_EQ(button->parentWidget(), WidgetOf(d.form));
+    ExpectMirrors(*d.form);
+}

@@ -400,7 +400,11 @@ void TControl::Invalidate() {
 }
 
 void TControl::CreatePeers() {
-    if (peer_) return;
+    if (peer_) {
+        // A control that moved to another parent keeps its peer: it follows.
+        if (parent_ && parent_->peer_) peer_->SetParent(parent_->peer_.get());
+        return;
+    }
     peer_ = Widgetset().CreatePeer(*this);
     if (!peer_) return;
     if (parent_ && parent_->peer_) peer_->SetParent(parent_->peer_.get());
