@@ -1,12 +1,13 @@
 // The module's check box: draws its box from three pictures, one per state,
 // so that it looks the same everywhere.
 #pragma once
-#include "platform/vcl/Canvas.h"
 #include "platform/vcl/ChoiceCtrls.h"
+#include "platform/vcl/OwnerDraw.h"
 
 namespace kelm44 {
 
-class TBitCheckBox : public kv::TCustomControl {
+// The widgetset paints it through Paint (OwnerDraw.h).
+class TBitCheckBox : public kv::TCustomControl, public kv::OwnerPainted {
     KV_CLASS(TBitCheckBox, kv::TCustomControl)
 public:
     // 97 x 17, a tab stop, unchecked, with the module's default pictures.
@@ -50,7 +51,7 @@ public:
     void Click() override;
 
     // Draws the box on the client area.
-    void Paint(kv::TCanvas& canvas);
+    void Paint(kv::TCanvas& canvas) override;
     // Where the caption is written (cut to the client area).
     kv::TRect CaptionRect(const kv::TCanvas& canvas) const;
 

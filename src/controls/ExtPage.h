@@ -1,7 +1,7 @@
 // The page control with tabs drawn by the control: the active tab in the
 // colours of an active window caption, the others in the inactive ones.
 #pragma once
-#include "platform/vcl/Canvas.h"
+#include "platform/vcl/OwnerDraw.h"
 #include "platform/vcl/PageControl.h"
 
 namespace kelm44 {
@@ -10,7 +10,8 @@ namespace kelm44 {
 // control's Canvas().
 using TDrawTabEvent = kv::TEvent<kv::TObject*, int, const kv::TRect&, bool>;
 
-class TExtPageControl : public kv::TPageControl {
+// The widgetset draws its tabs through DrawTab (OwnerDraw.h).
+class TExtPageControl : public kv::TPageControl, public kv::OwnerDrawnTabs {
     KV_CLASS(TExtPageControl, kv::TPageControl)
 public:
     // Owner-drawn tabs.
@@ -19,7 +20,7 @@ public:
     // Draws the tab at tabIndex (counting visible tabs only) into rect: by
     // OnDrawTab when assigned, otherwise in the caption colours with the
     // page's caption centred on one line.
-    void DrawTab(kv::TCanvas& canvas, int tabIndex, const kv::TRect& rect, bool active);
+    void DrawTab(kv::TCanvas& canvas, int tabIndex, const kv::TRect& rect, bool active) override;
     // The canvas being drawn on while DrawTab runs; nullptr otherwise.
     kv::TCanvas* Canvas() const { return canvas_; }
 

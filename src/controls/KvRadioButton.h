@@ -1,12 +1,13 @@
 // The module's radio button: the native button with its caption painted by
 // the control, so that it looks the same everywhere.
 #pragma once
-#include "platform/vcl/Canvas.h"
 #include "platform/vcl/ChoiceCtrls.h"
+#include "platform/vcl/OwnerDraw.h"
 
 namespace kelm44 {
 
-class TKvRadioButton : public kv::TButtonControl {
+// The widgetset paints the caption over the native button (OwnerDraw.h).
+class TKvRadioButton : public kv::TButtonControl, public kv::OwnerPainted {
     KV_CLASS(TKvRadioButton, kv::TButtonControl)
 public:
     // 113 x 17, unchecked, no tab stop.
@@ -30,6 +31,8 @@ public:
     // mark is filled and framed in the control's colour, then the caption is
     // written from the mark's width on.
     void PaintCaption(kv::TCanvas& canvas);
+    void Paint(kv::TCanvas& canvas) override { PaintCaption(canvas); }
+    bool PaintsOverNative() const override { return true; }
     // Width of the native radio mark for a font size in points.
     static int MarkWidth(int fontSize);
 

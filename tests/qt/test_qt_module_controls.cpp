@@ -1,6 +1,4 @@
-// The module's self-drawn controls painted by their own rules through the Qt
-// canvas. The controls declare which drawing interface they implement; until
-// they do, these thin adapters stand for that one line.
+// The module's self-drawn controls painted by their own rules through the Qt canvas.
 #include "QtSupport.h"
 #include "controls/BtChkBox.h"
 #include "controls/ExtPage.h"
@@ -14,27 +12,6 @@ using namespace kv;
 using kvtest::WidgetOf;
 
 namespace {
-
-class PaintedCheckBox : public kelm44::TBitCheckBox, public OwnerPainted {
-public:
-    using TBitCheckBox::TBitCheckBox;
-    void Paint(TCanvas& c) override { TBitCheckBox::Paint(c); }
-};
-
-class PaintedRadio : public kelm44::TKvRadioButton, public OwnerPainted {
-public:
-    using TKvRadioButton::TKvRadioButton;
-    void Paint(TCanvas& c) override { PaintCaption(c); }
-    bool PaintsOverNative() const override { return true; }
-};
-
-class PaintedPages : public kelm44::TExtPageControl, public OwnerDrawnTabs {
-public:
-    using TExtPageControl::TExtPageControl;
-    void DrawTab(TCanvas& c, int tab, const TRect& r, bool active) override {
-        TExtPageControl::DrawTab(c, tab, r, active);
-    }
-};
 
 QColor Rgb(TColor c) {
     std::int32_t v = ColorToRGB(c);
@@ -57,7 +34,7 @@ TEST_F(QtModuleControls, CheckBoxesRadioButtonsAndTabsPaintByTheirOwnRules) {
     form->Font()->SetName("宋体");
     form->Font()->SetHeight(-13);
     form->Font()->SetCharset(GB2312_CHARSET);
-    auto* pages = new PaintedPages(form.get());
+    auto* pages = new kelm44::TExtPageControl(form.get());
     pages->SetParent(form.get());
     pages->SetBounds(0, 0, 420, 220);
     pages->SetTabWidth(90);
@@ -70,22 +47,22 @@ TEST_F(QtModuleControls, CheckBoxesRadioButtonsAndTabsPaintByTheirOwnRules) {
         sheets.push_back(t);
     }
     sheets[1]->SetTabVisible(false);
-    auto* chk = new PaintedCheckBox(form.get());
+    auto* chk = new kelm44::TBitCheckBox(form.get());
     chk->SetParent(sheets[0]);
     chk->SetBounds(10, 10, 150, 17);
     chk->SetCaption("完成后通知");
     chk->SetChecked(true);
-    auto* chkOff = new PaintedCheckBox(form.get());
+    auto* chkOff = new kelm44::TBitCheckBox(form.get());
     chkOff->SetParent(sheets[0]);
     chkOff->SetBounds(10, 34, 150, 17);
     chkOff->SetCaption("显示讯息");
     chkOff->SetEnabled(false);
-    auto* rb1 = new PaintedRadio(form.get());
+    auto* rb1 = new kelm44::TKvRadioButton(form.get());
     rb1->SetParent(sheets[0]);
     rb1->SetBounds(10, 64, 160, 17);
     rb1->SetCaption("放入工作队列");
     rb1->SetChecked(true);
-    auto* rb2 = new PaintedRadio(form.get());
+    auto* rb2 = new kelm44::TKvRadioButton(form.get());
     rb2->SetParent(sheets[0]);
     rb2->SetBounds(10, 88, 160, 17);
     rb2->SetCaption("实时生成信息");
