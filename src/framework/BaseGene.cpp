@@ -778,8 +778,11 @@ void TfrmBaseGene::EnterKey(char& Key) {
 void TfrmBaseGene::HandleF2(kv::Word AKey, kv::TControl* AControl) {
     auto* w = dynamic_cast<kv::TWinControl*>(AControl);
     if (w && w->CanFocus()) w->SetFocus();
-    if (AControl && AControl == edPrintDate)
-        edPrintDate->SetText(PickDate(edPrintDate->Text(), true));
+    if (AControl && AControl == edPrintDate) {
+        // Without a picker the date stays as it is.
+        std::string picked = PickDate(edPrintDate->Text(), true);
+        if (!picked.empty()) edPrintDate->SetText(picked);
+    }
 }
 
 bool TfrmBaseGene::ShowHelp() {

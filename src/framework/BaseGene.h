@@ -306,7 +306,7 @@ private:
     // Date and year-month fields.
     void DateFieldCheck(kv::TObject* Sender, bool AEnter);
     void HookDateField(kv::TComponent* C, const char* AEvent, const kv::TNotifyEvent& AHandler);
-    void UnhookDateField(kv::TComponent* C, const char* AEvent);
+    void UnhookDateField(kv::TComponent* C, const char* AEvent, const kv::TNotifyEvent& AHandler);
     bool CheckDateEdits(kv::TControl* AControl, bool ASetMask, bool AMonth);
     // Required fields.
     void RestoreInitialColours();

@@ -1070,27 +1070,38 @@ void TfrmBaseGene::HookDateField(kv::TComponent* C, const char* AEvent,
     kv::SetMethodProp(*C, *p, AHandler.Method());
 }
 
-void TfrmBaseGene::UnhookDateField(kv::TComponent* C, const char* AEvent) {
+void TfrmBaseGene::UnhookDateField(kv::TComponent* C, const char* AEvent,
+                                   const kv::TNotifyEvent& AHandler) {
     const kv::TPropInfo* p = kv::GetPropInfo(C, AEvent);
     if (!p || p->Kind != kv::tkMethod) return;
+    // Only a field that still has the form's handler gets its own back.
+    if (!(kv::GetMethodProp(*C, *p) == AHandler.Method())) return;
     auto it = SavedDateHandlers.find(C->Name() + "." + AEvent);
     kv::SetMethodProp(*C, *p, it == SavedDateHandlers.end() ? kv::TMethod() : it->second);
     if (it != SavedDateHandlers.end()) SavedDateHandlers.erase(it);
 }
 
 void TfrmBaseGene::SetDateFields(const std::string& ANames) {
-    std::string names = kv::Trim(ANames);
+    std::string names = kv::Trim(ANames), rest, item;
+    // The print date stays hooked whatever list a descendant sets: the old
+    // fields follow the new ones (each name once).
+    if (!InNameList(names, "edPrintDate") && !DateFieldNames.empty()) {
+        rest = DateFieldNames;
+        while (!rest.empty()) {
+            SplitFirst(rest, ",", item);
+            item = kv::Trim(item);
+            if (!item.empty() && !InNameList(names, item)) names += "," + item;
+        }
+    }
     if (names == DateFieldNames) return;
-    std::string rest = DateFieldNames, item;
+    rest = DateFieldNames;
     while (!rest.empty()) {
         SplitFirst(rest, ",", item);
         if (kv::TComponent* c = FindComponent(kv::Trim(item))) {
-            UnhookDateField(c, "OnEnter");
-            UnhookDateField(c, "OnExit");
+            UnhookDateField(c, "OnEnter", FOnDateFieldEnter);
+            UnhookDateField(c, "OnExit", FOnDateFieldExit);
         }
     }
-    // The print date stays hooked whatever list a descendant sets.
-    if (!InNameList(names, "edPrintDate") && !DateFieldNames.empty()) names += "," + DateFieldNames;
     DateFieldNames = names;
     const int t = DateType();
     const std::string sep = DateSeparator();
