@@ -860,8 +860,10 @@ bool TfrmBaseGene::RestoreValues(const std::string& AKeys, const std::string& AV
         std::string keys = AKeys, values = AValues, key, line, name, prop;
         while (!keys.empty()) {
             SplitFirst(keys, ";", key);
+            // A key without its line (the text ended) is skipped.
+            const bool hasLine = !values.empty();
             SplitFirst(values, "\r\n", line);
-            if (!SplitKey(kv::Trim(key), name, prop)) continue;
+            if (!hasLine || !SplitKey(kv::Trim(key), name, prop)) continue;
             kv::TComponent* c = FindComponent(name);
             if (!c) continue;
             BeforeRestoreValue(c, line);
