@@ -1,8 +1,10 @@
 // BaseGeneU: the pieces of the generic module form that need no form state:
 // message code strings and their boxes, the system-information cache, the
 // module's short name and help topic, the rights record, and the link objects
-// of the application server. TfrmBaseGene (BaseGene.h) builds its catalogue,
-// server and rights operations on them.
+// of the application server, scheme keys and field lists. TfrmBaseGene
+// (BaseGene.h) builds its catalogue, server and rights operations on them;
+// BaseGeneU.cpp also holds the form's condition capture and restore, its date
+// and year-month field checks and its required fields.
 #pragma once
 #include <cstdint>
 #include <functional>
