@@ -134,3 +134,26 @@ TEST_F(DateFields, LeavingForCancelChecksNothing) {
 
 } // namespace
 } // namespace kelm44::test
+
+namespace kelm44::test {
+namespace {
+
+TEST_F(DateFields, AFailedCheckKeepsThePageAndRefocusesTheField) {
+    auto* f = Fields();
+    f->SetDateFields("meDate");
+    f->Show();
+    f->meDate->SetFocus();
+    f->meDate->SetText("2024/02/30");
+    bool allow = true;
+    f->pgOptionChanging(f->pgOption, allow);
+    EXPECT_FALSE(allow);
+    EXPECT_EQ(f->ActiveControl(), f->meDate);
+    EXPECT_EQ(f->MessageCodeLog, "E;000005; ");
+    f->meDate->SetText("2024/02/29");
+    f->pgOptionChanging(f->pgOption, allow);
+    EXPECT_TRUE(allow);
+    EXPECT_EQ(f->MessageCodeLog, "");
+}
+
+} // namespace
+} // namespace kelm44::test
