@@ -733,7 +733,7 @@ void TfrmBaseGene::ListConditionValue(const kv::TListItems* AItems, kv::Variant&
         list[i + 1] = kv::VarArrayOf(std::move(cells));
     }
     if (AIndex < 0)
-        ABlock = std::move(list);
+        ABlock.Target() = std::move(list);
     else
         ABlock.Target()[AIndex] = std::move(list);
 }
@@ -932,9 +932,10 @@ namespace kelm44 {
 
 namespace {
 
-// Trimmed text as an integer; -1 when it is none.
+// Trimmed text as an integer; -1 when it is none or too long for a date part.
 int PartOf(const std::string& S) {
-    return kv::StrToIntDef(kv::Trim(S), -1);
+    int v = kv::StrToIntDef(kv::Trim(S), -1);
+    return v > 99999999 ? -1 : v;
 }
 
 TDateType PanelDateType(int T) {
