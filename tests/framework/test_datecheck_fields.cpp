@@ -127,8 +127,13 @@ TEST_F(DateFields, LeavingForCancelChecksNothing) {
     f->edName->SetText("2024/02/30");
     f->btnCancel->SetFocus();
     f->DateFieldExit(f->edName);
+#ifndef KV_REDUCED
     EXPECT_FALSE(f->CheckFailed);
     EXPECT_TRUE(Dialogs().empty());
+#else
+    // The reduced variant checks even then.
+    EXPECT_TRUE(f->CheckFailed);
+#endif
     EXPECT_EQ(exits, 0);
 }
 
