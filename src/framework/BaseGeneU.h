@@ -1,8 +1,10 @@
 // BaseGeneU: the pieces of the generic module form that need no form state:
 // message code strings and their boxes, the system-information cache, the
 // module's short name and help topic, the rights record, and the link objects
-// of the application server. TfrmBaseGene (BaseGene.h) builds its catalogue,
-// server and rights operations on them.
+// of the application server, scheme keys and field lists. TfrmBaseGene
+// (BaseGene.h) builds its catalogue, server and rights operations on them;
+// BaseGeneU.cpp also holds the form's condition capture and restore, its date
+// and year-month field checks and its required fields.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -175,30 +177,11 @@ private:
 class TfrmBaseGene;
 class TSelectPanel;
 
-// Condition capture, saved schemes, date checks and required fields are units
-// of their own. The generic form calls them through these entries, which their
-// units fill when they are linked in. While an entry is empty the form does
-// without: no colours kept, no field hooked or checked, no scheme saved,
-// restored or listed (false), F2 on the print date changes nothing, and a
-// print date that is filled in cannot be converted, so the job is refused
-// with "E;000030".
+// Saved schemes are a unit of their own. The generic form calls it through
+// these entries, which that unit fills when it is linked in. While an entry is
+// empty the form does without: no scheme listed (false), the scheme panel's
+// commands do nothing.
 struct TGeneExtensions {
-    // Required fields: remember every control's colour before tinting.
-    std::function<void(TfrmBaseGene&)> RecordInitialColours;
-    std::function<void(TfrmBaseGene&, const std::string& ASpec)> SetRequiredFields;
-    std::function<void(TfrmBaseGene&, kv::TObject* Sender)> RequiredExit;
-    // Date fields: hook the named fields, check them on enter and exit, convert
-    // the display form to "YYYYMMDD", open the host's date picker.
-    std::function<void(TfrmBaseGene&, const std::string& ANames)> SetDateFields;
-    std::function<void(TfrmBaseGene&, kv::TObject* Sender, bool AEnter)> DateFieldCheck;
-    std::function<std::string(TfrmBaseGene&, const std::string& AText)> DisplayToDate;
-    std::function<std::string(TfrmBaseGene&, const std::string& AText, bool ADateMode)> PickDate;
-    // Condition capture: scheme values saved and put back.
-    std::function<bool(TfrmBaseGene&, const std::string& AKeys, const std::string& AName,
-                       bool AIsDefault)>
-        SaveScheme;
-    std::function<bool(TfrmBaseGene&, const std::string& AKeys, const std::string& AValues)>
-        RestoreValues;
     // Saved schemes: the list's columns and contents, and the scheme panel's
     // handlers by their published names (btnInsertClick, ViewIconExecute ...).
     std::function<bool(TfrmBaseGene&)> LoadSchemeList;
@@ -208,6 +191,15 @@ struct TGeneExtensions {
     std::function<void(TfrmBaseGene&, kv::TListItem* Item, std::string& S)> SchemeEdited;
 };
 TGeneExtensions& GeneExtensions();
+
+// ---- condition capture and field lists ----------------------------------------------
+
+// "Component.Property": both parts trimmed; false without a "." or with an empty part.
+bool SplitKey(const std::string& AKey, std::string& AComponent, std::string& AProperty);
+// AName is one of the items of a comma list (items trimmed, exact comparison).
+bool InNameList(const std::string& AList, const std::string& AName);
+// The markers of a range and a list in the condition-value block.
+inline const std::string RangeMarker = "\004", ListMarker = "\005";
 
 // The selection panel whose begin or end edit C is; nullptr otherwise.
 TSelectPanel* RangeEditPanel(const kv::TControl* C);
