@@ -25,7 +25,8 @@ kv::TKvADOQuery& TServerDb::Prepared(const std::string& sql,
     if (static_cast<size_t>(q->ParamCount()) != values.size())
         throw kv::EDatabaseError("Statement parameters do not match: " + sql);
     int i = 0;
-    for (const kv::Variant& v : values) q->Params(i++).SetValue(v);
+    for (const kv::Variant& v : values)
+        q->Params(i++).SetValue(v);
     return *q;
 }
 
@@ -34,7 +35,8 @@ TRows TServerDb::Select(const std::string& sql, std::initializer_list<kv::Varian
     TRows rows;
     for (q.Open(); !q.Eof(); q.Next()) {
         auto& row = rows.emplace_back();
-        for (int c = 0; c < q.FieldCount(); ++c) row.push_back(q.Fields(c).Value());
+        for (int c = 0; c < q.FieldCount(); ++c)
+            row.push_back(q.Fields(c).Value());
     }
     q.Close();
     return rows;

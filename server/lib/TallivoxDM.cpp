@@ -24,7 +24,9 @@ std::string Text(const Variant& a, int i, const char* member) {
     return kv::Trim(kv::VarToStr(Item(a, i, member)));
 }
 
-std::string Stamp() { return kv::FormatDateTime("yyyy-mm-dd hh:nn:ss", kv::Now()); }
+std::string Stamp() {
+    return kv::FormatDateTime("yyyy-mm-dd hh:nn:ss", kv::Now());
+}
 
 // The text of a condition value as the job's condition rows keep it.
 std::string ValueText(const Variant& v) {
@@ -106,13 +108,15 @@ void TdmTallivox::CheckUser(const Variant& user) const {
 
 std::string TdmTallivox::NextJobNumber() {
     const std::string day = kv::FormatDateTime("yyyymmdd", kv::Date());
-    const TRows r = db_->Select("SELECT MAX(JA001) FROM ADMJA WHERE JA001 LIKE :DAY", {Variant(day + "%")});
+    const TRows r =
+        db_->Select("SELECT MAX(JA001) FROM ADMJA WHERE JA001 LIKE :DAY", {Variant(day + "%")});
     int seq = 0;
     if (!r.empty() && !r[0][0].IsNull()) seq = kv::StrToIntDef(kv::VarToStr(r[0][0]).substr(8), 0);
     return day + kv::Format("%.6d", seq + 1);
 }
 
-Variant TdmTallivox::Register(const Variant& jobParams, const std::string& computer, const char* by) {
+Variant TdmTallivox::Register(const Variant& jobParams, const std::string& computer,
+                              const char* by) {
     try {
         const Variant& env = Item(jobParams, 0, "Request");
         auto envText = [&](int i) { return kv::Trim(kv::VarToStr(Item(env, i, "Request"))); };
@@ -129,24 +133,27 @@ Variant TdmTallivox::Register(const Variant& jobParams, const std::string& compu
         try {
             const std::string job = NextJobNumber();
             const std::string mode = envText(10).empty() ? "0" : envText(10);
-            db_->Exec("INSERT INTO ADMJA (JA001, JA002, JA003, JA004, JA005, JA006, JA007, JA008, "
-                      "JA009, JA010, JA011, JA012, JA013, JA017, JA018) VALUES (:JA001, :JA002, "
-                      ":JA003, :JA004, :JA005, 'Q', :JA007, :JA008, :JA009, :JA010, :JA011, :JA012, "
-                      ":JA013, :JA017, :JA018)",
-                      {Variant(job), Variant(program), Variant(envText(9).substr(0, 1)),
-                       Variant(kv::StrToIntDef(mode, 0)), Variant(envText(11).substr(0, 19)),
-                       Variant(company), Variant(user), Variant(envText(6)), Variant(envText(8)),
-                       Variant(computer.substr(0, 15)), Variant(by), Variant(Stamp()),
-                       Variant(envText(12)),
-                       Variant(kv::VarArrayHighBound(jobParams, 1) >= 3
-                                   ? ValueText(Item(jobParams, 3, "Request"))
-                                   : std::string())});
+            db_->Exec(
+                "INSERT INTO ADMJA (JA001, JA002, JA003, JA004, JA005, JA006, JA007, JA008, "
+                "JA009, JA010, JA011, JA012, JA013, JA017, JA018) VALUES (:JA001, :JA002, "
+                ":JA003, :JA004, :JA005, 'Q', :JA007, :JA008, :JA009, :JA010, :JA011, :JA012, "
+                ":JA013, :JA017, :JA018)",
+                {Variant(job), Variant(program), Variant(envText(9).substr(0, 1)),
+                 Variant(kv::StrToIntDef(mode, 0)), Variant(envText(11).substr(0, 19)),
+                 Variant(company), Variant(user), Variant(envText(6)), Variant(envText(8)),
+                 Variant(computer.substr(0, 15)), Variant(by), Variant(Stamp()),
+                 Variant(envText(12)),
+                 Variant(kv::VarArrayHighBound(jobParams, 1) >= 3
+                             ? ValueText(Item(jobParams, 3, "Request"))
+                             : std::string())});
             for (int i = 1; i <= count; ++i) {
-                const Variant& t = kv::VarArrayHighBound(texts, 1) >= i ? Item(texts, i, "Request") : Variant();
+                const Variant& t =
+                    kv::VarArrayHighBound(texts, 1) >= i ? Item(texts, i, "Request") : Variant();
                 const bool pair = kv::VarArrayDimCount(t) == 1 && t.Array().Size() >= 2;
                 db_->Exec("INSERT INTO ADMJB (JB001, JB002, JB003, JB004, JB005) VALUES (:JB001, "
                           ":JB002, :JB003, :JB004, :JB005)",
-                          {Variant(job), Variant(i), Variant(pair ? kv::VarToStr(t.Array()[0]) : ""),
+                          {Variant(job), Variant(i),
+                           Variant(pair ? kv::VarToStr(t.Array()[0]) : ""),
                            Variant(pair ? kv::VarToStr(t.Array()[1]) : ""),
                            Variant(ValueText(Item(values, i, "Request")))});
             }
@@ -170,7 +177,8 @@ Variant TdmTallivox::GetPower(const Variant& request) {
                                "MF010, MF011 FROM ADMMF WHERE MF001 = :MF001 AND MF002 = :MF002";
     TRows r = db_->Select(rights, {Variant(user), Variant(program)});
     if (r.empty()) { // the user's group grants what the user has no row of its own for
-        const TRows g = db_->Select("SELECT MA006 FROM KVTMA WHERE MA001 = :MA001", {Variant(user)});
+        const TRows g =
+            db_->Select("SELECT MA006 FROM KVTMA WHERE MA001 = :MA001", {Variant(user)});
         if (!g.empty() && !kv::VarToStr(g[0][0]).empty())
             r = db_->Select(rights, {g[0][0], Variant(program)});
     }
@@ -185,16 +193,18 @@ Variant TdmTallivox::GetPower(const Variant& request) {
     }
     const auto& row = r[0];
     std::string items;
-    for (int c = 1; c <= 6; ++c) items += (c > 1 ? "," : "") + kv::VarToStr(row[c]);
+    for (int c = 1; c <= 6; ++c)
+        items += (c > 1 ? "," : "") + kv::VarToStr(row[c]);
     a[1] = Variant(items);
     a[2] = row[7];
     a[3] = row[8];
     a[4] = row[9];
     std::vector<Variant> limits{Variant(0)};
     if (!kv::VarToStr(row[9]).empty())
-        for (auto& l : db_->Select("SELECT ML004 FROM ADMML WHERE ML001 = :ML001 AND ML002 = :ML002 "
-                                   "ORDER BY ML003",
-                                   {row[0], Variant(program)}))
+        for (auto& l :
+             db_->Select("SELECT ML004 FROM ADMML WHERE ML001 = :ML001 AND ML002 = :ML002 "
+                         "ORDER BY ML003",
+                         {row[0], Variant(program)}))
             limits.push_back(l[0]);
     limits[0] = Variant(static_cast<int>(limits.size()) - 1);
     a[5] = kv::VarArrayOf(std::move(limits));
@@ -241,15 +251,18 @@ std::string TdmTallivox::DeleteScheme(const Variant& k) {
 
 std::string TdmTallivox::RenameScheme(const Variant& o, const Variant& n) {
     try {
-        const std::string oldName = Text(o, 0, "ChangeConName"), newName = Text(n, 0, "ChangeConName");
+        const std::string oldName = Text(o, 0, "ChangeConName"),
+                          newName = Text(n, 0, "ChangeConName");
         const std::string user = Text(o, 1, "ChangeConName"), program = Text(o, 2, "ChangeConName");
         CheckUser(Variant(user));
-        if (!kv::SameText(Text(n, 1, "ChangeConName"), user) || Text(n, 2, "ChangeConName") != program)
+        if (!kv::SameText(Text(n, 1, "ChangeConName"), user) ||
+            Text(n, 2, "ChangeConName") != program)
             return "A scheme keeps its user and program when renamed";
         if (newName.empty()) return "The scheme name is empty";
         if (newName.size() > MaxSchemeName) return "The scheme name is too long";
-        if (!db_->Select("SELECT 1 FROM GENES WHERE NCONDITION = :N AND CREATOR = :C AND PROGRAMME = :P",
-                         {Variant(newName), Variant(user), Variant(program)})
+        if (!db_->Select(
+                    "SELECT 1 FROM GENES WHERE NCONDITION = :N AND CREATOR = :C AND PROGRAMME = :P",
+                    {Variant(newName), Variant(user), Variant(program)})
                  .empty())
             return "A scheme named " + newName + " exists already";
         if (db_->Exec("UPDATE GENES SET NCONDITION = :NEW WHERE NCONDITION = :N AND CREATOR = :C "

@@ -14,9 +14,11 @@ TServerSettings ReadServerSettings() {
         throw kv::Exception("The server configuration VantorellS.ini was not found");
     TServerSettings s;
     s.Port = ini.DBSettings().Array().At({2, 1}).ToInt();
-    s.ConnectString = kv::TIniFile(ini.IniFileName()).ReadString("DBE Setting", "MainConnectString", "");
+    s.ConnectString =
+        kv::TIniFile(ini.IniFileName()).ReadString("DBE Setting", "MainConnectString", "");
     if (s.ConnectString.empty())
-        throw kv::Exception("The server configuration names no database ([DBE Setting] MainConnectString)");
+        throw kv::Exception(
+            "The server configuration names no database ([DBE Setting] MainConnectString)");
     return s;
 }
 
@@ -31,7 +33,8 @@ kv::net::SignOn MakeSignOn(const std::string& connectString) {
                 .empty())
             throw kv::EOleError("User " + user + " may not sign on");
         const std::string sys = db->SystemDb().empty() ? "" : db->SystemDb() + "..";
-        if (db->Select("SELECT MP001 FROM " + sys + "TMCMP WHERE MP001 = :MP001", {kv::Variant(company)})
+        if (db->Select("SELECT MP001 FROM " + sys + "TMCMP WHERE MP001 = :MP001",
+                       {kv::Variant(company)})
                 .empty())
             throw kv::EOleError("Company " + company + " is unknown");
         return std::make_shared<TdmTallivox>(std::move(db), user, company);
@@ -48,6 +51,8 @@ void RegisterLocalFactory() {
 TTallivoxServer::TTallivoxServer(TServerSettings settings)
     : settings_(std::move(settings)), host_(MakeSignOn(settings_.ConnectString)) {}
 
-void TTallivoxServer::Start() { host_.Start("127.0.0.1", settings_.Port); }
+void TTallivoxServer::Start() {
+    host_.Start("127.0.0.1", settings_.Port);
+}
 
 } // namespace tallivox
