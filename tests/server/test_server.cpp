@@ -1,5 +1,7 @@
 #include "ServerFixture.h"
 
+#include <fstream>
+
 #include "kelm44/Dispatch.h"
 
 using namespace kv;
@@ -220,4 +222,16 @@ TEST_F(ServerFixture, LocalCreationUsesTheSameObject) {
     c.SetAppServer(local);
     EXPECT_NE(c.GetProvider("pvdConSave"), nullptr);
     UnregisterOleFactory(tallivox::ServerProgId);
+}
+
+TEST_F(ServerFixture, RegistryNamesTheServerLibrary) {
+    std::ofstream(install_.RegistryFile, std::ios::app)
+        << "\n[HKEY_CLASSES_ROOT\\TallivoxS.dmTallivox]\nLibrary=" TALLIVOXS_LIB
+           "\nFactory=CreateTallivoxServer\n";
+    SetRegistryFile(install_.RegistryFile);
+    Variant local(CreateOleObject(tallivox::ServerProgId));
+    EXPECT_EQ(
+        VarToStr(CallMethod(local, "DeleteConTable",
+                            VarArrayOf({Variant("无此方案"), Variant("DS"), Variant("KELM44")}))),
+        "The scheme 无此方案 does not exist");
 }
