@@ -117,9 +117,11 @@ TEST_F(ServerFixture, RequestQueuesTheJobWithItsConditions) {
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.name);
-        EXPECT_EQ(VarToStr(Call("Request", {b.params})), "ERROR");
-        EXPECT_NE(VarToStr(Call("ErrorDescript", {})).find(b.error), std::string::npos)
-            << VarToStr(Call("ErrorDescript", {}));
+        for (const char* member : {"Request", "Request1"}) {
+            EXPECT_EQ(VarToStr(Call(member, {b.params, Variant("PC01")})), "ERROR");
+            EXPECT_NE(VarToStr(Call("ErrorDescript", {})).find(b.error), std::string::npos)
+                << VarToStr(Call("ErrorDescript", {}));
+        }
     }
 }
 
