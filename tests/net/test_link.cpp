@@ -187,3 +187,10 @@ TEST_F(Link, CloseDropsTheProxyAndReopens) {
     conn_.Open();
     EXPECT_EQ(CallMethod(conn_.AppServer(), "Echo", 2).ToInt(), 2);
 }
+
+TEST_F(Link, OversizedCallsAreRefusedAndTheLinkStays) {
+    conn_.Open();
+    const Variant huge(std::string(wire::MaxFrameBytes + 1, 'x'));
+    EXPECT_THROW(CallMethod(conn_.AppServer(), "Echo", huge), EWireError);
+    EXPECT_EQ(CallMethod(conn_.AppServer(), "Echo", 4).ToInt(), 4);
+}

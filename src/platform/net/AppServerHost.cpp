@@ -122,6 +122,8 @@ void AppServerHost::Serve(Socket& s) {
             std::string out;
             try {
                 out = wire::Encode(answer);
+                if (out.size() > wire::MaxFrameBytes)
+                    throw EWireError("The answer is too large to send to the client");
             } catch (const std::exception& e) {
                 answerKind = FrameKind::Fault;
                 out = wire::Encode(PackFault(e));

@@ -165,6 +165,7 @@ bool Socket::Receive(FrameKind& kind, std::string& payload) {
 }
 
 Listener::Listener(const std::string& address, int port) {
+    if (port < 0 || port > 65535) throw ESocketError("invalid port " + std::to_string(port));
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = htons(static_cast<uint16_t>(port));

@@ -19,10 +19,13 @@ public:
         std::lock_guard lock(mutex_);
         if (!sock_.Valid())
             throw ESocketConnectionError("The application server connection is closed");
+        const std::string out = wire::Encode(request);
+        if (out.size() > wire::MaxFrameBytes)
+            throw EWireError("A call is too large to send to the application server");
         FrameKind got{};
         std::string payload;
         try {
-            sock_.Send(kind, wire::Encode(request));
+            sock_.Send(kind, out);
             if (!sock_.Receive(got, payload))
                 throw ESocketError("the application server closed the connection");
         } catch (const ESocketError& e) {
