@@ -28,8 +28,8 @@ public:
 
     void insert(std::size_t i, T v) {
         if (chunks_.empty()) {
+            // Grows as it fills: most lists stay short and need no full chunk.
             chunks_.emplace_back();
-            chunks_.back().reserve(kMaxChunk);
             starts_.push_back(0);
         }
         std::size_t c, o;
@@ -108,7 +108,7 @@ public:
         for (std::size_t i = 0; i < all.size(); i += kMaxChunk / 2) {
             std::size_t end = std::min(all.size(), i + kMaxChunk / 2);
             chunks_.emplace_back();
-            chunks_.back().reserve(kMaxChunk);
+            chunks_.back().reserve(end - i);
             for (std::size_t k = i; k < end; ++k)
                 chunks_.back().push_back(std::move(all[k]));
             starts_.push_back(i);

@@ -132,7 +132,7 @@ public:
         TPropInfo p;
         p.Name = std::move(name);
         p.Kind = tkClass;
-        p.PropClass = &P::StaticClass();
+        p.PropClassOf = &P::StaticClass;
         p.GetObj = [get](const TObject& o) -> TObject* {
             return const_cast<std::remove_const_t<P>*>(std::invoke(get, static_cast<const C&>(o)));
         };
@@ -177,7 +177,7 @@ public:
     template <class F> void Field(std::string name, F* C::*field) {
         TFieldInfo f;
         f.Name = std::move(name);
-        f.FieldClass = &F::StaticClass();
+        f.FieldClassOf = &F::StaticClass;
         f.Assign = [field](TObject& o, TComponent* c) {
             F* typed = c ? dynamic_cast<F*>(c) : nullptr;
             if (c && !typed) return false;

@@ -212,6 +212,19 @@ namespace {
 [[noreturn]] void IndexError(int index) {
     throw EStringListError("List index out of bounds (" + std::to_string(index) + ")");
 }
+
+// Runs body inside BeginUpdate/EndUpdate; a failing body still ends the update,
+// so the list does not stay silent for good.
+template <class F> void Updating(TStrings& list, F&& body) {
+    list.BeginUpdate();
+    try {
+        body();
+    } catch (...) {
+        list.EndUpdate();
+        throw;
+    }
+    list.EndUpdate();
+}
 } // namespace
 
 void TStrings::Put(int index, const std::string& s) {
@@ -243,31 +256,31 @@ int TStrings::AddObject(const std::string& s, TObject* obj) {
 }
 
 void TStrings::AddStrings(const TStrings& other) {
-    BeginUpdate();
-    for (int i = 0; i < other.Count(); ++i)
-        AddObject(other.Get(i), other.GetObject(i));
-    EndUpdate();
+    Updating(*this, [&] {
+        for (int i = 0; i < other.Count(); ++i)
+            AddObject(other.Get(i), other.GetObject(i));
+    });
 }
 
 void TStrings::Move(int from, int to) {
     if (from == to) return;
     std::string s = Get(from);
     TObject* obj = GetObject(from);
-    BeginUpdate();
-    Delete(from);
-    InsertObject(to, s, obj);
-    EndUpdate();
+    Updating(*this, [&] {
+        Delete(from);
+        InsertObject(to, s, obj);
+    });
 }
 
 void TStrings::Exchange(int a, int b) {
     std::string sa = Get(a), sb = Get(b);
     TObject *oa = GetObject(a), *ob = GetObject(b);
-    BeginUpdate();
-    Put(a, sb);
-    PutObject(a, ob);
-    Put(b, sa);
-    PutObject(b, oa);
-    EndUpdate();
+    Updating(*this, [&] {
+        Put(a, sb);
+        PutObject(a, ob);
+        Put(b, sa);
+        PutObject(b, oa);
+    });
 }
 
 int TStrings::IndexOf(std::string_view s) const {
@@ -328,20 +341,20 @@ std::string TStrings::Text() const {
 }
 
 void TStrings::SetText(std::string_view text) {
-    BeginUpdate();
-    Clear();
-    std::size_t i = 0;
-    while (i < text.size()) {
-        std::size_t j = text.find_first_of("\r\n", i);
-        if (j == std::string_view::npos) {
-            Add(std::string(text.substr(i)));
-            break;
+    Updating(*this, [&] {
+        Clear();
+        std::size_t i = 0;
+        while (i < text.size()) {
+            std::size_t j = text.find_first_of("\r\n", i);
+            if (j == std::string_view::npos) {
+                Add(std::string(text.substr(i)));
+                break;
+            }
+            Add(std::string(text.substr(i, j - i)));
+            i = j + 1;
+            if (text[j] == '\r' && i < text.size() && text[i] == '\n') ++i;
         }
-        Add(std::string(text.substr(i, j - i)));
-        i = j + 1;
-        if (text[j] == '\r' && i < text.size() && text[i] == '\n') ++i;
-    }
-    EndUpdate();
+    });
 }
 
 std::string TStrings::CommaText() const {
@@ -365,7 +378,10 @@ std::string TStrings::CommaText() const {
 }
 
 void TStrings::SetCommaText(std::string_view text) {
-    BeginUpdate();
+    Updating(*this, [&] { ReadCommaText(text); });
+}
+
+void TStrings::ReadCommaText(std::string_view text) {
     Clear();
     std::size_t i = 0, n = text.size();
     auto skipBlanks = [&] {
@@ -401,11 +417,12 @@ void TStrings::SetCommaText(std::string_view text) {
             if (i == n) Add("");
         }
     }
-    EndUpdate();
 }
 
 void TStrings::BeginUpdate() {
-    if (updateCount_++ == 0) SetUpdateState(true);
+    // The state changes while the count is still 0, so OnChanging is heard.
+    if (updateCount_ == 0) SetUpdateState(true);
+    ++updateCount_;
 }
 
 void TStrings::EndUpdate() {
@@ -415,10 +432,10 @@ void TStrings::EndUpdate() {
 void TStrings::Assign(const TPersistent* source) {
     if (auto* s = dynamic_cast<const TStrings*>(source)) {
         if (s == this) return;
-        BeginUpdate();
-        Clear();
-        AddStrings(*s);
-        EndUpdate();
+        Updating(*this, [&] {
+            Clear();
+            AddStrings(*s);
+        });
         return;
     }
     TPersistent::Assign(source);
@@ -436,11 +453,11 @@ bool TStrings::ReadDefinedProperty(std::string_view name, const TFormValue& valu
     if (value.Kind != TFormValueKind::List) return false;
     std::vector<std::string> lines;
     if (!value.ListStrings(lines)) return false;
-    BeginUpdate();
-    Clear();
-    for (auto& l : lines)
-        Add(l);
-    EndUpdate();
+    Updating(*this, [&] {
+        Clear();
+        for (auto& l : lines)
+            Add(l);
+    });
     return true;
 }
 
@@ -488,7 +505,7 @@ void TStringList::PutObject(int index, TObject* obj) {
 
 void TStringList::InsertItem(int index, const std::string& s, TObject* obj) {
     Changing();
-    items_.insert(items_.begin() + index, Item{s, obj});
+    items_.insert(static_cast<std::size_t>(index), Item{s, obj});
     Changed();
 }
 
@@ -520,7 +537,7 @@ int TStringList::Add(const std::string& s) {
 void TStringList::Delete(int index) {
     CheckIndex(index);
     Changing();
-    items_.erase(items_.begin() + index);
+    items_.erase(static_cast<std::size_t>(index));
     Changed();
 }
 
@@ -583,24 +600,25 @@ void TStringList::SetCaseSensitive(bool v) {
 
 void TStringList::Sort() {
     Changing();
-    std::stable_sort(items_.begin(), items_.end(),
-                     [this](const Item& a, const Item& b) { return Compare(a.s, b.s) < 0; });
+    items_.stable_sort([this](const Item& a, const Item& b) { return Compare(a.s, b.s) < 0; });
     Changed();
 }
 
 void TStringList::CustomSort(TCompare compare) {
     if (!compare || Count() < 2) return;
     Changing();
+    // The comparison reads the list by index, so the order is found first.
     std::vector<int> order(items_.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int>(i);
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return compare(*this, a, b) < 0; });
+    std::vector<Item> all = items_.take_all();
     std::vector<Item> sorted;
-    sorted.reserve(items_.size());
+    sorted.reserve(all.size());
     for (int i : order)
-        sorted.push_back(items_[static_cast<std::size_t>(i)]);
-    items_ = std::move(sorted);
+        sorted.push_back(std::move(all[static_cast<std::size_t>(i)]));
+    items_.assign_all(std::move(sorted));
     Changed();
 }
 

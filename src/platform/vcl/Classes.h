@@ -1,6 +1,7 @@
 // The component model's roots: persistent objects, components with owners and
 // names, string lists and collections.
 #pragma once
+#include "platform/vcl/ChunkedList.h"
 #include "platform/vcl/TypInfo.h"
 #include <cstdint>
 #include <memory>
@@ -153,6 +154,8 @@ protected:
     virtual void SetUpdateState(bool updating) {}
 
 private:
+    void ReadCommaText(std::string_view text);
+
     int updateCount_ = 0;
 };
 
@@ -205,7 +208,8 @@ private:
     void CheckIndex(int index) const;
     void InsertItem(int index, const std::string& s, TObject* obj);
 
-    std::vector<Item> items_;
+    // Chunked, so that adding to a long sorted list moves a chunk, not the list.
+    ChunkedList<Item> items_;
     bool sorted_ = false;
     bool caseSensitive_ = false;
     TDuplicates duplicates_ = dupIgnore;

@@ -170,7 +170,7 @@ void Reader::BindField(const TFormObject& node, TComponent* c) {
     if (const TFieldInfo* f = root_.ClassType().FindField(node.Name))
         if (!f->Assign(root_, c))
             Fail(node.Line, "component " + node.Name + " is a " + c->ClassName() + ", but " +
-                                root_.ClassName() + " expects a " + f->FieldClass->Name());
+                                root_.ClassName() + " expects a " + f->FieldClass()->Name());
 }
 
 void Reader::ReadChild(const TFormObject& node, TComponent* parent) {

@@ -9,16 +9,7 @@ KV_IMPLEMENT_CLASS(TTabSheet, {
     r.String("Caption", &TTabSheet::Caption, &TTabSheet::SetCaption);
     r.Bool("Highlighted", &TTabSheet::Highlighted, &TTabSheet::SetHighlighted);
     r.Integer("ImageIndex", &TTabSheet::ImageIndex, &TTabSheet::SetImageIndex);
-    // Typed as a windowed control: the two classes name each other, and the
-    // type information of one must not need the other's while it is made.
-    r.Class(
-        "PageControl", [](const TTabSheet& t) -> TWinControl* { return t.PageControl(); },
-        [](TTabSheet& t, TWinControl* c) {
-            auto* pc = dynamic_cast<TPageControl*>(c);
-            if (c && !pc)
-                throw EPropertyConvertError("A " + c->ClassName() + " is no page control");
-            t.SetPageControl(pc);
-        });
+    r.Class("PageControl", &TTabSheet::PageControl, &TTabSheet::SetPageControl);
     r.Integer("PageIndex", &TTabSheet::PageIndex, &TTabSheet::SetPageIndex);
     r.Bool("TabVisible", &TTabSheet::TabVisible, &TTabSheet::SetTabVisible);
     r.Event("OnShow", &TTabSheet::OnShow);

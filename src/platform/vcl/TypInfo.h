@@ -128,9 +128,11 @@ enum TTypeKind { tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkC
 struct TPropInfo {
     std::string Name;
     TTypeKind Kind = tkInteger;
-    const TEnumInfo* Enum = nullptr;           // enumeration type, or the element type of a set
-    const TIdentMap* Idents = nullptr;         // identifiers of an integer property
-    const TClassInfo* PropClass = nullptr;     // class of a class property
+    const TEnumInfo* Enum = nullptr;   // enumeration type, or the element type of a set
+    const TIdentMap* Idents = nullptr; // identifiers of an integer property
+    // Class of a class property, looked up on first use: two classes may name
+    // each other, and neither's type information may need the other's while it is made.
+    const TClassInfo& (*PropClassOf)() = nullptr;
     const std::type_info* Signature = nullptr; // call signature of a method property
     std::int64_t MinValue = 0, MaxValue = 0;   // range of an integer or char property
 
@@ -146,6 +148,7 @@ struct TPropInfo {
     std::function<void(TObject&, const TMethod&)> SetMethod;
 
     bool Writable() const;
+    const TClassInfo* PropClass() const { return PropClassOf ? &PropClassOf() : nullptr; }
 };
 
 // A published handler (e.g. a form's btnOkClick), bound to an instance on request.
@@ -158,9 +161,11 @@ struct TMethodInfo {
 // A published component field: the reader stores the component of that name in it.
 struct TFieldInfo {
     std::string Name;
-    const TClassInfo* FieldClass = nullptr;
+    const TClassInfo& (*FieldClassOf)() = nullptr;     // looked up on first use, as PropClassOf
     std::function<bool(TObject&, TComponent*)> Assign; // false when the class does not fit
     std::function<TComponent*(const TObject&)> Get;
+
+    const TClassInfo* FieldClass() const { return FieldClassOf ? &FieldClassOf() : nullptr; }
 };
 
 // ---- classes ---------------------------------------------------------------
