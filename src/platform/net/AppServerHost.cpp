@@ -8,6 +8,9 @@ namespace kv::net {
 
 namespace {
 
+constexpr size_t MaxPeers = 64;
+constexpr int IdleTimeoutMs = 30 * 60 * 1000;
+
 const VarArray& Request(const Variant& v, size_t n, const char* what) {
     if (VarArrayDimCount(v) != 1 || v.Array().Size() != n)
         throw EWireError(std::string("A malformed ") + what + " request");
@@ -57,6 +60,9 @@ void AppServerHost::AcceptLoop() {
         if (!s.Valid() || stopping_) break;
         std::lock_guard lock(mutex_);
         ReapFinished();
+        if (peers_.size() >= MaxPeers) continue; // closing s turns the peer away
+        // A peer that goes quiet for long is dropped, so threads are not held forever.
+        s.SetReceiveTimeout(IdleTimeoutMs);
         Peer& p = peers_.emplace_back();
         p.sock = std::move(s);
         p.thread = std::thread([this, &p] {

@@ -1,7 +1,8 @@
 // The serving end of the application server link: listens on a numeric
 // address, and gives every connection its own server object once the
 // connection has signed on. Until then a connection may do nothing else.
-// Calls of one connection run in order on its own thread.
+// Calls of one connection run in order on its own thread; at most 64
+// connections are served at once, and one quiet for 30 minutes is dropped.
 #pragma once
 #include <atomic>
 #include <functional>
