@@ -256,76 +256,6 @@ std::u16string BuildBaseLimited(const kv::Variant& R) {
     return JoinConditionRow(ElementText(r, 4), r.Array()[5]);
 }
 
-// ---- the link to the application server ---------------------------------------
-
-KV_IMPLEMENT_CLASS(TSimpleObjectBroker, {})
-
-TSimpleObjectBroker::TSimpleObjectBroker(kv::TComponent* AOwner) : kv::TComponent(AOwner) {}
-
-KV_IMPLEMENT_CLASS(TSocketConnection, {
-    r.String("Address", &TSocketConnection::Address, &TSocketConnection::SetAddress);
-    r.Integer("Port", &TSocketConnection::Port, &TSocketConnection::SetPort);
-    r.String("ServerName", &TSocketConnection::ServerName, &TSocketConnection::SetServerName);
-    r.Class("ObjectBroker", &TSocketConnection::ObjectBroker, &TSocketConnection::SetObjectBroker);
-    r.Bool("SupportCallbacks", &TSocketConnection::SupportCallbacks,
-           &TSocketConnection::SetSupportCallbacks);
-})
-
-TSocketConnection::TSocketConnection(kv::TComponent* AOwner) : kv::TCustomRemoteServer(AOwner) {}
-
-kv::IDataProvider* TSocketConnection::GetProvider(std::string_view AName) {
-    return nullptr;
-}
-
-TSocketConnection::~TSocketConnection() {
-    FConnected = false;
-}
-
-void TSocketConnection::SetAddress(const std::string& V) {
-    if (V == FAddress) return;
-    Close();
-    FAddress = V;
-}
-
-void TSocketConnection::SetPort(int V) {
-    if (V == FPort) return;
-    Close();
-    FPort = V;
-}
-
-void TSocketConnection::SetServerName(const std::string& V) {
-    if (V == FServerName) return;
-    Close();
-    FServerName = V;
-}
-
-void TSocketConnection::SetObjectBroker(TSimpleObjectBroker* V) {
-    if (V == FObjectBroker) return;
-    if (FObjectBroker) FObjectBroker->RemoveFreeNotification(this);
-    FObjectBroker = V;
-    if (V) V->FreeNotification(this);
-}
-
-void TSocketConnection::SetConnected(bool V) {
-    if (V == FConnected) return;
-    if (!V) {
-        FConnected = false;
-        return;
-    }
-    if (FAddress.empty())
-        throw ESocketConnectionError("Unable to connect to the application server: no address "
-                                     "is configured");
-    throw ESocketConnectionError(kv::Format("Unable to connect to the application server %s at "
-                                            "%s:%d: this client reaches application servers "
-                                            "only on this machine (127.0.0.1)",
-                                            FServerName, FAddress, FPort));
-}
-
-void TSocketConnection::Notification(kv::TComponent* AComponent, kv::TOperation Operation) {
-    kv::TCustomRemoteServer::Notification(AComponent, Operation);
-    if (Operation == kv::opRemove && AComponent == FObjectBroker) FObjectBroker = nullptr;
-}
-
 // ---- units that plug into the generic form ------------------------------------------
 
 TGeneExtensions& GeneExtensions() {
@@ -513,6 +443,8 @@ bool TfrmBaseGene::CreateAppServer() {
             MainMidas->SetAppServer(server);
             AppServer = server;
         } else {
+            // The server serves only the user and company the form signs on as.
+            MainMidas->SetLogin(UserId, CompanyId);
             MainMidas->Open();
             if (MainMidas->Connected()) AppServer = MainMidas->AppServer();
         }

@@ -15,6 +15,7 @@
 
 #include "kelm44/Dispatch.h"
 #include "kelm44/Variant.h"
+#include "platform/net/SocketConnection.h"
 #include "platform/vcl/DBClient.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ListItems.h"
@@ -111,66 +112,11 @@ std::u16string BuildBaseLimited(const kv::Variant& R);
 
 // ---- the link to the application server ---------------------------------------
 
-class ESocketConnectionError : public kv::Exception {
-public:
-    using kv::Exception::Exception;
-    const char* ClassName() const noexcept override { return "ESocketConnectionError"; }
-};
-
-// The object broker a connection may use to pick a server; the form keeps one
-// for its description, and the connection drops it once an address is configured.
-class TSimpleObjectBroker : public kv::TComponent {
-    KV_CLASS(TSimpleObjectBroker, kv::TComponent)
-public:
-    explicit TSimpleObjectBroker(kv::TComponent* AOwner);
-};
-
-// The form's connection to its application server: an address, a port and
-// the program identifier of the server object. A local server object (address
-// "127.0.0.1") is created by the form and handed to the connection; remote
-// servers are reached by Open, which fails with ESocketConnectionError as
-// long as this build has no remote transport. Client datasets take it as
-// their remote server; it serves no providers of its own yet.
-class TSocketConnection : public kv::TCustomRemoteServer {
-    KV_CLASS(TSocketConnection, kv::TCustomRemoteServer)
-public:
-    explicit TSocketConnection(kv::TComponent* AOwner);
-    ~TSocketConnection() override;
-
-    const std::string& Address() const { return FAddress; }
-    void SetAddress(const std::string& V);
-    int Port() const { return FPort; }
-    void SetPort(int V);
-    const std::string& ServerName() const { return FServerName; }
-    void SetServerName(const std::string& V);
-    TSimpleObjectBroker* ObjectBroker() const { return FObjectBroker; }
-    void SetObjectBroker(TSimpleObjectBroker* V);
-    bool SupportCallbacks() const { return FSupportCallbacks; }
-    void SetSupportCallbacks(bool V) { FSupportCallbacks = V; }
-
-    bool Connected() const { return FConnected; }
-    // True opens (raises when the server cannot be reached), False closes.
-    void SetConnected(bool V);
-    void Open() { SetConnected(true); }
-    void Close() { SetConnected(false); }
-
-    // The server object: the remote one while connected, or the local one
-    // handed over with SetAppServer.
-    const kv::Variant& AppServer() const { return FAppServer; }
-    void SetAppServer(const kv::Variant& V) { FAppServer = V; }
-
-    kv::IDataProvider* GetProvider(std::string_view AName) override;
-    void Notification(kv::TComponent* AComponent, kv::TOperation Operation) override;
-
-private:
-    std::string FAddress;
-    int FPort = 211;
-    std::string FServerName;
-    TSimpleObjectBroker* FObjectBroker = nullptr;
-    bool FSupportCallbacks = true;
-    bool FConnected = false;
-    kv::Variant FAppServer;
-};
+// The platform's connection (SocketConnection.h): TCP to a remote server,
+// or a local server object handed over by the form.
+using ESocketConnectionError = kv::ESocketConnectionError;
+using TSimpleObjectBroker = kv::TSimpleObjectBroker;
+using TSocketConnection = kv::TSocketConnection;
 
 // ---- units that plug into the generic form ------------------------------------------
 
