@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <iconv.h>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -15,7 +16,9 @@ const iconv_t kNoDescriptor = iconv_t(-1);
 // so the rest of such a text is fed in windows of this size to keep each restart cheap.
 constexpr size_t kWindow = 256;
 
-// iconv descriptors carry conversion state, so each thread keeps its own set.
+// iconv descriptors carry conversion state: one set for the process, used
+// under a lock. (Thread-local storage in a library loaded at run time trips
+// the leak checker's thread scan at exit, and the calls come from one thread.)
 class Descriptors {
 public:
     ~Descriptors() {
@@ -38,7 +41,8 @@ private:
     iconv_t cd_[2][2] = {{kNoDescriptor, kNoDescriptor}, {kNoDescriptor, kNoDescriptor}};
 };
 
-thread_local Descriptors tDescriptors;
+Descriptors gDescriptors;
+std::mutex gDescriptorsLock;
 
 bool IsLead(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -146,8 +150,9 @@ std::vector<size_t> CharOffsets(std::string_view text) {
 
 std::string DecodeToUtf8(std::string_view bytes, CodePage page) {
     Output out(bytes.size() * 3 / 2);
+    std::lock_guard lock(gDescriptorsLock);
     // Invalid or truncated: one byte becomes "?", the next byte starts afresh.
-    Convert(tDescriptors.Get(page, false), bytes, out, [&](size_t) {
+    Convert(gDescriptors.Get(page, false), bytes, out, [&](size_t) {
         out.Append('?');
         return size_t(1);
     });
@@ -155,7 +160,8 @@ std::string DecodeToUtf8(std::string_view bytes, CodePage page) {
 }
 
 std::string EncodeFromUtf8(std::string_view converted, std::string_view original, CodePage page) {
-    iconv_t cd = tDescriptors.Get(page, true);
+    std::lock_guard lock(gDescriptorsLock);
+    iconv_t cd = gDescriptors.Get(page, true);
     Output out(converted.size());
     std::vector<size_t> origin; // built on the first refused character only
     bool aligned = false;

@@ -272,7 +272,7 @@ bool TfrmBaseGene::InitSession(const kv::Variant& AContext) {
 }
 
 void TfrmBaseGene::AttachServices() {
-    if (GeneExtensions().RecordInitialColours) GeneExtensions().RecordInitialColours(*this);
+    RecordInitialColours();
     AcquireServices();
     VersionKind = kv::GetProperty(Manager, "VersionType").ToInt();
     try {
@@ -314,7 +314,7 @@ void TfrmBaseGene::AcquireLookupService() {
 }
 
 void TfrmBaseGene::InitSettings() {
-    if (GeneExtensions().SetDateFields) GeneExtensions().SetDateFields(*this, "edPrintDate");
+    SetDateFields("edPrintDate");
     RunKind = "R";
     EnvironmentCount = 9;
     ServiceMask = 0;
@@ -542,10 +542,7 @@ std::string TfrmBaseGene::PrintDateValue() {
     std::string sep = GetSysInfo("Sys002");
     if (sep.empty()) sep = "/";
     if (text.empty() || text.starts_with(sep) || text.ends_with(sep)) return {};
-    if (!GeneExtensions().DisplayToDate)
-        throw kv::EConvertError("The print date cannot be converted: the date checks are not "
-                                "linked into this module");
-    return GeneExtensions().DisplayToDate(*this, text);
+    return DisplayToDate(text);
 }
 
 bool TfrmBaseGene::FillEnvironment(kv::Variant& AEnv, int ACount) {
@@ -571,19 +568,6 @@ bool TfrmBaseGene::AfterSchemeOpened() {
 }
 void TfrmBaseGene::BeforeRestoreValue(kv::TComponent* AComponent, const std::string& AValue) {}
 void TfrmBaseGene::AfterRestoreValue(kv::TComponent* AComponent, const std::string& AValue) {}
-
-void TfrmBaseGene::SetRequiredFields(const std::string& ASpec) {
-    if (GeneExtensions().SetRequiredFields) GeneExtensions().SetRequiredFields(*this, ASpec);
-}
-
-bool TfrmBaseGene::SaveScheme(const std::string& AKeys, const std::string& AName, bool AIsDefault) {
-    return GeneExtensions().SaveScheme &&
-           GeneExtensions().SaveScheme(*this, AKeys, AName, AIsDefault);
-}
-
-bool TfrmBaseGene::RestoreValues(const std::string& AKeys, const std::string& AValues) {
-    return GeneExtensions().RestoreValues && GeneExtensions().RestoreValues(*this, AKeys, AValues);
-}
 
 bool TfrmBaseGene::LoadSchemeList() {
     return GeneExtensions().LoadSchemeList && GeneExtensions().LoadSchemeList(*this);
@@ -631,21 +615,6 @@ void TfrmBaseGene::lstConditionEdited(kv::TObject* Sender, kv::TListItem* Item, 
     if (GeneExtensions().SchemeEdited) GeneExtensions().SchemeEdited(*this, Item, S);
 }
 void TfrmBaseGene::lstConditionKeyDown(kv::TObject* Sender, kv::Word& Key, kv::TShiftState Shift) {}
-
-void TfrmBaseGene::DateFieldEnter(kv::TObject* Sender) {
-    CheckFailed = false;
-    if (GeneExtensions().DateFieldCheck) GeneExtensions().DateFieldCheck(*this, Sender, true);
-}
-
-void TfrmBaseGene::DateFieldExit(kv::TObject* Sender) {
-    CheckFailed = false;
-    if (GeneExtensions().DateFieldCheck) GeneExtensions().DateFieldCheck(*this, Sender, false);
-}
-
-void TfrmBaseGene::RequiredExit(kv::TObject* Sender) {
-    CheckFailed = false;
-    if (GeneExtensions().RequiredExit) GeneExtensions().RequiredExit(*this, Sender);
-}
 
 // ---- showing and the pages --------------------------------------------------------
 
@@ -809,8 +778,11 @@ void TfrmBaseGene::EnterKey(char& Key) {
 void TfrmBaseGene::HandleF2(kv::Word AKey, kv::TControl* AControl) {
     auto* w = dynamic_cast<kv::TWinControl*>(AControl);
     if (w && w->CanFocus()) w->SetFocus();
-    if (AControl && AControl == edPrintDate && GeneExtensions().PickDate)
-        edPrintDate->SetText(GeneExtensions().PickDate(*this, edPrintDate->Text(), true));
+    if (AControl && AControl == edPrintDate) {
+        // Without a picker the date stays as it is.
+        std::string picked = PickDate(edPrintDate->Text(), true);
+        if (!picked.empty()) edPrintDate->SetText(picked);
+    }
 }
 
 bool TfrmBaseGene::ShowHelp() {

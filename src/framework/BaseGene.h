@@ -114,9 +114,12 @@ public:
     // Working lists, made by InitSession (the date rules by FormCreate).
     std::unique_ptr<TSysInfoCache> SysInfo;
     std::vector<kv::TControl*> EnterNextPageControls;
-    std::vector<std::pair<kv::TControl*, kv::TColor>> InitialColours;
-    kv::TNameMap<kv::TMethod> SavedDateHandlers;     // Name ".OnEnter.Code" ...
-    kv::TNameMap<kv::TMethod> SavedRequiredHandlers; // by button name
+    // Colours before any tint, by Name (panels: Name ".edBegin", ".edFinal", ".ListBox").
+    kv::TNameMap<kv::TColor> InitialColours;
+    // Handlers a field or button had before it was hooked, by Name "." Event
+    // ("edPrintDate.OnExit"); a handler keeps its code and data together.
+    kv::TNameMap<kv::TMethod> SavedDateHandlers;
+    kv::TNameMap<kv::TMethod> SavedRequiredHandlers;
     std::unique_ptr<kv::TStringList> DateRules;
 
     // ---- virtual operations, in slot order ----------------------------------------
@@ -198,6 +201,55 @@ public:
     // "" (re)loads the cache; otherwise the value for AKey.
     std::string GetSysInfo(const std::string& AKey);
 
+    // ---- condition capture and restore (BaseGeneU.cpp) ----------------------------------
+    // The date-rule value of a date field: "YYYYMMDD", or begin #3 end for a
+    // range panel, moved by the field's active rule.
+    void DateRuleValue(kv::TComponent* AComponent, std::string& AValue);
+    // ABlock[AIndex] := [#4, from, to] in storage form, put in order.
+    void RangeConditionValue(const std::string& AFrom, const std::string& ATo, kv::Variant& ABlock,
+                             int AIndex);
+    // The range [#4, begin, end] or the rows [#5, row ...] the panel shows.
+    void PanelConditionValue(TSelectPanel* APanel, kv::Variant& ABlock, int AIndex);
+    // As PanelConditionValue, with ARemove (or the mask's literals) taken out.
+    void StrippedPanelConditionValue(TSelectPanel* APanel, kv::Variant& ABlock, int AIndex,
+                                     const std::string& ARemove);
+    // [AMarker, [caption, sub-items ...] ...]; AIndex < 0 puts it into ABlock itself.
+    void ListConditionValue(const kv::TListItems* AItems, kv::Variant& ABlock, int AIndex,
+                            const std::string& AMarker);
+    // Pairs [kind, number] into the range edit AControl or as rows of its panel.
+    void FillPanelFromPairs(kv::TControl* AControl, const kv::Variant& APairs,
+                            const std::string& ASeparator);
+    // The line a scheme keeps for one key.
+    std::string SchemeValueLine(const std::string& AKey);
+
+    // ---- date and year-month fields (BaseGeneU.cpp) -----------------------------------
+    // The company's date type (Sys001, 1 by default) and separator (Sys002, "/").
+    int DateType();
+    std::string DateSeparator();
+    // Hooks the named fields (comma list) for their mask on enter and the check on exit.
+    void SetDateFields(const std::string& ANames);
+    std::string DisplayToDate(const std::string& AText);
+    std::string DateToDisplay(kv::TDateTime ADate);
+    std::string MonthToStorage(const std::string& AText);
+    std::string MonthToDisplay(kv::TDateTime ADate);
+    std::string DateMask();
+    std::string MonthMask();
+    std::string BlankDate();
+    std::string BlankMonth();
+    // ASetMask: gives the field its mask; otherwise checks it ("E;000005").
+    bool CheckDateField(kv::TControl* AControl, bool ASetMask);
+    bool CheckMonthField(kv::TControl* AControl, bool ASetMask);
+    // The host's date picker; "" without a lookup service.
+    std::string PickDate(const std::string& AText, bool ADateMode);
+
+    // ---- required fields (BaseGeneU.cpp) ------------------------------------------------
+    // Remembers the colour of every control before any tint.
+    void RecordInitialColours();
+    // True, after "E;000037" and focusing the field, when a checked field is empty.
+    bool RequiredEmpty(const std::string& ASpec);
+    // False for a component without text; a literal-keeping mask's blank counts as empty.
+    bool TextEmpty(kv::TComponent* AComponent);
+
     // ---- the host's services and the application server (BaseGeneU.cpp) -----------------
     bool ConfigureConnection(TSocketConnection* AConnection, TSimpleObjectBroker* ABroker);
     bool CreateAppServer();
@@ -251,6 +303,16 @@ private:
     void EnterKey(char& Key);
     kv::TControl* ControlOfMessage(std::intptr_t LParam) const;
     void SchemeCommand(const char* AHandler, kv::TObject* Sender);
+    // Date and year-month fields.
+    void DateFieldCheck(kv::TObject* Sender, bool AEnter);
+    void HookDateField(kv::TComponent* C, const char* AEvent, const kv::TNotifyEvent& AHandler);
+    void UnhookDateField(kv::TComponent* C, const char* AEvent, const kv::TNotifyEvent& AHandler);
+    bool CheckDateEdits(kv::TControl* AControl, bool ASetMask, bool AMonth);
+    // Required fields.
+    void RestoreInitialColours();
+    void TintRequired(kv::TComponent* C, int APart);
+    kv::TControl* FindButton(const char* AName) const;
+    void RunSavedClick(kv::TObject* Sender);
 
     kv::TNotifyEvent FOnDateFieldEnter, FOnDateFieldExit, FOnRequiredExit;
 };

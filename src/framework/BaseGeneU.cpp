@@ -13,7 +13,14 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ClassBuilder.h"
+#include "platform/vcl/EditCtrls.h"
+#include "platform/vcl/ListCtrls.h"
+#include "platform/vcl/Mask.h"
+#include "platform/vcl/PageControl.h"
+#include "platform/vcl/PropHelpers.h"
+#include "platform/vcl/Spin.h"
 #include "support/LibStrs.h"
+#include "support/PeriodRules.h"
 
 namespace kelm44 {
 
@@ -249,76 +256,6 @@ std::u16string BuildBaseLimited(const kv::Variant& R) {
     return JoinConditionRow(ElementText(r, 4), r.Array()[5]);
 }
 
-// ---- the link to the application server ---------------------------------------
-
-KV_IMPLEMENT_CLASS(TSimpleObjectBroker, {})
-
-TSimpleObjectBroker::TSimpleObjectBroker(kv::TComponent* AOwner) : kv::TComponent(AOwner) {}
-
-KV_IMPLEMENT_CLASS(TSocketConnection, {
-    r.String("Address", &TSocketConnection::Address, &TSocketConnection::SetAddress);
-    r.Integer("Port", &TSocketConnection::Port, &TSocketConnection::SetPort);
-    r.String("ServerName", &TSocketConnection::ServerName, &TSocketConnection::SetServerName);
-    r.Class("ObjectBroker", &TSocketConnection::ObjectBroker, &TSocketConnection::SetObjectBroker);
-    r.Bool("SupportCallbacks", &TSocketConnection::SupportCallbacks,
-           &TSocketConnection::SetSupportCallbacks);
-})
-
-TSocketConnection::TSocketConnection(kv::TComponent* AOwner) : kv::TCustomRemoteServer(AOwner) {}
-
-kv::IDataProvider* TSocketConnection::GetProvider(std::string_view AName) {
-    return nullptr;
-}
-
-TSocketConnection::~TSocketConnection() {
-    FConnected = false;
-}
-
-void TSocketConnection::SetAddress(const std::string& V) {
-    if (V == FAddress) return;
-    Close();
-    FAddress = V;
-}
-
-void TSocketConnection::SetPort(int V) {
-    if (V == FPort) return;
-    Close();
-    FPort = V;
-}
-
-void TSocketConnection::SetServerName(const std::string& V) {
-    if (V == FServerName) return;
-    Close();
-    FServerName = V;
-}
-
-void TSocketConnection::SetObjectBroker(TSimpleObjectBroker* V) {
-    if (V == FObjectBroker) return;
-    if (FObjectBroker) FObjectBroker->RemoveFreeNotification(this);
-    FObjectBroker = V;
-    if (V) V->FreeNotification(this);
-}
-
-void TSocketConnection::SetConnected(bool V) {
-    if (V == FConnected) return;
-    if (!V) {
-        FConnected = false;
-        return;
-    }
-    if (FAddress.empty())
-        throw ESocketConnectionError("Unable to connect to the application server: no address "
-                                     "is configured");
-    throw ESocketConnectionError(kv::Format("Unable to connect to the application server %s at "
-                                            "%s:%d: this client reaches application servers "
-                                            "only on this machine (127.0.0.1)",
-                                            FServerName, FAddress, FPort));
-}
-
-void TSocketConnection::Notification(kv::TComponent* AComponent, kv::TOperation Operation) {
-    kv::TCustomRemoteServer::Notification(AComponent, Operation);
-    if (Operation == kv::opRemove && AComponent == FObjectBroker) FObjectBroker = nullptr;
-}
-
 // ---- units that plug into the generic form ------------------------------------------
 
 TGeneExtensions& GeneExtensions() {
@@ -506,6 +443,8 @@ bool TfrmBaseGene::CreateAppServer() {
             MainMidas->SetAppServer(server);
             AppServer = server;
         } else {
+            // The server serves only the user and company the form signs on as.
+            MainMidas->SetLogin(UserId, CompanyId);
             MainMidas->Open();
             if (MainMidas->Connected()) AppServer = MainMidas->AppServer();
         }
@@ -590,6 +529,815 @@ void TfrmBaseGene::PickPhrase(kv::TControl* AControl) {
         text = kv::VarToStr(phrase);
     }
     if (!text.empty() && AControl) AControl->SetText(text);
+}
+
+} // namespace kelm44
+
+// ==== condition capture and restore ==================================================
+
+namespace kelm44 {
+
+bool SplitKey(const std::string& AKey, std::string& AComponent, std::string& AProperty) {
+    std::size_t dot = AKey.find('.');
+    if (dot == std::string::npos) return false;
+    AComponent = kv::Trim(AKey.substr(0, dot));
+    AProperty = kv::Trim(AKey.substr(dot + 1));
+    return !AComponent.empty() && !AProperty.empty();
+}
+
+bool InNameList(const std::string& AList, const std::string& AName) {
+    // Whole items only: "edDate" is no member of "edDateFrom".
+    if (AName.empty()) return false;
+    std::string rest = AList, item;
+    while (!rest.empty()) {
+        SplitFirst(rest, ",", item);
+        if (kv::Trim(item) == AName) return true;
+    }
+    return false;
+}
+
+namespace {
+
+const char* const kMoveFields[2][4] = {{"4", "5", "6", "7"}, {"9", "10", "11", "12"}};
+
+// Date D moved by the rule whose amount, unit, mode and extra days start at
+// field First of Rule; unchanged when the rule moves nothing.
+std::string MovedDate(const std::string& D, const std::string& Rule, int First) {
+    auto f = [&](int n) { return kv::Trim(GetField(Rule, "\003", n)); };
+    const std::string amount = f(First), unit = f(First + 1), mode = f(First + 2),
+                      extra = f(First + 3);
+    if (amount == "0" && mode == "0" && extra == "0") return D;
+    return ApplyDateRule(D, amount, unit, extra, mode);
+}
+
+// The mask with its second field "0": Text then drops the literals.
+std::string DropLiteralsMask(const std::string& AMask) {
+    std::string head = GetField(AMask, ";", 1);
+    std::string blank = FieldCount(AMask, ";") >= 3 ? GetField(AMask, ";", 3) : std::string();
+    return head + ";0;" + blank;
+}
+
+// AText laid out under AMask, read back without the mask's literals.
+std::string WithoutLiterals(const std::string& AMask, const std::string& AText) {
+    kv::ParsedMask mask(DropLiteralsMask(AMask));
+    return kv::Trim(kv::FromCodePoints(mask.TextOf(mask.Layout(kv::ToCodePoints(AText), false))));
+}
+
+std::string RemoveAll(const std::string& S, const std::string& ARemove) {
+    if (ARemove.empty()) return kv::Trim(S);
+    std::string out;
+    out.reserve(S.size());
+    for (std::size_t i = 0; i < S.size();)
+        if (S.compare(i, ARemove.size(), ARemove) == 0)
+            i += ARemove.size();
+        else
+            out += S[i++];
+    return kv::Trim(out);
+}
+
+// The mask of one side of a panel: its own, else the edit's.
+std::string SideMask(const TSelectPanel& P, const TYenMaskEdit& E) {
+    if (!P.EditMask().empty()) return P.EditMask();
+    return E.IsMasked() ? E.EditMask() : std::string();
+}
+
+} // namespace
+
+void TfrmBaseGene::DateRuleValue(kv::TComponent* AComponent, std::string& AValue) {
+    AValue.clear();
+    if (!AComponent) return;
+    const std::string name = AComponent->Name();
+    std::string rule;
+    bool found = false;
+    for (int i = 0; DateRules && i < DateRules->Count() && !found; ++i)
+        if (GetField(DateRules->Get(i), "\003", 2) == name) {
+            rule = DateRules->Get(i);
+            found = true;
+        }
+    // A rule list without a record for the field knows no value for it; an
+    // empty list moves nothing.
+    if (!found && DateRules && DateRules->Count() > 0) return;
+    auto* panel = dynamic_cast<TSelectPanel*>(AComponent);
+    const bool range = found ? GetField(rule, "\003", 1) == "0" : panel != nullptr;
+    if (!range) {
+        AValue = DisplayToDate(kv::GetStrPropByName(AComponent, "Text"));
+        if (found && GetField(rule, "\003", 3) == "Y") AValue = MovedDate(AValue, rule, 4);
+        return;
+    }
+    if (!panel) return;
+    std::string b = DisplayToDate(panel->BeginEdit()->Text());
+    std::string e = DisplayToDate(panel->EndEdit()->Text());
+    if (found && GetField(rule, "\003", 3) == "Y" && !kv::Trim(b).empty())
+        b = MovedDate(b, rule, 4);
+    if (found && GetField(rule, "\003", 8) == "Y" && !kv::Trim(e).empty())
+        e = MovedDate(e, rule, 9);
+    AValue = b + kFieldSep + e;
+}
+
+void TfrmBaseGene::RangeConditionValue(const std::string& AFrom, const std::string& ATo,
+                                       kv::Variant& ABlock, int AIndex) {
+    std::string f = DisplayToDate(AFrom), t = DisplayToDate(ATo);
+    if (!f.empty() && !t.empty() && kv::CompareText(f, t) > 0) std::swap(f, t);
+    ABlock.Target()[AIndex] = kv::VarArrayOf({RangeMarker, f, t});
+}
+
+void TfrmBaseGene::PanelConditionValue(TSelectPanel* APanel, kv::Variant& ABlock, int AIndex) {
+    if (APanel->IsRangeMode())
+        ABlock.Target()[AIndex] =
+            kv::VarArrayOf({RangeMarker, APanel->BeginEdit()->Text(), APanel->EndEdit()->Text()});
+    else
+        ListConditionValue(APanel->Items(), ABlock, AIndex, ListMarker);
+}
+
+void TfrmBaseGene::ListConditionValue(const kv::TListItems* AItems, kv::Variant& ABlock, int AIndex,
+                                      const std::string& AMarker) {
+    const int n = AItems ? AItems->Count() : 0;
+    kv::Variant list = kv::VarArrayCreate({{0, n}});
+    list[0] = AMarker;
+    for (int i = 0; i < n; ++i) {
+        const kv::TListItem& row = *AItems->Item(i);
+        const kv::TStrings& sub = row.SubItems();
+        std::vector<kv::Variant> cells;
+        cells.reserve(static_cast<std::size_t>(sub.Count()) + 1);
+        cells.emplace_back(row.Caption());
+        for (int k = 0; k < sub.Count(); ++k)
+            cells.emplace_back(sub.Get(k));
+        list[i + 1] = kv::VarArrayOf(std::move(cells));
+    }
+    if (AIndex < 0)
+        ABlock.Target() = std::move(list);
+    else
+        ABlock.Target()[AIndex] = std::move(list);
+}
+
+void TfrmBaseGene::StrippedPanelConditionValue(TSelectPanel* APanel, kv::Variant& ABlock,
+                                               int AIndex, const std::string& ARemove) {
+    const std::string beginMask = SideMask(*APanel, *APanel->BeginEdit());
+    const std::string endMask = SideMask(*APanel, *APanel->EndEdit());
+    auto strip = [&](const std::string& text, const std::string& mask) {
+        return mask.empty() ? RemoveAll(text, ARemove) : WithoutLiterals(mask, text);
+    };
+    if (APanel->IsRangeMode()) {
+        ABlock.Target()[AIndex] =
+            kv::VarArrayOf({RangeMarker, strip(APanel->BeginEdit()->EditText(), beginMask),
+                            strip(APanel->EndEdit()->EditText(), endMask)});
+        return;
+    }
+    // The rows with stripped captions; the panel's own rows stay as they are.
+    kv::TListItems rows;
+    rows.Assign(*APanel->Items());
+    for (int i = 0; i < rows.Count(); ++i)
+        rows.Item(i)->SetCaption(strip(rows.Item(i)->Caption(), beginMask));
+    ListConditionValue(&rows, ABlock, AIndex, ListMarker);
+}
+
+void TfrmBaseGene::FillPanelFromPairs(kv::TControl* AControl, const kv::Variant& APairs,
+                                      const std::string& ASeparator) {
+    TSelectPanel* panel = EnclosingSelectPanel(AControl);
+    const kv::Variant& pairs = APairs.Target();
+    if (!panel || kv::VarArrayDimCount(pairs) != 1) return;
+    const kv::VarArray& a = pairs.Array();
+    auto caption = [&](const kv::Variant& pair) {
+        const kv::Variant& p = pair.Target();
+        return PadRight(kv::VarToStr(p[0]), 4) + ASeparator + PadRight(kv::VarToStr(p[1]), 11);
+    };
+    if (panel->UserChoice()) {
+        if (a.Size() > 0) AControl->SetText(caption(a[a.LowBound(1)]));
+        return;
+    }
+    for (int i = a.LowBound(1); i <= a.HighBound(1); ++i)
+        panel->ListView()->AddRow({caption(a[i])});
+}
+
+std::string TfrmBaseGene::SchemeValueLine(const std::string& AKey) {
+    std::string name, prop;
+    if (!SplitKey(AKey, name, prop)) return {};
+    kv::TComponent* c = FindComponent(name);
+    if (!c) return {};
+    const kv::TPropInfo* p = kv::GetPropInfo(c, prop);
+    if (!p) {
+        auto* combo = dynamic_cast<kv::TCustomComboBox*>(c);
+        return combo ? std::to_string(combo->ItemIndex()) : std::string();
+    }
+    std::string v;
+    switch (p->Kind) {
+    case kv::tkInteger:
+    case kv::tkChar:
+    case kv::tkSet:
+        v = std::to_string(kv::GetOrdProp(*c, *p));
+        break;
+    case kv::tkEnumeration:
+        v = kv::GetEnumName(p->Enum ? *p->Enum : kv::BooleanInfo(), kv::GetOrdProp(*c, *p));
+        break;
+    case kv::tkFloat:
+        v = kv::FloatToStr(kv::GetFloatProp(*c, *p));
+        break;
+    case kv::tkString:
+        if (InNameList(DateFieldNames, name))
+            DateRuleValue(c, v);
+        else if (InNameList(MonthFieldNames, name))
+            v = MonthToStorage(kv::GetStrProp(*c, *p));
+        else
+            v = kv::GetStrProp(*c, *p);
+        break;
+    default:
+        break;
+    }
+    auto* panel = dynamic_cast<TSelectPanel*>(c);
+    if (!panel) return v;
+    if (panel->Style() == sp_Range && InNameList(DateFieldNames, name)) {
+        std::string range;
+        DateRuleValue(panel, range);
+        return v + kFieldSep + range;
+    }
+    // The panel's value text after its style name.
+    std::string text = PanelValueText(*panel);
+    std::size_t cut = text.find(kFieldSep);
+    return v + (cut == std::string::npos ? std::string() : text.substr(cut));
+}
+
+bool TfrmBaseGene::SaveScheme(const std::string& AKeys, const std::string& AName, bool AIsDefault) {
+    try {
+        std::string values, rest = AKeys, key;
+        while (!rest.empty()) {
+            SplitFirst(rest, ";", key);
+            values += SchemeValueLine(kv::Trim(key)) + "\r\n";
+        }
+        // The keys the values were taken with travel with them.
+        kv::Variant p = kv::VarArrayOf({KvConverter->InterfaceToData(AName), UserId,
+                                        kv::FormatDateTime("yyyymmdd", kv::Date()), ProgramId,
+                                        AKeys, KvConverter->InterfaceToData(values), AIsDefault});
+        std::string r = kv::VarToStr(kv::CallMethod(AppServer, "InsertConTable", p));
+        if (!r.empty()) throw kv::Exception(r);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+namespace {
+
+// A stored number; a text that is none raises.
+std::int64_t StoredInteger(const std::string& L) {
+    std::int64_t v = 0;
+    if (!kv::TryTextToInteger(kv::Trim(L), v))
+        throw kv::EConvertError("'" + L + "' is not a valid integer value");
+    return v;
+}
+
+} // namespace
+
+bool TfrmBaseGene::RestoreValues(const std::string& AKeys, const std::string& AValues) {
+    try {
+        std::string keys = AKeys, values = AValues, key, line, name, prop;
+        while (!keys.empty()) {
+            SplitFirst(keys, ";", key);
+            // A key without its line (the text ended) is skipped.
+            const bool hasLine = !values.empty();
+            SplitFirst(values, "\r\n", line);
+            if (!hasLine || !SplitKey(kv::Trim(key), name, prop)) continue;
+            kv::TComponent* c = FindComponent(name);
+            if (!c) continue;
+            BeforeRestoreValue(c, line);
+            if (auto* panel = dynamic_cast<TSelectPanel*>(c)) {
+                if (GetField(line, std::string(1, kFieldSep), 1) == "sp_Range" &&
+                    InNameList(DateFieldNames, name)) {
+                    panel->SetEditMask(DateMask());
+                    RestorePanelValue(*panel, line, [this](const std::string& d) {
+                        return DateToDisplay(Date8ToDate(kv::Trim(d)));
+                    });
+                } else {
+                    RestorePanelValue(*panel, line);
+                }
+                continue;
+            }
+            const kv::TPropInfo* p = kv::GetPropInfo(c, prop);
+            if (!p) {
+                if (auto* combo = dynamic_cast<kv::TCustomComboBox*>(c))
+                    combo->SetItemIndex(static_cast<int>(StoredInteger(line)));
+                AfterRestoreValue(c, line);
+                continue;
+            }
+            switch (p->Kind) {
+            case kv::tkInteger:
+            case kv::tkChar:
+            case kv::tkSet:
+                kv::SetOrdProp(*c, *p, StoredInteger(line));
+                break;
+            case kv::tkEnumeration: {
+                int v = kv::GetEnumValue(p->Enum ? *p->Enum : kv::BooleanInfo(), line);
+                if (v < 0) throw kv::EConvertError("'" + line + "' is no value of " + prop);
+                kv::SetOrdProp(*c, *p, v);
+                break;
+            }
+            case kv::tkFloat:
+                kv::SetFloatProp(*c, *p, kv::StrToFloat(kv::Trim(line)));
+                break;
+            case kv::tkString:
+                if (InNameList(DateFieldNames, name)) {
+                    kv::SetStrPropByName(c, "EditMask", DateMask());
+                    kv::SetStrProp(*c, *p, DateToDisplay(Date8ToDate(kv::Trim(line))));
+                } else if (InNameList(MonthFieldNames, name)) {
+                    kv::SetStrPropByName(c, "EditMask", MonthMask());
+                    kv::SetStrProp(*c, *p, MonthToDisplay(Date8ToDate(kv::Trim(line) + "01")));
+                } else {
+                    kv::SetStrProp(*c, *p, line);
+                }
+                break;
+            default:
+                // A kind a line cannot hold ends the restore; what is set stays.
+                return true;
+            }
+            AfterRestoreValue(c, line);
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace kelm44
+
+// ==== date and year-month fields =======================================================
+
+namespace kelm44 {
+
+namespace {
+
+// Trimmed text as an integer; -1 when it is none or too long for a date part.
+int PartOf(const std::string& S) {
+    int v = kv::StrToIntDef(kv::Trim(S), -1);
+    return v > 99999999 ? -1 : v;
+}
+
+TDateType PanelDateType(int T) {
+    switch (T) {
+    case 1:
+        return dt_YYYYMMDD;
+    case 2:
+        return dt_MMDDYYYY;
+    case 3:
+        return dt_DDMMYYYY;
+    case 4:
+        return dt_YYMMDD;
+    case 5:
+        return dt_YYYMMDD;
+    default:
+        return dt_NoneCare;
+    }
+}
+
+std::string YearMask(int T) {
+    return T >= 1 && T <= 3 ? "9999" : T == 4 ? "99" : T == 5 ? "999" : "";
+}
+
+std::string YearBlank(int T) {
+    return std::string(T >= 1 && T <= 3 ? 4 : T == 4 ? 2 : T == 5 ? 3 : 0, ' ');
+}
+
+} // namespace
+
+int TfrmBaseGene::DateType() {
+    return kv::StrToIntDef(kv::Trim(GetSysInfo("Sys001")), 1);
+}
+
+std::string TfrmBaseGene::DateSeparator() {
+    std::string s = GetSysInfo("Sys002");
+    return s.empty() ? "/" : s;
+}
+
+std::string TfrmBaseGene::DateMask() {
+    const int t = DateType();
+    const std::string s = DateSeparator(), y = YearMask(t);
+    return (t == 2 || t == 3 ? "99" + s + "99" + s + y : y + s + "99" + s + "99") + ";1; ";
+}
+
+std::string TfrmBaseGene::MonthMask() {
+    const int t = DateType();
+    const std::string s = DateSeparator(), y = YearMask(t);
+    return (t == 2 || t == 3 ? "99" + s + y : y + s + "99") + ";1; ";
+}
+
+std::string TfrmBaseGene::BlankDate() {
+    const int t = DateType();
+    const std::string s = DateSeparator(), b = YearBlank(t);
+    return t == 2 || t == 3 ? "  " + s + "  " + s + b : b + s + "  " + s + "  ";
+}
+
+std::string TfrmBaseGene::BlankMonth() {
+    const int t = DateType();
+    const std::string s = DateSeparator(), b = YearBlank(t);
+    return t == 2 || t == 3 ? "  " + s + b : b + s + "  ";
+}
+
+std::string TfrmBaseGene::DisplayToDate(const std::string& AText) {
+    const std::string x = kv::Trim(AText);
+    try {
+        if (x.empty() || x == kv::Trim(BlankDate())) return {};
+        const std::string s = DateSeparator();
+        const int p1 = PartOf(GetField(x, s, 1)), p2 = PartOf(GetField(x, s, 2)),
+                  p3 = PartOf(GetField(x, s, 3));
+        if (p1 == -1 || p2 == -1 || p3 == -1) return x;
+        int y, m, d;
+        switch (DateType()) {
+        case 1:
+            y = p1, m = p2, d = p3;
+            break;
+        case 2:
+            y = p3, m = p1, d = p2;
+            break;
+        case 3:
+            y = p3, m = p2, d = p1;
+            break;
+        case 4:
+        case 5:
+            y = p1 + 1911, m = p2, d = p3;
+            break;
+        default:
+            return {};
+        }
+        return kv::Format("%d%.2d%.2d", y, m, d);
+    } catch (const std::exception&) {
+        return x;
+    }
+}
+
+std::string TfrmBaseGene::MonthToStorage(const std::string& AText) {
+    const std::string x = kv::Trim(AText);
+    try {
+        if (x.empty() || x == kv::Trim(BlankMonth())) return {};
+        const std::string s = DateSeparator();
+        const int p1 = PartOf(GetField(x, s, 1)), p2 = PartOf(GetField(x, s, 2));
+        if (p1 <= 0 || p2 <= 0) return x;
+        switch (DateType()) {
+        case 1:
+            return kv::Format("%d%.2d", p1, p2);
+        case 2:
+        case 3:
+            return kv::Format("%d%.2d", p2, p1);
+        case 4:
+        case 5:
+            return kv::Format("%d%.2d", p1 + 1911, p2);
+        default:
+            return {};
+        }
+    } catch (const std::exception&) {
+        return x;
+    }
+}
+
+std::string TfrmBaseGene::DateToDisplay(kv::TDateTime ADate) {
+    return FormatDateByType(DateType(), DateSeparator(), ADate);
+}
+
+std::string TfrmBaseGene::MonthToDisplay(kv::TDateTime ADate) {
+    return FormatYearMonthByType(DateType(), DateSeparator(), ADate);
+}
+
+void TfrmBaseGene::HookDateField(kv::TComponent* C, const char* AEvent,
+                                 const kv::TNotifyEvent& AHandler) {
+    const kv::TPropInfo* p = kv::GetPropInfo(C, AEvent);
+    if (!p || p->Kind != kv::tkMethod) return;
+    kv::TMethod previous = kv::GetMethodProp(*C, *p);
+    // A field named twice keeps its own handler, never the form's.
+    if (previous.Assigned() && !(previous == AHandler.Method()))
+        SavedDateHandlers[C->Name() + "." + AEvent] = previous;
+    kv::SetMethodProp(*C, *p, AHandler.Method());
+}
+
+void TfrmBaseGene::UnhookDateField(kv::TComponent* C, const char* AEvent,
+                                   const kv::TNotifyEvent& AHandler) {
+    const kv::TPropInfo* p = kv::GetPropInfo(C, AEvent);
+    if (!p || p->Kind != kv::tkMethod) return;
+    // Only a field that still has the form's handler gets its own back.
+    if (!(kv::GetMethodProp(*C, *p) == AHandler.Method())) return;
+    auto it = SavedDateHandlers.find(C->Name() + "." + AEvent);
+    kv::SetMethodProp(*C, *p, it == SavedDateHandlers.end() ? kv::TMethod() : it->second);
+    if (it != SavedDateHandlers.end()) SavedDateHandlers.erase(it);
+}
+
+void TfrmBaseGene::SetDateFields(const std::string& ANames) {
+    std::string names = kv::Trim(ANames), rest, item;
+    // The print date stays hooked whatever list a descendant sets: the old
+    // fields follow the new ones (each name once).
+    if (!InNameList(names, "edPrintDate") && !DateFieldNames.empty()) {
+        rest = DateFieldNames;
+        while (!rest.empty()) {
+            SplitFirst(rest, ",", item);
+            item = kv::Trim(item);
+            if (!item.empty() && !InNameList(names, item)) names += "," + item;
+        }
+    }
+    if (names == DateFieldNames) return;
+    rest = DateFieldNames;
+    while (!rest.empty()) {
+        SplitFirst(rest, ",", item);
+        if (kv::TComponent* c = FindComponent(kv::Trim(item))) {
+            UnhookDateField(c, "OnEnter", FOnDateFieldEnter);
+            UnhookDateField(c, "OnExit", FOnDateFieldExit);
+        }
+    }
+    DateFieldNames = names;
+    const int t = DateType();
+    const std::string sep = DateSeparator();
+    rest = names;
+    while (!rest.empty()) {
+        SplitFirst(rest, ",", item);
+        kv::TComponent* c = FindComponent(kv::Trim(item));
+        if (!c) continue;
+        HookDateField(c, "OnEnter", FOnDateFieldEnter);
+        HookDateField(c, "OnExit", FOnDateFieldExit);
+        if (auto* panel = dynamic_cast<TSelectPanel*>(c)) {
+            panel->SetValueType(vt_Date);
+            panel->SetDateSign(sep);
+            panel->SetDateType(PanelDateType(t));
+        }
+    }
+}
+
+bool TfrmBaseGene::CheckDateEdits(kv::TControl* AControl, bool ASetMask, bool AMonth) {
+    const std::string mask = AMonth ? MonthMask() : DateMask();
+    std::vector<kv::TCustomEdit*> edits;
+    if (auto* panel = dynamic_cast<TSelectPanel*>(AControl)) {
+        if (ASetMask) {
+            panel->SetEditMask(mask);
+            return true;
+        }
+        edits = {panel->BeginEdit(), panel->EndEdit()};
+    } else if (auto* masked = dynamic_cast<kv::TCustomMaskEdit*>(AControl)) {
+        edits = {masked};
+    } else if (auto* edit = dynamic_cast<kv::TEdit*>(AControl)) {
+        edits = {edit};
+    } else {
+        kv::ShowMessage(TextOf("TfrmBaseGene", AMonth ? "sYMPramError" : "sDatePramError",
+                               AMonth ? "判断年月的函数第一个参数错误, 只能传下列三种物件:"
+                                      : "判断日期的函数第一个参数错误, 只能传下列三种物件:",
+                               true) +
+                        "\rTSelectPanel, TMaskedit, TEdit");
+        return false;
+    }
+    kv::TCustomEdit* failed = nullptr;
+    for (kv::TCustomEdit* e : edits) {
+        auto* masked = dynamic_cast<kv::TCustomMaskEdit*>(e);
+        if (ASetMask) {
+            if (masked)
+                masked->SetEditMask(mask);
+            else if (kv::Trim(e->Text()).empty()) // a date already entered stays
+                e->SetText(AMonth ? BlankMonth() : BlankDate());
+            continue;
+        }
+        std::string d;
+        if (AMonth) {
+            const std::string x = kv::Trim(e->Text());
+            d = x == DateSeparator() ? std::string() : MonthToStorage(x);
+            if (!d.empty()) d += "01";
+        } else {
+            d = DisplayToDate(e->Text());
+        }
+        if (!failed && !d.empty() && !IsValidDate8(d)) failed = e;
+    }
+    if (ASetMask) return true;
+    if (failed) {
+        ReportMessageCode("E;000005");
+        if (failed->CanFocus()) failed->SetFocus();
+        return false;
+    }
+    ReportMessageCode("");
+    return true;
+}
+
+bool TfrmBaseGene::CheckDateField(kv::TControl* AControl, bool ASetMask) {
+    return CheckDateEdits(AControl, ASetMask, false);
+}
+
+bool TfrmBaseGene::CheckMonthField(kv::TControl* AControl, bool ASetMask) {
+    return CheckDateEdits(AControl, ASetMask, true);
+}
+
+void TfrmBaseGene::DateFieldCheck(kv::TObject* Sender, bool AEnter) {
+    CheckFailed = false;
+#ifndef KV_REDUCED
+    // Leaving a field for Cancel checks nothing.
+    if (!AEnter && btnCancel && ActiveControl() == btnCancel) return;
+#endif
+    auto* component = dynamic_cast<kv::TComponent*>(Sender);
+    if (auto* w = dynamic_cast<kv::TWinControl*>(Sender)) {
+        if (InNameList(DateFieldNames, w->Name()))
+            CheckFailed = !CheckDateField(w, AEnter);
+        else if (InNameList(MonthFieldNames, w->Name()))
+            CheckFailed = !CheckMonthField(w, AEnter);
+    }
+    if (CheckFailed || !component) return;
+    auto it = SavedDateHandlers.find(component->Name() + (AEnter ? ".OnEnter" : ".OnExit"));
+    if (it != SavedDateHandlers.end()) it->second.Call<void(kv::TObject*)>(Sender);
+}
+
+void TfrmBaseGene::DateFieldEnter(kv::TObject* Sender) {
+    DateFieldCheck(Sender, true);
+}
+
+void TfrmBaseGene::DateFieldExit(kv::TObject* Sender) {
+    DateFieldCheck(Sender, false);
+}
+
+std::string TfrmBaseGene::PickDate(const std::string& AText, bool ADateMode) {
+    if (!IsAssigned(LookupService)) return {};
+    const std::string d = AText.size() == 8 ? AText : kv::FormatDateTime("yyyymmdd", kv::Date());
+    std::string r = kv::Trim(kv::VarToStr(kv::CallMethod(
+        LookupService, "ShowInputDay", kv::VarArrayOf({DateType() > 3, d, SystemDb}))));
+    if (r.empty()) return AText;
+    return ADateMode ? DateToDisplay(Date8ToDate(r)) : MonthToDisplay(Date8ToDate(r));
+}
+
+} // namespace kelm44
+
+// ==== required fields =====================================================================
+
+namespace kelm44 {
+
+namespace {
+
+constexpr kv::TColor kRequiredTint = 0xAFFFFF; // light yellow
+
+const char* const kSubmitButtons[] = {"btnOk", "btnQuery", "btnDesign", "btnPeriod"};
+
+struct TRequiredItem {
+    std::string Name, Flag;
+    int Part = 0;
+    // "N" and numbers only tint.
+    bool Checked() const {
+        int n;
+        return Flag.empty() || (Flag != "N" && !kv::TryStrToInt(Flag, n));
+    }
+};
+
+std::vector<TRequiredItem> ParseRequired(const std::string& ASpec) {
+    std::vector<TRequiredItem> items;
+    std::string rest = ASpec, item;
+    while (!rest.empty()) {
+        SplitFirst(rest, ",", item);
+        TRequiredItem r;
+        r.Name = kv::Trim(GetField(item, ";", 1));
+        r.Flag = kv::Trim(GetField(item, ";", 2));
+        r.Part = kv::StrToIntDef(kv::Trim(GetField(item, ";", 3)), 0);
+        if (r.Part < 0 || r.Part > 3) r.Part = 0;
+        if (!r.Name.empty()) items.push_back(std::move(r));
+    }
+    return items;
+}
+
+void RecordColours(const kv::TWinControl& AParent, kv::TNameMap<kv::TColor>& AColours) {
+    for (kv::TControl* c : AParent.ControlList()) {
+        const std::string& name = c->Name();
+        if (auto* panel = dynamic_cast<TSelectPanel*>(c)) {
+            if (name.empty()) continue;
+            AColours.emplace(name + ".edBegin", panel->BeginEdit()->Color());
+            AColours.emplace(name + ".edFinal", panel->EndEdit()->Color());
+            AColours.emplace(name + ".ListBox", panel->ListView()->Color());
+            continue;
+        }
+        if (!name.empty()) AColours.emplace(name, c->Color());
+        if (dynamic_cast<kv::TSpinEdit*>(c)) continue; // one control
+        if (auto* w = dynamic_cast<kv::TWinControl*>(c)) RecordColours(*w, AColours);
+    }
+}
+
+} // namespace
+
+void TfrmBaseGene::RecordInitialColours() {
+    InitialColours.clear();
+    RecordColours(*this, InitialColours);
+}
+
+void TfrmBaseGene::RestoreInitialColours() {
+    auto put = [&](kv::TControl* c, const std::string& key) {
+        auto it = InitialColours.find(key);
+        if (it != InitialColours.end()) c->SetColor(it->second);
+    };
+    for (kv::TComponent* comp : ComponentList()) {
+        auto* c = dynamic_cast<kv::TControl*>(comp);
+        if (!c || c->Name().empty()) continue;
+        if (auto* panel = dynamic_cast<TSelectPanel*>(c)) {
+            put(panel->BeginEdit(), c->Name() + ".edBegin");
+            put(panel->EndEdit(), c->Name() + ".edFinal");
+            put(panel->ListView(), c->Name() + ".ListBox");
+        } else {
+            put(c, c->Name());
+        }
+    }
+}
+
+void TfrmBaseGene::TintRequired(kv::TComponent* C, int APart) {
+    if (auto* panel = dynamic_cast<TSelectPanel*>(C)) {
+        if (APart == 0 || APart == 1) panel->BeginEdit()->SetColor(kRequiredTint);
+        if (APart == 0 || APart == 2) panel->EndEdit()->SetColor(kRequiredTint);
+        if (APart == 0 || APart == 3) panel->ListView()->SetColor(kRequiredTint);
+    } else if (kv::HasProperty(C, "Color")) {
+        kv::SetOrdPropByName(C, "Color", kRequiredTint);
+    }
+}
+
+kv::TControl* TfrmBaseGene::FindButton(const char* AName) const {
+    return dynamic_cast<kv::TControl*>(FindComponent(AName));
+}
+
+void TfrmBaseGene::SetRequiredFields(const std::string& ASpec) {
+    const std::string spec = kv::Trim(ASpec);
+    if (!RequiredSpec.empty()) {
+        RestoreInitialColours();
+        for (const char* name : kSubmitButtons)
+            if (kv::TControl* b = FindButton(name); b && b->OnClick == FOnRequiredExit) {
+                auto it = SavedRequiredHandlers.find(std::string(name) + ".OnClick");
+                b->OnClick = it == SavedRequiredHandlers.end() ? kv::TNotifyEvent()
+                                                               : kv::TNotifyEvent(it->second);
+            }
+        SavedRequiredHandlers.clear();
+    }
+    RequiredSpec = spec;
+    for (const TRequiredItem& item : ParseRequired(spec)) {
+        kv::TComponent* c = FindComponent(item.Name);
+        if (!c) continue;
+        TintRequired(c, item.Part);
+        for (const char* name : kSubmitButtons) {
+            kv::TControl* b = FindButton(name);
+            if (!b || b->OnClick == FOnRequiredExit) continue;
+            if (b->OnClick)
+                SavedRequiredHandlers.emplace(std::string(name) + ".OnClick", b->OnClick.Method());
+            b->OnClick = FOnRequiredExit;
+        }
+    }
+}
+
+bool TfrmBaseGene::TextEmpty(kv::TComponent* AComponent) {
+    const kv::TPropInfo* p = kv::GetPropInfo(AComponent, "Text");
+    if (!p) return false;
+    const std::string text = kv::Trim(kv::GetPropText(*AComponent, *p));
+    const std::string mask = kv::GetStrPropByName(AComponent, "EditMask");
+    if (!mask.empty() && GetField(mask, ";", 2) == "1") {
+        // What the mask shows when nothing is entered.
+        kv::ParsedMask parsed(mask);
+        return text == kv::Trim(kv::FromCodePoints(parsed.TextOf(parsed.BlankTemplate())));
+    }
+    return text.empty();
+}
+
+bool TfrmBaseGene::RequiredEmpty(const std::string& ASpec) {
+    for (const TRequiredItem& item : ParseRequired(ASpec)) {
+        if (!item.Checked()) continue;
+        kv::TComponent* c = FindComponent(item.Name);
+        if (!c) continue;
+        auto* panel = dynamic_cast<TSelectPanel*>(c);
+        bool empty;
+        if (panel)
+            empty = panel->IsRangeMode()
+                        ? TextEmpty(panel->BeginEdit()) || TextEmpty(panel->EndEdit())
+                        : panel->Items()->Count() == 0;
+        else
+            empty = TextEmpty(c);
+        if (!empty) continue;
+        ReportMessageCode("E;000037");
+        auto* control = dynamic_cast<kv::TControl*>(c);
+        for (kv::TControl* p = control ? control->Parent() : nullptr; p; p = p->Parent())
+            if (auto* page = dynamic_cast<kv::TTabSheet*>(p)) {
+                if (page->PageControl()) page->PageControl()->SetActivePage(page);
+                break;
+            }
+        kv::TWinControl* target = dynamic_cast<kv::TWinControl*>(c);
+        if (panel)
+            target = panel->IsRangeMode() ? static_cast<kv::TWinControl*>(panel->BeginEdit())
+                                          : panel->ListView();
+        if (control && control->Enabled() && target && target->CanFocus()) target->SetFocus();
+        return true;
+    }
+    return false;
+}
+
+void TfrmBaseGene::RunSavedClick(kv::TObject* Sender) {
+    auto* c = dynamic_cast<kv::TComponent*>(Sender);
+    if (!c) return;
+    auto it = SavedRequiredHandlers.find(c->Name() + ".OnClick");
+    if (it != SavedRequiredHandlers.end()) it->second.Call<void(kv::TObject*)>(Sender);
+}
+
+void TfrmBaseGene::RequiredExit(kv::TObject* Sender) {
+    CheckFailed = false;
+    kv::TControl* period = FindButton("btnPeriod");
+    const bool periodDown = period && kv::GetOrdPropByName(period, "Down") != 0;
+    if (Sender == btnOk || periodDown) CheckFailed = RequiredEmpty(RequiredSpec);
+    // The query and design buttons always check (once).
+    kv::TControl* query = FindButton("btnQuery");
+    kv::TControl* design = FindButton("btnDesign");
+    if (!CheckFailed && Sender != btnOk && !periodDown &&
+        ((query && Sender == query) || (design && Sender == design)))
+        CheckFailed = RequiredEmpty(RequiredSpec);
+    if (period && CheckFailed && pgOption && pgOption->PageCount() > 0) {
+        kv::TTabSheet* last = pgOption->Pages(pgOption->PageCount() - 1);
+        if (pgOption->ActivePage() != last) {
+            kv::SetOrdPropByName(period, "Down", 0);
+            last->SetTabVisible(false);
+        }
+    }
+    if (!CheckFailed) RunSavedClick(Sender);
 }
 
 } // namespace kelm44

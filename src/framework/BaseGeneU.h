@@ -1,8 +1,10 @@
 // BaseGeneU: the pieces of the generic module form that need no form state:
 // message code strings and their boxes, the system-information cache, the
 // module's short name and help topic, the rights record, and the link objects
-// of the application server. TfrmBaseGene (BaseGene.h) builds its catalogue,
-// server and rights operations on them.
+// of the application server, scheme keys and field lists. TfrmBaseGene
+// (BaseGene.h) builds its catalogue, server and rights operations on them;
+// BaseGeneU.cpp also holds the form's condition capture and restore, its date
+// and year-month field checks and its required fields.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -13,6 +15,7 @@
 
 #include "kelm44/Dispatch.h"
 #include "kelm44/Variant.h"
+#include "platform/net/SocketConnection.h"
 #include "platform/vcl/DBClient.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ListItems.h"
@@ -109,96 +112,22 @@ std::u16string BuildBaseLimited(const kv::Variant& R);
 
 // ---- the link to the application server ---------------------------------------
 
-class ESocketConnectionError : public kv::Exception {
-public:
-    using kv::Exception::Exception;
-    const char* ClassName() const noexcept override { return "ESocketConnectionError"; }
-};
-
-// The object broker a connection may use to pick a server; the form keeps one
-// for its description, and the connection drops it once an address is configured.
-class TSimpleObjectBroker : public kv::TComponent {
-    KV_CLASS(TSimpleObjectBroker, kv::TComponent)
-public:
-    explicit TSimpleObjectBroker(kv::TComponent* AOwner);
-};
-
-// The form's connection to its application server: an address, a port and
-// the program identifier of the server object. A local server object (address
-// "127.0.0.1") is created by the form and handed to the connection; remote
-// servers are reached by Open, which fails with ESocketConnectionError as
-// long as this build has no remote transport. Client datasets take it as
-// their remote server; it serves no providers of its own yet.
-class TSocketConnection : public kv::TCustomRemoteServer {
-    KV_CLASS(TSocketConnection, kv::TCustomRemoteServer)
-public:
-    explicit TSocketConnection(kv::TComponent* AOwner);
-    ~TSocketConnection() override;
-
-    const std::string& Address() const { return FAddress; }
-    void SetAddress(const std::string& V);
-    int Port() const { return FPort; }
-    void SetPort(int V);
-    const std::string& ServerName() const { return FServerName; }
-    void SetServerName(const std::string& V);
-    TSimpleObjectBroker* ObjectBroker() const { return FObjectBroker; }
-    void SetObjectBroker(TSimpleObjectBroker* V);
-    bool SupportCallbacks() const { return FSupportCallbacks; }
-    void SetSupportCallbacks(bool V) { FSupportCallbacks = V; }
-
-    bool Connected() const { return FConnected; }
-    // True opens (raises when the server cannot be reached), False closes.
-    void SetConnected(bool V);
-    void Open() { SetConnected(true); }
-    void Close() { SetConnected(false); }
-
-    // The server object: the remote one while connected, or the local one
-    // handed over with SetAppServer.
-    const kv::Variant& AppServer() const { return FAppServer; }
-    void SetAppServer(const kv::Variant& V) { FAppServer = V; }
-
-    kv::IDataProvider* GetProvider(std::string_view AName) override;
-    void Notification(kv::TComponent* AComponent, kv::TOperation Operation) override;
-
-private:
-    std::string FAddress;
-    int FPort = 211;
-    std::string FServerName;
-    TSimpleObjectBroker* FObjectBroker = nullptr;
-    bool FSupportCallbacks = true;
-    bool FConnected = false;
-    kv::Variant FAppServer;
-};
+// The platform's connection (SocketConnection.h): TCP to a remote server,
+// or a local server object handed over by the form.
+using ESocketConnectionError = kv::ESocketConnectionError;
+using TSimpleObjectBroker = kv::TSimpleObjectBroker;
+using TSocketConnection = kv::TSocketConnection;
 
 // ---- units that plug into the generic form ------------------------------------------
 
 class TfrmBaseGene;
 class TSelectPanel;
 
-// Condition capture, saved schemes, date checks and required fields are units
-// of their own. The generic form calls them through these entries, which their
-// units fill when they are linked in. While an entry is empty the form does
-// without: no colours kept, no field hooked or checked, no scheme saved,
-// restored or listed (false), F2 on the print date changes nothing, and a
-// print date that is filled in cannot be converted, so the job is refused
-// with "E;000030".
+// Saved schemes are a unit of their own. The generic form calls it through
+// these entries, which that unit fills when it is linked in. While an entry is
+// empty the form does without: no scheme listed (false), the scheme panel's
+// commands do nothing.
 struct TGeneExtensions {
-    // Required fields: remember every control's colour before tinting.
-    std::function<void(TfrmBaseGene&)> RecordInitialColours;
-    std::function<void(TfrmBaseGene&, const std::string& ASpec)> SetRequiredFields;
-    std::function<void(TfrmBaseGene&, kv::TObject* Sender)> RequiredExit;
-    // Date fields: hook the named fields, check them on enter and exit, convert
-    // the display form to "YYYYMMDD", open the host's date picker.
-    std::function<void(TfrmBaseGene&, const std::string& ANames)> SetDateFields;
-    std::function<void(TfrmBaseGene&, kv::TObject* Sender, bool AEnter)> DateFieldCheck;
-    std::function<std::string(TfrmBaseGene&, const std::string& AText)> DisplayToDate;
-    std::function<std::string(TfrmBaseGene&, const std::string& AText, bool ADateMode)> PickDate;
-    // Condition capture: scheme values saved and put back.
-    std::function<bool(TfrmBaseGene&, const std::string& AKeys, const std::string& AName,
-                       bool AIsDefault)>
-        SaveScheme;
-    std::function<bool(TfrmBaseGene&, const std::string& AKeys, const std::string& AValues)>
-        RestoreValues;
     // Saved schemes: the list's columns and contents, and the scheme panel's
     // handlers by their published names (btnInsertClick, ViewIconExecute ...).
     std::function<bool(TfrmBaseGene&)> LoadSchemeList;
@@ -208,6 +137,15 @@ struct TGeneExtensions {
     std::function<void(TfrmBaseGene&, kv::TListItem* Item, std::string& S)> SchemeEdited;
 };
 TGeneExtensions& GeneExtensions();
+
+// ---- condition capture and field lists ----------------------------------------------
+
+// "Component.Property": both parts trimmed; false without a "." or with an empty part.
+bool SplitKey(const std::string& AKey, std::string& AComponent, std::string& AProperty);
+// AName is one of the items of a comma list (items trimmed, exact comparison).
+bool InNameList(const std::string& AList, const std::string& AName);
+// The markers of a range and a list in the condition-value block.
+inline const std::string RangeMarker = "\004", ListMarker = "\005";
 
 // The selection panel whose begin or end edit C is; nullptr otherwise.
 TSelectPanel* RangeEditPanel(const kv::TControl* C);

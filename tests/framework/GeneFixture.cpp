@@ -81,6 +81,8 @@ TFakeHost::TFakeHost()
     Validator->AddMethod("QueryData", answer);
 
     Lookup->AddMethod("F2GetData", [](std::span<kv::Variant>) { return kv::Variant("P001"); });
+    Lookup->AddMethod("ShowInputDay",
+                      [this](std::span<kv::Variant>) { return kv::Variant(PickedDay); });
     Lookup->AddMethod("GetPhrase", [](std::span<kv::Variant>) { return kv::Variant("常用语"); });
 }
 

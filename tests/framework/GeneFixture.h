@@ -48,6 +48,8 @@ struct TFakeHost {
     // The program record ADMMB "01" answers; empty: the program is unknown.
     std::vector<std::string> ProgramRow{"采购单批次", "", "", "", "Y", "", "", "PO batch"};
     bool ProductIdFails = false;
+    // What the date picker answers ("YYYYMMDD" or empty).
+    std::string PickedDay = "20261218";
 
     kv::Variant ManagerVariant() const { return kv::Variant(kv::DispatchPtr(Manager)); }
 };

@@ -153,16 +153,12 @@ TEST_F(Keys, EnterOnTheLastCellOfAGridAddsARow) {
 }
 
 TEST_F(Keys, LookupRequestsActLikeF2) {
+    TfrmKelm44Test::Mask = 4; // the lookup service serves the date picker
     auto* f = Shown();
-    std::vector<std::string> picked;
-    GeneExtensions().PickDate = [&](TfrmBaseGene&, const std::string& text, bool dateMode) {
-        picked.push_back(text);
-        return std::string("2026/12/18");
-    };
     kv::Application->SendMessage(f->Handle(), WM_LOOKUPREQUEST, 0,
                                  reinterpret_cast<std::intptr_t>(f->edA));
     EXPECT_EQ(f->ActiveControl(), f->edA);
-    EXPECT_TRUE(picked.empty());
+    EXPECT_EQ(host.Lookup->Count("ShowInputDay"), 0);
     int stranger = 0;
     kv::Application->SendMessage(f->Handle(), WM_LOOKUPREQUEST, 0,
                                  reinterpret_cast<std::intptr_t>(&stranger));
@@ -170,8 +166,7 @@ TEST_F(Keys, LookupRequestsActLikeF2) {
     f->pgOption->SetActivePage(f->tsOption2);
     kv::Application->SendMessage(f->Handle(), WM_LOOKUPREQUEST, 0,
                                  reinterpret_cast<std::intptr_t>(f->edPrintDate));
-    GeneExtensions().PickDate = nullptr;
-    EXPECT_EQ(picked.size(), 1u);
+    EXPECT_EQ(host.Lookup->Count("ShowInputDay"), 1);
     EXPECT_EQ(f->edPrintDate->Text(), "2026/12/18");
     EXPECT_EQ(f->ActiveControl(), f->edPrintDate);
 }

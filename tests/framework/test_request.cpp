@@ -282,15 +282,7 @@ namespace {
 TEST_F(Request, PrintDateGoesInItsStorageForm) {
     auto* f = Started();
     f->edPrintDate->SetText("2026/12/18");
-    // Without the date unit a filled print date cannot be stored.
-    EXPECT_FALSE(f->BuildRequest());
-    EXPECT_EQ(f->MessageCodeLog, "E;000030; ");
-    GeneExtensions().DisplayToDate = [](TfrmBaseGene&, const std::string& text) {
-        return text.substr(0, 4) + text.substr(5, 2) + text.substr(8, 2);
-    };
-    bool built = f->BuildRequest();
-    GeneExtensions().DisplayToDate = nullptr;
-    ASSERT_TRUE(built);
+    ASSERT_TRUE(f->BuildRequest());
     EXPECT_EQ(f->JobParams[2][3].ToString(), "20261218");
     // An unfilled mask or a separator at either end is no date.
     for (const char* text : {"/12/18", "2026/12/", "   "}) {

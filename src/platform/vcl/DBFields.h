@@ -3,14 +3,13 @@
 // provider or a description declares.
 #pragma once
 #include "kelm44/Variant.h"
+#include "platform/db/DBError.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/vcl/Classes.h"
 
 namespace kv {
 
 class TDataSet;
-
-KV_EXCEPTION_CLASS(EDatabaseError, Exception);
 
 KV_ENUM(TFieldType, ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat,
         ftCurrency, ftBCD, ftDate, ftTime, ftDateTime, ftAutoInc, ftBlob, ftMemo, ftFixedChar,

@@ -1,0 +1,49 @@
+#include "lib/ServerDb.h"
+
+#include "platform/db/ConnectionString.h"
+
+namespace tallivox {
+
+TServerDb::TServerDb(const std::string& connectString) {
+    const auto cs = kv::db::ConnectionString::Parse(connectString);
+    const auto attached = cs.Values("Attach");
+    if (!attached.empty()) systemDb_ = attached.front().substr(0, attached.front().find('='));
+    conn_.SetConnectionString(connectString);
+    conn_.SetLoginPrompt(false);
+    conn_.Open();
+}
+
+kv::TKvADOQuery& TServerDb::Prepared(const std::string& sql,
+                                     std::initializer_list<kv::Variant> values) {
+    auto& q = queries_[sql];
+    if (!q) {
+        q = std::make_unique<kv::TKvADOQuery>();
+        q->SetConnection(&conn_);
+        q->SetSQL(sql);
+    }
+    q->Close();
+    if (static_cast<size_t>(q->ParamCount()) != values.size())
+        throw kv::EDatabaseError("Statement parameters do not match: " + sql);
+    int i = 0;
+    for (const kv::Variant& v : values)
+        q->Params(i++).SetValue(v);
+    return *q;
+}
+
+TRows TServerDb::Select(const std::string& sql, std::initializer_list<kv::Variant> values) {
+    kv::TKvADOQuery& q = Prepared(sql, values);
+    TRows rows;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        auto& row = rows.emplace_back();
+        for (int c = 0; c < q.FieldCount(); ++c)
+            row.push_back(q.Fields(c).Value());
+    }
+    q.Close();
+    return rows;
+}
+
+int64_t TServerDb::Exec(const std::string& sql, std::initializer_list<kv::Variant> values) {
+    return Prepared(sql, values).ExecSQL();
+}
+
+} // namespace tallivox

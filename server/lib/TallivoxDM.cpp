@@ -1,0 +1,301 @@
+#include "lib/TallivoxDM.h"
+
+#include "lib/ConSaveProvider.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace tallivox {
+
+namespace {
+
+using kv::Variant;
+
+// Element i of a one-dimensional array; EVariantError naming the member otherwise.
+const Variant& Item(const Variant& a, int i, const char* member) {
+    const Variant& v = a.Target();
+    if (kv::VarArrayDimCount(v) != 1 || i < v.Array().LowBound(1) || i > v.Array().HighBound(1))
+        throw kv::EVariantError(std::string(member) + ": argument " + std::to_string(i) +
+                                " is missing or not an array element");
+    return v.Array()[i];
+}
+
+std::string Text(const Variant& a, int i, const char* member) {
+    return kv::Trim(kv::VarToStr(Item(a, i, member)));
+}
+
+std::string Stamp() {
+    return kv::FormatDateTime("yyyy-mm-dd hh:nn:ss", kv::Now());
+}
+
+// The text of a condition value as the job's condition rows keep it.
+std::string ValueText(const Variant& v) {
+    if (!v.IsArray()) return kv::VarToStr(v);
+    std::string out;
+    for (const Variant& e : v.Array().Elements()) {
+        out += ValueText(e);
+        out += '\x01';
+    }
+    return out;
+}
+
+constexpr size_t MaxSchemeName = 40;
+
+} // namespace
+
+TdmTallivox::TdmTallivox(std::shared_ptr<TServerDb> db, std::string signedOnUser,
+                         std::string companyId)
+    : db_(std::move(db)), user_(std::move(signedOnUser)), company_(std::move(companyId)),
+      conSave_(std::make_unique<TConSaveProvider>(*this)) {
+    auto args = [](const char* m, std::span<Variant> a, size_t n) { kv::RequireArgs(m, a, n); };
+    AddMethod("Request", [this, args](std::span<Variant> a) {
+        args("Request", a, 1);
+        return Register(a[0], "", "Q");
+    });
+    AddMethod("Request1", [this, args](std::span<Variant> a) {
+        args("Request1", a, 1);
+        return Register(a[0], a.size() > 1 ? kv::VarToStr(a[1]) : "", "D");
+    });
+    AddMethod("ExecSvrDLL", [this](std::span<Variant> a) {
+        ExecJob(a);
+        return Variant();
+    });
+    AddMethod("UpdateStatus1", [this](std::span<Variant> a) {
+        UpdateStatus(a);
+        return Variant();
+    });
+    AddMethod("ErrorDescript", [this](std::span<Variant>) { return Variant(lastError_); });
+    AddProperty("ErrorDescript", [this] { return Variant(lastError_); });
+    AddMethod("SQLType", [](std::span<Variant>) { return Variant(0); });
+    AddProperty("SQLType", [] { return Variant(0); });
+    AddMethod("GetPower", [this, args](std::span<Variant> a) {
+        args("GetPower", a, 1);
+        return GetPower(a[0]);
+    });
+    AddMethod("LoadTable", [this, args](std::span<Variant> a) {
+        args("LoadTable", a, 1);
+        CheckUser(Item(a[0], 0, "LoadTable"));
+        schemeUser_ = Text(a[0], 0, "LoadTable");
+        schemeProgram_ = Text(a[0], 1, "LoadTable");
+        return Variant();
+    });
+    AddMethod("InsertConTable", [this, args](std::span<Variant> a) {
+        args("InsertConTable", a, 1);
+        return Variant(InsertScheme(a[0]));
+    });
+    AddMethod("DeleteConTable", [this, args](std::span<Variant> a) {
+        args("DeleteConTable", a, 1);
+        return Variant(DeleteScheme(a[0]));
+    });
+    AddMethod("ChangeConName", [this, args](std::span<Variant> a) {
+        args("ChangeConName", a, 2);
+        return Variant(RenameScheme(a[0], a[1]));
+    });
+}
+
+TdmTallivox::~TdmTallivox() = default;
+
+kv::IDataProvider* TdmTallivox::GetProvider(std::string_view name) {
+    return kv::SameText(name, "pvdConSave") ? conSave_.get() : nullptr;
+}
+
+void TdmTallivox::CheckUser(const Variant& user) const {
+    if (user_.empty()) return;
+    const std::string u = kv::Trim(kv::VarToStr(user));
+    if (!kv::SameText(u, user_))
+        throw kv::EOleError("User " + u + " is not the user signed on to this connection");
+}
+
+std::string TdmTallivox::NextJobNumber() {
+    const std::string day = kv::FormatDateTime("yyyymmdd", kv::Date());
+    const TRows r =
+        db_->Select("SELECT MAX(JA001) FROM ADMJA WHERE JA001 LIKE :DAY", {Variant(day + "%")});
+    int seq = 0;
+    if (!r.empty() && !r[0][0].IsNull()) seq = kv::StrToIntDef(kv::VarToStr(r[0][0]).substr(8), 0);
+    return day + kv::Format("%.6d", seq + 1);
+}
+
+Variant TdmTallivox::Register(const Variant& jobParams, const std::string& computer,
+                              const char* by) {
+    try {
+        const Variant& env = Item(jobParams, 0, "Request");
+        auto envText = [&](int i) { return kv::Trim(kv::VarToStr(Item(env, i, "Request"))); };
+        const std::string program = envText(1), company = envText(4), user = envText(5);
+        CheckUser(Variant(user));
+        if (!company_.empty() && !kv::SameText(company, company_))
+            throw kv::EOleError("Company " + company + " is not the company signed on");
+        if (program.empty()) throw kv::EVariantError("Request: the job names no program");
+        const Variant& texts = Item(jobParams, 1, "Request");
+        const Variant& values = Item(jobParams, 2, "Request");
+        const int count = kv::VarArrayHighBound(values, 1);
+        auto& conn = db_->Connection();
+        conn.BeginTrans();
+        try {
+            const std::string job = NextJobNumber();
+            const std::string mode = envText(10).empty() ? "0" : envText(10);
+            db_->Exec(
+                "INSERT INTO ADMJA (JA001, JA002, JA003, JA004, JA005, JA006, JA007, JA008, "
+                "JA009, JA010, JA011, JA012, JA013, JA017, JA018) VALUES (:JA001, :JA002, "
+                ":JA003, :JA004, :JA005, 'Q', :JA007, :JA008, :JA009, :JA010, :JA011, :JA012, "
+                ":JA013, :JA017, :JA018)",
+                {Variant(job), Variant(program), Variant(envText(9).substr(0, 1)),
+                 Variant(kv::StrToIntDef(mode, 0)), Variant(envText(11).substr(0, 19)),
+                 Variant(company), Variant(user), Variant(envText(6)), Variant(envText(8)),
+                 Variant(computer.substr(0, 15)), Variant(by), Variant(Stamp()),
+                 Variant(envText(12)),
+                 Variant(kv::VarArrayHighBound(jobParams, 1) >= 3
+                             ? ValueText(Item(jobParams, 3, "Request"))
+                             : std::string())});
+            for (int i = 1; i <= count; ++i) {
+                const Variant& t =
+                    kv::VarArrayHighBound(texts, 1) >= i ? Item(texts, i, "Request") : Variant();
+                const bool pair = kv::VarArrayDimCount(t) == 1 && t.Array().Size() >= 2;
+                db_->Exec("INSERT INTO ADMJB (JB001, JB002, JB003, JB004, JB005) VALUES (:JB001, "
+                          ":JB002, :JB003, :JB004, :JB005)",
+                          {Variant(job), Variant(i),
+                           Variant(pair ? kv::VarToStr(t.Array()[0]) : ""),
+                           Variant(pair ? kv::VarToStr(t.Array()[1]) : ""),
+                           Variant(ValueText(Item(values, i, "Request")))});
+            }
+            conn.CommitTrans();
+            lastError_.clear();
+            return Variant(job);
+        } catch (...) {
+            conn.RollbackTrans();
+            throw;
+        }
+    } catch (const std::exception& e) {
+        lastError_ = e.what();
+        return Variant("ERROR");
+    }
+}
+
+Variant TdmTallivox::GetPower(const Variant& request) {
+    const std::string user = Text(request, 1, "GetPower"), program = Text(request, 2, "GetPower");
+    CheckUser(Variant(user));
+    const std::string rights = "SELECT MF001, MF003, MF004, MF005, MF006, MF007, MF008, MF009, "
+                               "MF010, MF011 FROM ADMMF WHERE MF001 = :MF001 AND MF002 = :MF002";
+    TRows r = db_->Select(rights, {Variant(user), Variant(program)});
+    if (r.empty()) { // the user's group grants what the user has no row of its own for
+        const TRows g =
+            db_->Select("SELECT MA006 FROM KVTMA WHERE MA001 = :MA001", {Variant(user)});
+        if (!g.empty() && !kv::VarToStr(g[0][0]).empty())
+            r = db_->Select(rights, {g[0][0], Variant(program)});
+    }
+    Variant out = kv::VarArrayCreate({{0, 5}});
+    auto& a = out.Array();
+    a[0] = Variant(program);
+    if (r.empty()) {
+        a[1] = Variant("U,N,N,NNNNNNNN,,");
+        a[2] = a[3] = a[4] = Variant(std::string());
+        a[5] = kv::VarArrayOf({Variant(0)});
+        return out;
+    }
+    const auto& row = r[0];
+    std::string items;
+    for (int c = 1; c <= 6; ++c)
+        items += (c > 1 ? "," : "") + kv::VarToStr(row[c]);
+    a[1] = Variant(items);
+    a[2] = row[7];
+    a[3] = row[8];
+    a[4] = row[9];
+    std::vector<Variant> limits{Variant(0)};
+    if (!kv::VarToStr(row[9]).empty())
+        for (auto& l :
+             db_->Select("SELECT ML004 FROM ADMML WHERE ML001 = :ML001 AND ML002 = :ML002 "
+                         "ORDER BY ML003",
+                         {row[0], Variant(program)}))
+            limits.push_back(l[0]);
+    limits[0] = Variant(static_cast<int>(limits.size()) - 1);
+    a[5] = kv::VarArrayOf(std::move(limits));
+    return out;
+}
+
+std::string TdmTallivox::InsertScheme(const Variant& p) {
+    try {
+        const std::string name = Text(p, 0, "InsertConTable"), user = Text(p, 1, "InsertConTable");
+        CheckUser(Variant(user));
+        if (name.empty()) return "The scheme name is empty";
+        if (name.size() > MaxSchemeName) return "The scheme name is too long";
+        const std::string program = Text(p, 3, "InsertConTable");
+        const Variant date(Text(p, 2, "InsertConTable").substr(0, 8));
+        const Variant keys(kv::VarToStr(Item(p, 4, "InsertConTable")));
+        const Variant values(kv::VarToStr(Item(p, 5, "InsertConTable")));
+        const Variant isDefault(Item(p, 6, "InsertConTable").ToBool() ? "Y" : "N");
+        const Variant n(name), u(user), g(program);
+        // Saving under an existing name replaces that scheme.
+        if (db_->Exec("UPDATE GENES SET SCONDITION = :S, VCONDITION = :V, CREATE_DATE = :D, "
+                      "ISDEFAULT = :F WHERE NCONDITION = :N AND CREATOR = :C AND PROGRAMME = :P",
+                      {keys, values, date, isDefault, n, u, g}) == 0)
+            db_->Exec("INSERT INTO GENES (NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, "
+                      "CREATE_DATE, ISDEFAULT) VALUES (:N, :C, :P, :S, :V, :D, :F)",
+                      {n, u, g, keys, values, date, isDefault});
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+std::string TdmTallivox::DeleteScheme(const Variant& k) {
+    try {
+        const std::string name = Text(k, 0, "DeleteConTable"), user = Text(k, 1, "DeleteConTable");
+        CheckUser(Variant(user));
+        if (db_->Exec("DELETE FROM GENES WHERE NCONDITION = :N AND CREATOR = :C AND PROGRAMME = :P",
+                      {Variant(name), Variant(user), Variant(Text(k, 2, "DeleteConTable"))}) == 0)
+            return "The scheme " + name + " does not exist";
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+std::string TdmTallivox::RenameScheme(const Variant& o, const Variant& n) {
+    try {
+        const std::string oldName = Text(o, 0, "ChangeConName"),
+                          newName = Text(n, 0, "ChangeConName");
+        const std::string user = Text(o, 1, "ChangeConName"), program = Text(o, 2, "ChangeConName");
+        CheckUser(Variant(user));
+        if (!kv::SameText(Text(n, 1, "ChangeConName"), user) ||
+            Text(n, 2, "ChangeConName") != program)
+            return "A scheme keeps its user and program when renamed";
+        if (newName.empty()) return "The scheme name is empty";
+        if (newName.size() > MaxSchemeName) return "The scheme name is too long";
+        if (!db_->Select(
+                    "SELECT 1 FROM GENES WHERE NCONDITION = :N AND CREATOR = :C AND PROGRAMME = :P",
+                    {Variant(newName), Variant(user), Variant(program)})
+                 .empty())
+            return "A scheme named " + newName + " exists already";
+        if (db_->Exec("UPDATE GENES SET NCONDITION = :NEW WHERE NCONDITION = :N AND CREATOR = :C "
+                      "AND PROGRAMME = :P",
+                      {Variant(newName), Variant(oldName), Variant(user), Variant(program)}) == 0)
+            return "The scheme " + oldName + " does not exist";
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+void TdmTallivox::ExecJob(std::span<Variant> a) {
+    kv::RequireArgs("ExecSvrDLL", a, 12);
+    CheckUser(a[4]);
+    const std::string job = kv::Trim(kv::VarToStr(a[0]));
+    if (db_->Exec("UPDATE ADMJA SET JA006 = 'R', JA014 = :JA014 WHERE JA001 = :JA001 AND JA008 = "
+                  ":JA008 AND JA006 = 'Q'",
+                  {Variant(Stamp()), Variant(job), Variant(kv::Trim(kv::VarToStr(a[4])))}) == 0) {
+        lastError_ = "Job " + job + " is not waiting to run";
+        throw kv::EOleError(lastError_);
+    }
+}
+
+void TdmTallivox::UpdateStatus(std::span<Variant> a) {
+    kv::RequireArgs("UpdateStatus1", a, 3);
+    const std::string job = kv::Trim(kv::VarToStr(a[0]));
+    const std::string log = kv::VarToStr(a[1]);
+    const TRows r = db_->Select("SELECT JA008 FROM ADMJA WHERE JA001 = :JA001", {Variant(job)});
+    if (r.empty()) throw kv::EOleError("Job " + job + " is unknown");
+    CheckUser(r[0][0]);
+    db_->Exec("UPDATE ADMJA SET JA006 = 'D', JA015 = :JA015, JA016 = :JA016 WHERE JA001 = :JA001",
+              {Variant(Stamp()), Variant(log), Variant(job)});
+}
+
+} // namespace tallivox

@@ -1,0 +1,42 @@
+// Running the application server: its settings from the server
+// configuration, the sign-on check, the listener, and the in-process
+// factory of the server object for clients on the same machine.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/net/AppServerHost.h"
+
+namespace tallivox {
+
+struct TServerSettings {
+    int Port = 211;            // [DBPasswordCtrl] ServerPort
+    std::string ConnectString; // [DBE Setting] MainConnectString
+};
+
+// From VantorellS.ini of the installation; kv::Exception naming what is missing.
+TServerSettings ReadServerSettings();
+
+// Accepts a sign-on when the server name is ours, the user is an active
+// user (KVTMA) and the company exists (TMCMP); the object then serves that
+// user only. Refusals name the user or company, never anything stored.
+kv::net::SignOn MakeSignOn(const std::string& connectString);
+
+// "TallivoxS.dmTallivox" for kv::CreateOleObject, on the database of the
+// server configuration read at creation.
+void RegisterLocalFactory();
+
+class TTallivoxServer {
+public:
+    explicit TTallivoxServer(TServerSettings settings);
+    // Listens on 127.0.0.1 at the configured port (0: any free port).
+    void Start();
+    int Port() const { return host_.Port(); }
+    void Stop() { host_.Stop(); }
+
+private:
+    TServerSettings settings_;
+    kv::net::AppServerHost host_;
+};
+
+} // namespace tallivox

@@ -1,0 +1,204 @@
+#include "platform/net/Socket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include "platform/net/VariantWire.h"
+
+namespace kv::net {
+
+namespace {
+constexpr char Magic0 = 'K', Magic1 = 'V', Version = 1;
+constexpr size_t HeaderBytes = 8;
+constexpr size_t ReadChunk = 64 * 1024;
+
+std::string SysError(int err) {
+    return std::strerror(err);
+}
+} // namespace
+
+Socket& Socket::operator=(Socket&& o) noexcept {
+    if (this != &o) {
+        Close();
+        fd_ = o.fd_;
+        o.fd_ = -1;
+    }
+    return *this;
+}
+
+void Socket::Close() noexcept {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+void Socket::Shutdown() noexcept {
+    if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+}
+
+void Socket::ShutdownSend() noexcept {
+    if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
+}
+
+void Socket::SetReceiveTimeout(int ms) {
+    timeval tv{ms / 1000, (ms % 1000) * 1000};
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+}
+
+Socket Socket::Connect(const std::string& host, int port, int timeoutMs) {
+    if (port <= 0 || port > 65535) throw ESocketError("invalid port " + std::to_string(port));
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* list = nullptr;
+    const std::string service = std::to_string(port);
+    if (int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list); rc != 0)
+        throw ESocketError(std::string("cannot resolve the host: ") + ::gai_strerror(rc));
+    std::string reason = "no address";
+    for (addrinfo* ai = list; ai; ai = ai->ai_next) {
+        Socket s(::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol));
+        if (!s.Valid()) {
+            reason = SysError(errno);
+            continue;
+        }
+        // Non-blocking connect so that an unreachable host fails in time.
+        const int flags = ::fcntl(s.fd_, F_GETFL);
+        ::fcntl(s.fd_, F_SETFL, flags | O_NONBLOCK);
+        int rc = ::connect(s.fd_, ai->ai_addr, ai->ai_addrlen);
+        int err = rc == 0 ? 0 : errno;
+        if (err == EINPROGRESS) {
+            pollfd p{s.fd_, POLLOUT, 0};
+            rc = ::poll(&p, 1, timeoutMs);
+            socklen_t len = sizeof err;
+            if (rc == 0)
+                err = ETIMEDOUT;
+            else if (rc < 0)
+                err = errno;
+            else
+                ::getsockopt(s.fd_, SOL_SOCKET, SO_ERROR, &err, &len);
+        }
+        if (err != 0) {
+            reason = SysError(err);
+            continue;
+        }
+        ::fcntl(s.fd_, F_SETFL, flags);
+        int one = 1;
+        ::setsockopt(s.fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        ::freeaddrinfo(list);
+        return s;
+    }
+    ::freeaddrinfo(list);
+    throw ESocketError(reason);
+}
+
+void Socket::SendAll(const char* p, size_t n) {
+    while (n > 0) {
+        const ssize_t k = ::send(fd_, p, n, MSG_NOSIGNAL);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            throw ESocketError("the connection to the application server was lost: " +
+                               SysError(errno));
+        }
+        p += k;
+        n -= static_cast<size_t>(k);
+    }
+}
+
+bool Socket::ReceiveAll(char* p, size_t n, bool atFrameStart) {
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t k = ::recv(fd_, p + got, n - got, 0);
+        if (k == 0) {
+            if (atFrameStart && got == 0) return false;
+            throw ESocketError("the connection ended inside a frame");
+        }
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                throw ESocketError("no answer from the application server in time");
+            throw ESocketError("the connection to the application server was lost: " +
+                               SysError(errno));
+        }
+        got += static_cast<size_t>(k);
+    }
+    return true;
+}
+
+void Socket::Send(FrameKind kind, const std::string& payload) {
+    if (payload.size() > wire::MaxFrameBytes) throw ESocketError("a frame is too large to send");
+    char h[HeaderBytes] = {Magic0, Magic1, Version, static_cast<char>(kind)};
+    const uint32_t n = static_cast<uint32_t>(payload.size());
+    for (int i = 0; i < 4; ++i)
+        h[4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+    SendAll(h, HeaderBytes);
+    SendAll(payload.data(), payload.size());
+}
+
+bool Socket::Receive(FrameKind& kind, std::string& payload) {
+    unsigned char h[HeaderBytes];
+    if (!ReceiveAll(reinterpret_cast<char*>(h), HeaderBytes, true)) return false;
+    if (h[0] != Magic0 || h[1] != Magic1 || h[2] != Version)
+        throw ESocketError("the peer does not speak the application server protocol");
+    uint32_t n = 0;
+    for (int i = 0; i < 4; ++i)
+        n |= uint32_t(h[4 + i]) << (8 * i);
+    if (n > wire::MaxFrameBytes) throw ESocketError("a frame is larger than allowed");
+    kind = static_cast<FrameKind>(h[3]);
+    // Grow with the data that actually arrives, not with the length claimed.
+    payload.clear();
+    while (payload.size() < n) {
+        const size_t at = payload.size();
+        const size_t step = std::min<size_t>(ReadChunk, n - at);
+        payload.resize(at + step);
+        ReceiveAll(payload.data() + at, step, false);
+    }
+    return true;
+}
+
+Listener::Listener(const std::string& address, int port) {
+    if (port < 0 || port > 65535) throw ESocketError("invalid port " + std::to_string(port));
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_port = htons(static_cast<uint16_t>(port));
+    if (::inet_pton(AF_INET, address.c_str(), &sa.sin_addr) != 1)
+        throw ESocketError("not a numeric address: " + address);
+    sock_ = Socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!sock_.Valid()) throw ESocketError(SysError(errno));
+    int one = 1;
+    ::setsockopt(sock_.Fd(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    if (::bind(sock_.Fd(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
+        ::listen(sock_.Fd(), 16) != 0)
+        throw ESocketError("cannot listen on " + address + ":" + std::to_string(port) + ": " +
+                           SysError(errno));
+    socklen_t len = sizeof sa;
+    ::getsockname(sock_.Fd(), reinterpret_cast<sockaddr*>(&sa), &len);
+    port_ = ntohs(sa.sin_port);
+}
+
+Socket Listener::Accept() {
+    for (;;) {
+        const int fd = ::accept4(sock_.Fd(), nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) {
+            int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            return Socket(fd);
+        }
+        if (errno == EINTR || errno == ECONNABORTED) continue;
+        return Socket();
+    }
+}
+
+void Listener::Shutdown() noexcept {
+    sock_.Shutdown();
+}
+
+} // namespace kv::net

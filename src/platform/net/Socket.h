@@ -1,0 +1,75 @@
+// TCP sockets carrying frames: an 8-byte header ("KV", version, kind,
+// payload length as 32-bit little-endian) and a payload of at most
+// wire::MaxFrameBytes. A header that is not ours, an oversized length or a
+// connection that ends inside a frame raises ESocketError.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "kelm44/Exception.h"
+
+namespace kv {
+
+KV_EXCEPTION_CLASS(ESocketError, Exception);
+
+namespace net {
+
+enum class FrameKind : uint8_t {
+    Login = 1,   // [server name, user, company]
+    Invoke = 2,  // [member, kind, [arguments]]
+    Records = 3, // [provider name, parameters]
+    Reply = 0x80,
+    Fault = 0x81, // [error class, message]
+};
+
+class Socket {
+public:
+    Socket() = default;
+    explicit Socket(int fd) : fd_(fd) {}
+    Socket(Socket&& o) noexcept : fd_(o.fd_) { o.fd_ = -1; }
+    Socket& operator=(Socket&& o) noexcept;
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    ~Socket() { Close(); }
+
+    // Raises ESocketError with the system's reason (refused, no such host ...).
+    static Socket Connect(const std::string& host, int port, int timeoutMs);
+
+    bool Valid() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
+    void Close() noexcept;
+    // Ends both directions without closing, waking a thread blocked on it.
+    void Shutdown() noexcept;
+    // Ends the sending direction only: the peer reads the end of the stream.
+    void ShutdownSend() noexcept;
+    // Blocking reads give up after this long without data (0: never).
+    void SetReceiveTimeout(int ms);
+
+    void Send(FrameKind kind, const std::string& payload);
+    // False when the peer closed the connection between frames.
+    bool Receive(FrameKind& kind, std::string& payload);
+    // Bytes as they are, outside any frame (for probing a peer).
+    void SendRaw(const std::string& bytes) { SendAll(bytes.data(), bytes.size()); }
+
+private:
+    void SendAll(const char* p, size_t n);
+    bool ReceiveAll(char* p, size_t n, bool atFrameStart);
+    int fd_ = -1;
+};
+
+// A listening socket on a numeric address; port 0 picks a free one.
+class Listener {
+public:
+    Listener(const std::string& address, int port);
+    int Port() const { return port_; }
+    // An invalid socket once Shutdown was called.
+    Socket Accept();
+    void Shutdown() noexcept;
+
+private:
+    Socket sock_;
+    int port_ = 0;
+};
+
+} // namespace net
+} // namespace kv

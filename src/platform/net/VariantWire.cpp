@@ -1,0 +1,265 @@
+#include "platform/net/VariantWire.h"
+
+#include <bit>
+#include <cstring>
+#include <vector>
+
+#include "platform/variant/VarConvert.h"
+
+namespace kv::wire {
+
+namespace {
+
+void PutU16(std::string& out, uint16_t v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>(v >> 8));
+}
+void PutU32(std::string& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+void PutU64(std::string& out, uint64_t v) {
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void EncodeAt(const Variant& value, std::string& out, int depth) {
+    const Variant& v = value.Target();
+    const VarType t = v.VType();
+    if (t & varArray) {
+        if (depth >= MaxDepth) throw EWireError("A variant array is nested too deeply to send");
+        const VarArray& a = v.Array();
+        PutU16(out, t);
+        out.push_back(static_cast<char>(a.DimCount()));
+        for (int d = 1; d <= a.DimCount(); ++d) {
+            PutU32(out, static_cast<uint32_t>(a.LowBound(d)));
+            PutU32(out, static_cast<uint32_t>(a.HighBound(d) - a.LowBound(d) + 1));
+        }
+        for (const Variant& e : a.Elements())
+            EncodeAt(e, out, depth + 1);
+        return;
+    }
+    PutU16(out, t);
+    switch (t) {
+    case varEmpty:
+    case varNull:
+        break;
+    case varBoolean:
+        out.push_back(v.ToBool() ? 1 : 0);
+        break;
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varError:
+    case varCurrency:
+        PutU64(out, static_cast<uint64_t>(detail::Raw::I(v)));
+        break;
+    case varSingle:
+    case varDouble:
+    case varDate:
+        PutU64(out, std::bit_cast<uint64_t>(detail::Raw::D(v)));
+        break;
+    case varString: {
+        const std::string& s = *v.StringPtr();
+        if (s.size() > MaxFrameBytes) throw EWireError("A text is too long to send");
+        PutU32(out, static_cast<uint32_t>(s.size()));
+        out += s;
+        break;
+    }
+    case varOleStr: {
+        const std::u16string& w = *v.WStringPtr();
+        if (w.size() > MaxFrameBytes / 2) throw EWireError("A text is too long to send");
+        PutU32(out, static_cast<uint32_t>(w.size()));
+        for (char16_t c : w)
+            PutU16(out, c);
+        break;
+    }
+    case varDispatch:
+        throw EWireError("An object cannot be sent to or from the application server");
+    default:
+        throw EWireError("A variant of type " + VarTypeName(t) + " cannot be sent");
+    }
+}
+
+class Reader {
+public:
+    explicit Reader(std::string_view b) : b_(b) {}
+    size_t Left() const { return b_.size() - pos_; }
+    void Need(size_t n) const {
+        if (Left() < n) throw EWireError("A frame from the application server is truncated");
+    }
+    uint8_t U8() {
+        Need(1);
+        return static_cast<uint8_t>(b_[pos_++]);
+    }
+    uint16_t U16() {
+        Need(2);
+        uint16_t v = static_cast<uint8_t>(b_[pos_]) | (static_cast<uint8_t>(b_[pos_ + 1]) << 8);
+        pos_ += 2;
+        return v;
+    }
+    uint32_t U32() {
+        Need(4);
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= uint32_t(static_cast<uint8_t>(b_[pos_ + i])) << (8 * i);
+        pos_ += 4;
+        return v;
+    }
+    uint64_t U64() {
+        Need(8);
+        uint64_t v = 0;
+        for (int i = 0; i < 8; ++i)
+            v |= uint64_t(static_cast<uint8_t>(b_[pos_ + i])) << (8 * i);
+        pos_ += 8;
+        return v;
+    }
+    std::string_view Bytes(size_t n) {
+        Need(n);
+        std::string_view s = b_.substr(pos_, n);
+        pos_ += n;
+        return s;
+    }
+
+    Variant Value(int depth);
+
+private:
+    Variant ArrayValue(VarType t, int depth);
+    std::string_view b_;
+    size_t pos_ = 0;
+};
+
+EWireError Malformed(const std::string& what) {
+    return EWireError("A malformed frame from the application server: " + what);
+}
+
+bool KnownScalar(VarType t) {
+    switch (t) {
+    case varEmpty:
+    case varNull:
+    case varBoolean:
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varError:
+    case varCurrency:
+    case varSingle:
+    case varDouble:
+    case varDate:
+    case varString:
+    case varOleStr:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Variant Reader::ArrayValue(VarType t, int depth) {
+    if (depth >= MaxDepth) throw Malformed("arrays nested too deeply");
+    const VarType elem = static_cast<VarType>(t & varTypeMask);
+    if (elem != varVariant && !KnownScalar(elem)) throw Malformed("unknown array element type");
+    const int dims = U8();
+    if (dims < 1 || dims > MaxDims) throw Malformed("bad array dimension count");
+    std::vector<VarArray::Bound> bounds(dims);
+    // Every element takes at least its two type bytes, which caps the count
+    // by what is left before anything is allocated.
+    const uint64_t cap = Left() / 2;
+    uint64_t total = 1;
+    for (auto& b : bounds) {
+        b.Low = static_cast<int32_t>(U32());
+        const uint32_t count = U32();
+        if (count > cap || int64_t(b.Low) + count - 1 > INT32_MAX)
+            throw Malformed("array bounds out of range");
+        total *= count;
+        if (total > cap) throw Malformed("array larger than its frame");
+        b.Count = static_cast<int>(count);
+    }
+    std::vector<std::pair<int, int>> pairs;
+    pairs.reserve(dims);
+    for (const auto& b : bounds)
+        pairs.emplace_back(b.Low, b.Low + b.Count - 1);
+    Variant out = VarArrayCreate(pairs, elem);
+    for (Variant& e : out.Array().Elements())
+        e = Value(depth + 1);
+    return out;
+}
+
+Variant Reader::Value(int depth) {
+    const VarType t = static_cast<VarType>(U16());
+    if (t & varArray) {
+        if (t & ~(varArray | varTypeMask)) throw Malformed("bad type flags");
+        return ArrayValue(t, depth);
+    }
+    switch (t) {
+    case varEmpty:
+        return Variant();
+    case varNull:
+        return Variant::Null();
+    case varBoolean: {
+        const uint8_t b = U8();
+        if (b > 1) throw Malformed("bad boolean");
+        return Variant(b == 1);
+    }
+    case varSmallint:
+    case varInteger:
+    case varShortInt:
+    case varByte:
+    case varWord:
+    case varLongWord:
+    case varInt64:
+    case varError:
+        return Variant::OfType(t, static_cast<int64_t>(U64()));
+    case varCurrency:
+        return Variant::CurrencyScaled(static_cast<int64_t>(U64()));
+    case varSingle:
+        return Variant::Single(static_cast<float>(std::bit_cast<double>(U64())));
+    case varDouble:
+        return Variant(std::bit_cast<double>(U64()));
+    case varDate:
+        return Variant::Date(std::bit_cast<double>(U64()));
+    case varString: {
+        const uint32_t n = U32();
+        return Variant(std::string(Bytes(n)));
+    }
+    case varOleStr: {
+        const uint32_t n = U32();
+        if (n > Left() / 2) throw Malformed("text longer than its frame");
+        std::u16string w(n, u'\0');
+        for (auto& c : w)
+            c = static_cast<char16_t>(U16());
+        return Variant(std::move(w));
+    }
+    default:
+        throw Malformed("unknown variant type " + std::to_string(t));
+    }
+}
+
+} // namespace
+
+void Encode(const Variant& v, std::string& out) {
+    EncodeAt(v, out, 0);
+}
+
+std::string Encode(const Variant& v) {
+    std::string out;
+    Encode(v, out);
+    return out;
+}
+
+Variant Decode(std::string_view bytes) {
+    if (bytes.size() > MaxFrameBytes) throw Malformed("frame too large");
+    Reader r(bytes);
+    Variant v = r.Value(0);
+    if (r.Left() != 0) throw Malformed("bytes after the value");
+    return v;
+}
+
+} // namespace kv::wire

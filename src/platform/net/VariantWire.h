@@ -1,0 +1,33 @@
+// The wire form of kv::Variant: a compact little-endian encoding of every
+// automation type, arrays of any dimension and bounds included, nested.
+// Decoding trusts nothing: every length is checked against the bytes that
+// are left and against fixed caps, so a damaged or hostile buffer raises
+// EWireError instead of crashing or allocating without bound.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "kelm44/Variant.h"
+
+namespace kv {
+
+KV_EXCEPTION_CLASS(EWireError, Exception);
+
+namespace wire {
+
+constexpr size_t MaxFrameBytes = 16u << 20; // one frame's payload
+constexpr int MaxDepth = 32;                // arrays inside arrays
+constexpr int MaxDims = 16;
+
+// Appends the encoding of v (by-reference values travel as their target).
+// Objects cannot travel: EWireError.
+void Encode(const Variant& v, std::string& out);
+std::string Encode(const Variant& v);
+
+// Decodes exactly one value that fills the whole buffer.
+Variant Decode(std::string_view bytes);
+
+} // namespace wire
+} // namespace kv

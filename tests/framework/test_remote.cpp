@@ -1,0 +1,61 @@
+// The generic module form reaching a remote application server: the socket
+// connection signs on as the form's user and company and the form's calls
+// travel over it.
+#include "GeneFixture.h"
+
+#include <fstream>
+
+#include "platform/net/AppServerHost.h"
+
+namespace kelm44::test {
+namespace {
+
+using Remote = GeneFixture;
+
+void UseServerAddress(const std::string& folder, const std::string& address, int port) {
+    std::ofstream(folder + "VantorellC.ini", std::ios::binary)
+        << "[CodePage]\nUICodePage=936\nDBCodePage=936\n[Server Information]\nComputerName="
+        << address << "\nServerPort=" << port << "\n";
+}
+
+TEST_F(Remote, AFormSignsOnAndCallsOverTheSocket) {
+    std::string signedOn;
+    kv::net::AppServerHost server([&](const std::string& name, const std::string& user,
+                                      const std::string& company) -> kv::DispatchPtr {
+        signedOn = name + "/" + user + "/" + company;
+        return appServer;
+    });
+    appServer->AddMethod("Ping",
+                         [](std::span<kv::Variant> a) { return a.empty() ? kv::Variant() : a[0]; });
+    server.Start("127.0.0.1", 0);
+    UseServerAddress(installFolder, "localhost", server.Port());
+    auto* f = Make<TfrmKelm44Test>();
+    ASSERT_TRUE(f->InitSession(Context()));
+    EXPECT_FALSE(f->AppServerIsLocal);
+    EXPECT_TRUE(f->MainMidas->Connected());
+    EXPECT_EQ(f->MainMidas->Port(), server.Port());
+    EXPECT_EQ(signedOn, "TallivoxS.dmTallivox/U01/C01");
+    EXPECT_EQ(appServersMade, 0); // nothing created in this process
+    kv::CallMethod(f->AppServer, "Ping", kv::VarArrayOf({"作业", 3}));
+    EXPECT_EQ(appServer->Last("Ping").Args[0][0].ToString(), "作业");
+    f->MainMidas->Close();
+}
+
+TEST_F(Remote, AnUnreachableServerLeavesTheFormWithoutAppServer) {
+    int port;
+    {
+        kv::net::Listener probe("127.0.0.1", 0);
+        port = probe.Port();
+    }
+    UseServerAddress(installFolder, "localhost", port);
+    auto* f = Make<TfrmKelm44Test>();
+    f->InitSession(Context());
+    EXPECT_FALSE(f->MainMidas->Connected());
+    EXPECT_TRUE(f->AppServer.IsEmpty());
+    EXPECT_NE(f->MessageTextLog.find("Unable to connect to the application server"),
+              std::string::npos)
+        << f->MessageTextLog;
+}
+
+} // namespace
+} // namespace kelm44::test

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "platform/net/VariantWire.h"
+
+using namespace kv;
+
+namespace {
+
+Variant Nested() {
+    Variant grid = VarArrayCreate({{1, 2}, {-3, -1}});
+    for (int i = 1; i <= 2; ++i)
+        for (int j = -3; j <= -1; ++j)
+            grid.Array().At({i, j}) = Variant(i * 10 + j);
+    return VarArrayOf({Variant(u"宽"), grid, VarArrayOf({Variant::Null(), VarArrayOf({})})});
+}
+
+void ExpectSame(const Variant& a, const Variant& b) {
+    ASSERT_EQ(a.VType(), b.VType());
+    if (a.IsArray()) {
+        const VarArray &x = a.Array(), &y = b.Array();
+        ASSERT_EQ(x.DimCount(), y.DimCount());
+        for (int d = 1; d <= x.DimCount(); ++d) {
+            EXPECT_EQ(x.LowBound(d), y.LowBound(d));
+            EXPECT_EQ(x.HighBound(d), y.HighBound(d));
+        }
+        for (size_t i = 0; i < x.Size(); ++i)
+            ExpectSame(x.Elements()[i], y.Elements()[i]);
+    } else if (!a.IsEmpty() && !a.IsNull()) {
+        EXPECT_TRUE(a == b) << VarToStr(a);
+    }
+}
+
+} // namespace
+
+TEST(VariantWire, EveryKindRoundTrips) {
+    Variant typed = VarArrayCreate({{5, 7}}, varInteger);
+    typed[6] = Variant(42);
+    Variant target(7.5);
+    const Variant cases[] = {
+        Variant(),
+        Variant::Null(),
+        Variant(true),
+        Variant(false),
+        Variant::OfType(varSmallint, -7),
+        Variant(-123456),
+        Variant::OfType(varShortInt, -8),
+        Variant::OfType(varByte, 255),
+        Variant::OfType(varWord, 65535),
+        Variant(4000000000u),
+        Variant(int64_t(-1) << 60),
+        Variant::Error(-2147352572),
+        Variant::CurrencyScaled(-922337203685477580),
+        Variant::Single(1.5f),
+        Variant(3.25),
+        Variant::Date(45000.75),
+        Variant(std::string("中文 text")),
+        Variant(std::string("a\0b", 3)),
+        Variant(u"宽 text"),
+        Variant(std::u16string()),
+        typed,
+        Nested(),
+    };
+    for (const Variant& v : cases) {
+        SCOPED_TRACE(VarTypeName(v.VType()));
+        ExpectSame(wire::Decode(wire::Encode(v)), v);
+    }
+    // By-reference values travel as their target.
+    ExpectSame(wire::Decode(wire::Encode(Variant::ByRef(target))), Variant(7.5));
+}
+
+TEST(VariantWire, ObjectsDoNotTravel) {
+    EXPECT_THROW(wire::Encode(VarArrayOf({Variant(DispatchPtr())})), EWireError);
+}
+
+TEST(VariantWire, MalformedInputIsRefused) {
+    const std::string good = wire::Encode(Nested());
+    auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    const std::string arr = std::string("\x0c\x20", 2); // varArray | varVariant
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"unknown type", std::string("\x77\x00", 2)},
+        {"bad flags", std::string("\x08\x80", 2)},
+        {"bad boolean", std::string("\x0b\x00\x02", 3)},
+        {"short integer", std::string("\x03\x00\x01\x02", 4)},
+        {"text longer than frame", std::string("\x00\x01", 2) + u32(1000) + "abc"},
+        {"wide text longer than frame", std::string("\x08\x00", 2) + u32(0x7fffffff)},
+        {"trailing bytes", wire::Encode(Variant(1)) + "x"},
+        {"zero dimensions", arr + std::string("\x00", 1)},
+        {"too many dimensions", arr + std::string("\x40", 1)},
+        {"huge count", arr + std::string("\x01", 1) + u32(0) + u32(0xffffffff)},
+        {"huge product", arr + std::string("\x02", 1) + u32(0) + u32(60000) + u32(0) + u32(60000) +
+                             std::string(200, '\0')},
+        {"bound overflow",
+         arr + std::string("\x01", 1) + u32(0x7fffffff) + u32(2) + std::string(4, '\0')},
+        {"object element type",
+         std::string("\x09\x20\x01", 3) + u32(0) + u32(1) + std::string("\x00\x00", 2)},
+        {"truncated array", good.substr(0, good.size() - 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(wire::Decode(c.bytes), EWireError);
+    }
+    // Every prefix of a good encoding fails cleanly.
+    for (size_t n = 0; n < good.size(); ++n)
+        EXPECT_THROW(wire::Decode(good.substr(0, n)), EWireError);
+}
+
+TEST(VariantWire, DeepNestingIsRefused) {
+    Variant v(1);
+    for (int i = 0; i < wire::MaxDepth + 1; ++i)
+        v = VarArrayOf({v});
+    EXPECT_THROW(wire::Encode(v), EWireError);
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += std::string("\x0c\x20\x01\x00\x00\x00\x00\x01\x00\x00\x00", 11);
+    EXPECT_THROW(wire::Decode(deep), EWireError);
+}

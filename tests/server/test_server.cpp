@@ -1,0 +1,239 @@
+#include "ServerFixture.h"
+
+#include <fstream>
+
+#include "kelm44/Dispatch.h"
+
+using namespace kv;
+using tallivox::test::ServerFixture;
+
+namespace {
+
+// A job request as the batch form builds it: environment block 1..12,
+// condition texts and values 1..2.
+Variant JobParams(const std::string& user, const std::string& company = "DEMO01") {
+    Variant env = VarArrayCreate({{0, 12}});
+    const char* e[] = {
+        "",  "KELM44", "12", "2", "", "", "TOVRENSYS", "2026-12-18 10:00:00", "KELM44S.dmKelm44",
+        "B", "0",      "",   "N"};
+    for (int i = 0; i <= 12; ++i)
+        env[i] = Variant(std::string(e[i]));
+    env[4] = Variant(company);
+    env[5] = Variant(user);
+    Variant texts = VarArrayCreate({{0, 2}});
+    texts[1] = VarArrayOf({Variant(u"采购单号"), Variant("sp01")});
+    texts[2] = VarArrayOf({Variant(u"打印日期"), Variant("mePrintDate")});
+    Variant values = VarArrayCreate({{0, 2}});
+    values[1] = VarArrayOf({Variant("\x04"), Variant("PO01"), Variant("PO09")});
+    values[2] = Variant("20261218");
+    return VarArrayOf({env, texts, values});
+}
+
+} // namespace
+
+TEST_F(ServerFixture, SignOnAcceptsOnlyKnownUsersAndCompanies) {
+    const struct {
+        const char *user, *company, *server, *expect;
+    } cases[] = {
+        {"0001", "DEMO01", tallivox::ServerProgId, nullptr},
+        {"NOBODY", "DEMO01", tallivox::ServerProgId, "User NOBODY may not sign on"},
+        {"DS", "DEMO99", tallivox::ServerProgId, "Company DEMO99 is unknown"},
+        {"DS' OR '1'='1", "DEMO01", tallivox::ServerProgId, "may not sign on"},
+        {"DS", "DEMO01", "Other.Object", "serves no object"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        TSocketConnection conn(nullptr);
+        Connect(conn, c.user, c.company);
+        conn.SetServerName(c.server);
+        if (!c.expect) {
+            conn.Open();
+            EXPECT_TRUE(conn.Connected());
+            continue;
+        }
+        try {
+            conn.Open();
+            ADD_FAILURE() << "signed on";
+        } catch (const ESocketConnectionError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(ServerFixture, GetPowerReadsRightsAndDataLimits) {
+    Variant r =
+        Call("GetPower",
+             {VarArrayOf({Variant("TOVRENSYS"), Variant("DS"), Variant("KELM44"), Variant("")})});
+    EXPECT_EQ(VarToStr(r[1]), "U,Y,Y,YYYYYYYY,ADMIN,MIS");
+    EXPECT_EQ(VarToStr(r[2]), "ADMIN");
+    EXPECT_EQ(r[5][0].ToInt(), 0);
+    r = Call("GetPower",
+             {VarArrayOf({Variant("TOVRENSYS"), Variant("DS"), Variant("KELM99"), Variant("")})});
+    EXPECT_EQ(VarToStr(r[1]), "U,N,N,NNNNNNNN,,");
+
+    TSocketConnection c3(nullptr);
+    Connect(c3, "0003", "DEMO01");
+    c3.Open();
+    r = CallMethod(
+        c3.AppServer(), "GetPower",
+        VarArrayOf({Variant("TOVRENSYS"), Variant("0003"), Variant("KELM44"), Variant("")}));
+    EXPECT_EQ(VarToStr(r[4]), "TC008");
+    EXPECT_TRUE(r[5] == VarArrayOf({Variant(2), Variant("PUR"), Variant("WH")}));
+
+    // Another user's rights, and malformed requests, are refused.
+    EXPECT_THROW(Call("GetPower", {VarArrayOf({Variant("TOVRENSYS"), Variant("0001"),
+                                               Variant("KELM44"), Variant("")})}),
+                 EAppServerError);
+    EXPECT_THROW(Call("GetPower", {Variant("DS")}), EAppServerError);
+    EXPECT_THROW(Call("GetPower", {}), EAppServerError);
+}
+
+TEST_F(ServerFixture, RequestQueuesTheJobWithItsConditions) {
+    const std::string job = VarToStr(Call("Request", {JobParams("DS")}));
+    ASSERT_EQ(job.size(), 14u) << job;
+    auto row = db_->Select("SELECT JA002, JA003, JA006, JA008, JA012 FROM ADMJA WHERE JA001 = :J",
+                           {Variant(job)});
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(VarToStr(row[0][0]) + VarToStr(row[0][1]) + VarToStr(row[0][2]) +
+                  VarToStr(row[0][3]) + VarToStr(row[0][4]),
+              "KELM44BQDSQ");
+    auto conds = db_->Select("SELECT JB003, JB004 FROM ADMJB WHERE JB001 = :J ORDER BY JB002",
+                             {Variant(job)});
+    ASSERT_EQ(conds.size(), 2u);
+    EXPECT_EQ(VarToStr(conds[0][0]), "采购单号");
+    // Numbers of one day follow each other.
+    const std::string next = VarToStr(Call("Request", {JobParams("DS")}));
+    EXPECT_EQ(std::stoll(next.substr(8)), std::stoll(job.substr(8)) + 1);
+
+    const struct {
+        const char* name;
+        Variant params;
+        const char* error;
+    } bad[] = {
+        {"no array", Variant("x"), "argument 0"},
+        {"other user", JobParams("0001"), "not the user signed on"},
+        {"other company", JobParams("DS", "DEMO02"), "not the company signed on"},
+        {"no values", VarArrayOf({JobParams("DS")[0]}), "argument 1"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.name);
+        for (const char* member : {"Request", "Request1"}) {
+            EXPECT_EQ(VarToStr(Call(member, {b.params, Variant("PC01")})), "ERROR");
+            EXPECT_NE(VarToStr(Call("ErrorDescript", {})).find(b.error), std::string::npos)
+                << VarToStr(Call("ErrorDescript", {}));
+        }
+    }
+}
+
+TEST_F(ServerFixture, DirectJobRunsThroughItsStates) {
+    Variant job = Call("Request1", {JobParams("DS"), Variant("PC01")});
+    ASSERT_EQ(VarToStr(job).size(), 14u);
+    std::vector<Variant> exec{
+        Variant::ByRef(job), Variant("KELM44"),    Variant(""),
+        Variant("DEMO01"),   Variant("DS"),        Variant("KELM44S.dmKelm44"),
+        Variant("B"),        Variant("TOVRENSYS"), JobParams("DS")[2],
+        Variant(1),          Variant("x"),         Variant(3)};
+    DispatchOf(conn_.AppServer())->Invoke("ExecSvrDLL", InvokeKind::Method, exec);
+    auto state = [&] {
+        return VarToStr(db_->Select("SELECT JA006 FROM ADMJA WHERE JA001 = :J", {job})[0][0]);
+    };
+    EXPECT_EQ(state(), "R");
+    // A job runs once.
+    EXPECT_THROW(DispatchOf(conn_.AppServer())->Invoke("ExecSvrDLL", InvokeKind::Method, exec),
+                 EAppServerError);
+    Call("UpdateStatus1", {job, Variant("done"), Variant::Date(46000)});
+    EXPECT_EQ(state(), "D");
+    EXPECT_THROW(Call("UpdateStatus1", {Variant("ERROR"), Variant(""), Variant::Date(46000)}),
+                 EAppServerError);
+    EXPECT_THROW(Call("ExecSvrDLL", {job}), EAppServerError);
+}
+
+TEST_F(ServerFixture, SchemesAreListedSavedRenamedAndDeleted) {
+    TClientDataSet cds(nullptr);
+    cds.SetRemoteServer(&conn_);
+    cds.SetProviderName("pvdConSave");
+    cds.Open();
+    EXPECT_EQ(cds.RecordCount(), 0); // nothing before LoadTable
+    cds.Close();
+    const Variant key = VarArrayOf({Variant("DS"), Variant("KELM44")});
+    Call("LoadTable", {key});
+    cds.Open();
+    const int seeded = cds.RecordCount();
+    ASSERT_GE(seeded, 1);
+    EXPECT_TRUE([&] {
+        for (cds.First(); !cds.Eof(); cds.Next())
+            if (cds.FieldByName("NCONDITION")->AsString() == "本年一般采购单") return true;
+        return false;
+    }());
+    cds.Close();
+
+    auto record = [](const char* name) {
+        return VarArrayOf({Variant(name), Variant("DS"), Variant("20261218"), Variant("KELM44"),
+                           Variant("sp01.style;"),
+                           Variant("sp_Range\x03"
+                                   "1\x03"
+                                   "2\r\n"),
+                           Variant(false)});
+    };
+    auto k = [](const char* name, const char* user = "DS") {
+        return VarArrayOf({Variant(name), Variant(user), Variant("KELM44")});
+    };
+    const struct {
+        const char* name;
+        const char* member;
+        std::vector<Variant> args;
+        bool ok;
+    } steps[] = {
+        {"save", "InsertConTable", {record("新方案")}, true},
+        {"save again replaces", "InsertConTable", {record("新方案")}, true},
+        {"blank name", "InsertConTable", {record("  ")}, false},
+        {"name too long", "InsertConTable", {record(std::string(41, 'x').c_str())}, false},
+        {"rename onto existing", "ChangeConName", {k("新方案"), k("本年一般采购单")}, false},
+        {"rename to other user", "ChangeConName", {k("新方案"), k("改名", "0001")}, false},
+        {"rename", "ChangeConName", {k("新方案"), k("改名")}, true},
+        {"rename missing", "ChangeConName", {k("新方案"), k("再改")}, false},
+        {"delete missing", "DeleteConTable", {k("新方案")}, false},
+        {"delete", "DeleteConTable", {k("改名")}, true},
+        {"delete other user's", "DeleteConTable", {k("本年一般采购单", "0001")}, false},
+        {"malformed", "DeleteConTable", {Variant(3)}, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        const std::string r = VarToStr(Call(s.member, s.args));
+        EXPECT_EQ(r.empty(), s.ok) << r;
+    }
+    cds.Open();
+    EXPECT_EQ(cds.RecordCount(), seeded);
+    Call("InsertConTable", {record("留下")});
+    cds.Close();
+    cds.Open();
+    EXPECT_EQ(cds.RecordCount(), seeded + 1);
+    EXPECT_THROW(Call("LoadTable", {VarArrayOf({Variant("0001"), Variant("KELM44")})}),
+                 EAppServerError);
+}
+
+TEST_F(ServerFixture, LocalCreationUsesTheSameObject) {
+    tallivox::RegisterLocalFactory();
+    Variant local(CreateOleObject(tallivox::ServerProgId));
+    EXPECT_EQ(CallMethod(local, "SQLType").ToInt(), 0);
+    Variant r = CallMethod(
+        local, "GetPower",
+        VarArrayOf({Variant("TOVRENSYS"), Variant("0001"), Variant("KELM44"), Variant("")}));
+    EXPECT_EQ(VarToStr(r[1]), "U,Y,Y,YYYYYYYN,PURMGR,PUR");
+    TSocketConnection c(nullptr);
+    c.SetAppServer(local);
+    EXPECT_NE(c.GetProvider("pvdConSave"), nullptr);
+    UnregisterOleFactory(tallivox::ServerProgId);
+}
+
+TEST_F(ServerFixture, RegistryNamesTheServerLibrary) {
+    std::ofstream(install_.RegistryFile, std::ios::app)
+        << "\n[HKEY_CLASSES_ROOT\\TallivoxS.dmTallivox]\nLibrary=" TALLIVOXS_LIB
+           "\nFactory=CreateTallivoxServer\n";
+    SetRegistryFile(install_.RegistryFile);
+    Variant local(CreateOleObject(tallivox::ServerProgId));
+    EXPECT_EQ(
+        VarToStr(CallMethod(local, "DeleteConTable",
+                            VarArrayOf({Variant("无此方案"), Variant("DS"), Variant("KELM44")}))),
+        "The scheme 无此方案 does not exist");
+}
