@@ -58,8 +58,8 @@ TempFile::TempFile(int dirFd, const std::string& base) : dirFd_(dirFd), base_(ba
 }
 
 TempFile::TempFile(TempFile&& o) noexcept
-    : dirFd_(o.dirFd_), base_(std::move(o.base_)), name_(std::move(o.name_)),
-      fd_(std::move(o.fd_)), done_(o.done_) {
+    : dirFd_(o.dirFd_), base_(std::move(o.base_)), name_(std::move(o.name_)), fd_(std::move(o.fd_)),
+      done_(o.done_) {
     o.done_ = true;
 }
 

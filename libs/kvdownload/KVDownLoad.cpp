@@ -23,8 +23,7 @@ void Report(char* message, size_t messageSize, const std::string& reason) {
 }
 
 // Runs an entry's work; failures become 0 with a reason and a code.
-template <class Work>
-int Guarded(char* message, size_t messageSize, int* errorCode, Work work) {
+template <class Work> int Guarded(char* message, size_t messageSize, int* errorCode, Work work) {
     Report(message, messageSize, "");
     int code = KVDL_OK;
     try {
@@ -94,7 +93,8 @@ KVDL_EXPORT int KVDownLoadFileEx(int mode, const char* server, const char* agent
     if (bytes) *bytes = 0;
     return Guarded(message, messageSize, errorCode, [&] {
         if (mode != 0 || (server && *server))
-            throw kvdl::Failure(KVDL_BAD_ARGUMENT, "only a master copy reached as a path is served");
+            throw kvdl::Failure(KVDL_BAD_ARGUMENT,
+                                "only a master copy reached as a path is served");
         std::string remote = Required(remoteZip, "archive name");
         std::string local = Required(localZip, "local archive name");
         struct stat st;

@@ -51,8 +51,8 @@ typedef int (*KvDownLoadFileExProc)(int mode, const char* server, const char* ag
                                     const char* localZip, long long* bytes, char* message,
                                     size_t messageSize, int* errorCode, int flags);
 int KVDownLoadFileEx(int mode, const char* server, const char* agent, const char* timeoutSeconds,
-                     const char* remoteZip, const char* localZip, long long* bytes,
-                     char* message, size_t messageSize, int* errorCode, int flags);
+                     const char* remoteZip, const char* localZip, long long* bytes, char* message,
+                     size_t messageSize, int* errorCode, int flags);
 
 /* Unpacks every entry of `zipFile` into the folder `destFolder` (which must exist).
  * Every entry is checked before anything is written: an absolute name, a drive prefix, a
@@ -63,8 +63,8 @@ int KVDownLoadFileEx(int mode, const char* server, const char* agent, const char
  * as they were. *fileCount (when not NULL): the number of files unpacked. */
 typedef int (*KvUnZipFilesOrDirProc)(const char* zipFile, const char* destFolder, char* message,
                                      size_t messageSize, int* fileCount);
-int UnZipFilesOrDir(const char* zipFile, const char* destFolder, char* message,
-                    size_t messageSize, int* fileCount);
+int UnZipFilesOrDir(const char* zipFile, const char* destFolder, char* message, size_t messageSize,
+                    int* fileCount);
 
 #ifdef __cplusplus
 }

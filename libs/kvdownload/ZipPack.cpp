@@ -73,9 +73,9 @@ std::string PackFile(const std::string& path, const std::string& entryName) {
     }
     zip_source_t* in = zip_source_buffer(za, content.data(), content.size(), 0);
     zip_int64_t index = in ? zip_file_add(za, entryName.c_str(), in, ZIP_FL_ENC_UTF_8) : -1;
-    bool ok = index >= 0 &&
-              zip_file_set_external_attributes(za, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
-                                               (S_IFREG | mode) << 16) == 0;
+    bool ok =
+        index >= 0 && zip_file_set_external_attributes(za, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                                       (S_IFREG | mode) << 16) == 0;
     if (!ok) {
         if (in && index < 0) zip_source_free(in);
         std::string reason = std::string("cannot pack ") + path + ": " + zip_strerror(za);

@@ -63,8 +63,7 @@ unsigned NewFileMode(zip_t* za, zip_uint64_t index) {
 TempFile UnpackEntry(zip_t* za, zip_uint64_t index, int dir, const std::string& base,
                      const std::string& name) {
     struct stat target;
-    if (::fstatat(dir, base.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISDIR(target.st_mode))
+    if (::fstatat(dir, base.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(target.st_mode))
         throw Failure(KVDL_WRITE, name + " is a folder");
     zip_stat_t st;
     zip_stat_init(&st);
