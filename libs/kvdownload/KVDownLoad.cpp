@@ -8,6 +8,8 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "DlError.h"
 #include "FileOps.h"
@@ -105,7 +107,12 @@ KVDL_EXPORT int KVDownLoadFileEx(int mode, const char* server, const char* agent
             if (!EndsWithZip(remote))
                 throw kvdl::Failure(KVDL_BAD_ARGUMENT, remote + " is not an archive name");
             std::string master = remote.substr(0, remote.size() - 4);
-            archive = kvdl::PackFile(master, kvdl::NameOf(master));
+            std::vector<std::pair<std::string, std::string>> files{{master, kvdl::NameOf(master)}};
+            // The detached signature travels with its library, so the copy can be checked.
+            const std::string sig = master + ".sig";
+            if (::stat(sig.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+                files.emplace_back(sig, kvdl::NameOf(sig));
+            archive = kvdl::PackFiles(files);
         }
         kvdl::Fd folder = kvdl::OpenFolder(kvdl::FolderOf(local));
         kvdl::TempFile out(folder.Get(), kvdl::NameOf(local));

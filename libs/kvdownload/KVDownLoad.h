@@ -41,7 +41,8 @@ int CompareFileToDown(const char* modifyStamp, const char* localFileName);
  * - agent, timeoutSeconds: who asks and how long to wait ("60"); kept for the callers'
  *   sake, a path is read at once.
  * - remoteZip: a prebuilt archive when that file exists; otherwise remoteZip without its
- *   ".zip" names the master file, which is packed into an archive holding that one file.
+ *   ".zip" names the master file, which is packed into an archive with its detached
+ *   signature "<master file>.sig" when there is one.
  * - localZip: replaced atomically (written to a new file beside it, then renamed), so a
  *   symlink planted under that name is replaced, never followed.
  * - *bytes (when not NULL): the size of the archive written.

@@ -56,10 +56,12 @@ std::string ReadWholeFile(const std::string& path) {
     return data;
 }
 
-std::string PackFile(const std::string& path, const std::string& entryName) {
-    const std::string content = ReadWholeFile(path);
-    struct stat st {};
-    unsigned mode = ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0644;
+std::string PackFiles(const std::vector<std::pair<std::string, std::string>>& files) {
+    if (files.empty()) throw Failure(KVDL_BAD_ARGUMENT, "nothing to pack");
+    std::vector<std::string> contents; // must outlive the archive's sources
+    contents.reserve(files.size());
+    for (const auto& f : files)
+        contents.push_back(ReadWholeFile(f.first));
 
     zip_error_t err;
     zip_error_init(&err);
@@ -71,27 +73,28 @@ std::string PackFile(const std::string& path, const std::string& entryName) {
         zip_source_free(out);
         FailZip("cannot make an archive", &err);
     }
-    zip_source_t* in = zip_source_buffer(za, content.data(), content.size(), 0);
-    zip_int64_t index = in ? zip_file_add(za, entryName.c_str(), in, ZIP_FL_ENC_UTF_8) : -1;
-    bool ok =
-        index >= 0 && zip_file_set_external_attributes(za, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
-                                                       (S_IFREG | mode) << 16) == 0;
-    if (!ok) {
+    auto fail = [&](const std::string& path) {
+        std::string reason = "cannot pack " + path + ": " + zip_strerror(za);
+        zip_discard(za);
+        zip_source_free(out);
+        throw Failure(KVDL_WRITE, reason);
+    };
+    for (size_t i = 0; i < files.size(); ++i) {
+        const auto& [path, entryName] = files[i];
+        struct stat st {};
+        unsigned mode = ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0644;
+        zip_source_t* in = zip_source_buffer(za, contents[i].data(), contents[i].size(), 0);
+        zip_int64_t index = in ? zip_file_add(za, entryName.c_str(), in, ZIP_FL_ENC_UTF_8) : -1;
         if (in && index < 0) zip_source_free(in);
-        std::string reason = std::string("cannot pack ") + path + ": " + zip_strerror(za);
-        zip_discard(za);
-        zip_source_free(out);
-        throw Failure(KVDL_WRITE, reason);
+        if (index < 0 ||
+            zip_file_set_external_attributes(za, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+                                             (S_IFREG | mode) << 16) != 0)
+            fail(path);
     }
-    if (zip_close(za) < 0) {
-        std::string reason = std::string("cannot pack ") + path + ": " + zip_strerror(za);
-        zip_discard(za);
-        zip_source_free(out);
-        throw Failure(KVDL_WRITE, reason);
-    }
+    if (zip_close(za) < 0) fail(files[0].first);
     std::string bytes = TakeBytes(out);
     zip_source_free(out);
-    if (bytes.empty()) throw Failure(KVDL_WRITE, "cannot pack " + path);
+    if (bytes.empty()) throw Failure(KVDL_WRITE, "cannot pack " + files[0].first);
     return bytes;
 }
 

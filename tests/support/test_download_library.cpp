@@ -72,6 +72,7 @@ TEST_F(DownloadLibrary, DownloadPacksTheMasterAndUnzipReplacesTheCopy) {
     fs::create_directories(Dir() + "master");
     WriteFile(Dir() + "master/KELM44S.so", "new library");
     fs::permissions(Dir() + "master/KELM44S.so", fs::perms(0755));
+    WriteFile(Dir() + "master/KELM44S.so.sig", "signature");
     WriteFile(target_ + "KELM44S.so", "old library");
     fs::permissions(target_ + "KELM44S.so", fs::perms(0750));
     // A symlink planted under the archive's name is replaced, not written through.
@@ -93,10 +94,12 @@ TEST_F(DownloadLibrary, DownloadPacksTheMasterAndUnzipReplacesTheCopy) {
     int files = 0;
     std::string reason;
     ASSERT_TRUE(Unzip(Dir() + "got.zip", &reason, &files)) << reason;
-    EXPECT_EQ(files, 1);
+    EXPECT_EQ(files, 2);
     EXPECT_EQ(ReadFile(target_ + "KELM44S.so"), "new library");
     EXPECT_EQ(fs::status(target_ + "KELM44S.so").permissions(), fs::perms(0750));
-    EXPECT_EQ(testinstall::FilesIn(target_), std::vector<std::string>{"KELM44S.so"});
+    EXPECT_EQ(ReadFile(target_ + "KELM44S.so.sig"), "signature");
+    EXPECT_EQ(testinstall::FilesIn(target_),
+              (std::vector<std::string>{"KELM44S.so", "KELM44S.so.sig"}));
 }
 
 TEST_F(DownloadLibrary, DownloadFailuresGiveTheReason) {
