@@ -108,6 +108,8 @@ void Download(TKVDownLoad& dl, const std::string& stamp, const std::string& mast
 
     std::string destination = kv::ExtractFilePath(localFile);
     if (destination.empty()) destination = "./";
+    // The fallback work folder may not hold the library yet, nor exist.
+    kv::ForceDirectories(destination);
     WithRetry(
         [&](std::string& reason) {
             if (!dl.UnZipFilesOrDir) {

@@ -107,11 +107,12 @@ TEST_F(DownloadUpdate, InfoInEitherNotationDrivesTheUpdate) {
         EXPECT_TRUE(UpdateFromInfo(info, local_, false, error_)) << error_;
         EXPECT_EQ(ReadFile(local_), "new library") << info;
     }
-    // A missing file is brought in as well.
-    fs::remove(local_);
+    // A missing file is brought in as well, into a folder that did not exist yet.
+    const std::string fresh = Dir() + "fresh/S_PKG/KELM44S.so";
     EXPECT_TRUE(UpdateFromInfo("<Modify>20250101000000</Modify><Path>" + master_ + "x</Path>",
-                               local_, false, error_));
-    EXPECT_EQ(ReadFile(local_), "new library");
+                               fresh, false, error_))
+        << error_;
+    EXPECT_EQ(ReadFile(fresh), "new library");
 }
 
 TEST_F(DownloadUpdate, FailuresAreReportedLoggedAndLeaveTheOldFile) {
