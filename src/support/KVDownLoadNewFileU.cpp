@@ -1,5 +1,6 @@
 #include "support/KVDownLoadNewFileU.h"
 
+#include <cstring>
 #include <functional>
 
 #include "kelm44/Exception.h"
@@ -57,9 +58,9 @@ void WithRetry(const std::function<bool(std::string&)>& step, const std::string&
     }
 }
 
-// The reason a library entry left in its buffer.
-std::string ReasonOf(const char* buffer) {
-    return std::string(buffer);
+// The reason a library entry left in its buffer, even one it did not terminate.
+std::string ReasonOf(const char (&buffer)[kMessageSize]) {
+    return std::string(buffer, strnlen(buffer, kMessageSize));
 }
 
 // Removes the downloaded archive whatever happens.
