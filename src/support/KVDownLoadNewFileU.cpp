@@ -111,6 +111,7 @@ void Download(TKVDownLoad& dl, const std::string& stamp, const std::string& mast
     if (destination.empty()) destination = "./";
     // The fallback work folder may not hold the library yet, nor exist.
     kv::ForceDirectories(destination);
+    const int64_t oldAge = kv::FileAge(localFile);
     WithRetry(
         [&](std::string& reason) {
             if (!dl.UnZipFilesOrDir) {
@@ -119,10 +120,15 @@ void Download(TKVDownLoad& dl, const std::string& stamp, const std::string& mast
             }
             char buffer[kMessageSize] = {};
             int files = 0;
-            if (dl.UnZipFilesOrDir(localZip.Path.c_str(), destination.c_str(), buffer,
-                                   sizeof buffer, &files))
-                return true;
-            reason = ReasonOf(buffer);
+            if (!dl.UnZipFilesOrDir(localZip.Path.c_str(), destination.c_str(), buffer,
+                                    sizeof buffer, &files)) {
+                reason = ReasonOf(buffer);
+                return false;
+            }
+            // An archive without the file would leave the old one in use unnoticed; a
+            // replaced file is a new one, stamped now.
+            if (kv::FileExists(localFile) && kv::FileAge(localFile) != oldAge) return true;
+            reason = "The archive holds no new " + name;
             return false;
         },
         "Unzip", localFile, interactive);

@@ -152,6 +152,13 @@ TEST_F(DownloadUpdate, MasterArchiveWithUnsafeEntriesIsRefused) {
     EXPECT_FALSE(fs::exists(Dir() + "escaped"));
 }
 
+TEST_F(DownloadUpdate, AMasterArchiveWithoutTheFileFails) {
+    WriteZip(master_ + "KELM44S.so.zip", {{"other.so", "other"}});
+    EXPECT_FALSE(Update("20250101000000"));
+    EXPECT_EQ(error_, "Unzip new file[" + local_ + "] failed. The archive holds no new KELM44S.so");
+    EXPECT_EQ(ReadFile(local_), "old library");
+}
+
 TEST_F(DownloadUpdate, InteractiveFailuresAskAbortOrRetry) {
     fs::remove(master_ + "KELM44S.so"); // every download fails
     const std::string message = "DownLoad new file[" + local_ + "] failed. ";
