@@ -103,12 +103,22 @@ bool WriteAlertLog(const std::string& Name, const std::string& Text, const std::
     try {
         std::string folder = InstallationFolder();
         if (folder.empty()) folder = kv::ExecutableFolder();
+        return WriteAlertLogIn(folder, Name, Text, Period);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool WriteAlertLogIn(const std::string& Folder, const std::string& Name, const std::string& Text,
+                     const std::string& Period) {
+    if (Folder.empty()) return false; // never a Log folder relative to the working folder
+    try {
         kv::TDateTime now = kv::Now();
         const char* stamp = Period == "M" ? "YYYYMM" : Period == "Y" ? "YYYY" : "YYYYMMDD";
         std::string name = SafeNamePart(Name);
         std::string fileName = "Alert_" + name + "_" + kv::FormatDateTime(stamp, now);
         if (name.find('.') == std::string::npos) fileName += ".log";
-        return AppendToLog(folder, fileName,
+        return AppendToLog(Folder, fileName,
                            Stamped(kv::FormatDateTime("YYYY/MM/DD hh:nn:ss:zzz", now), Text));
     } catch (...) {
         return false;

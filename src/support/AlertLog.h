@@ -12,6 +12,9 @@ namespace kelm44 {
 // "Y" and YYYYMMDD otherwise. The Log folder lies in the registry's ClientPath,
 // else ServerPath, else the executable's folder. True when the line was written.
 bool WriteAlertLog(const std::string& Name, const std::string& Text, const std::string& Period);
+// The same line and file name, in Folder/Log whatever the registry says.
+bool WriteAlertLogIn(const std::string& Folder, const std::string& Name, const std::string& Text,
+                     const std::string& Period);
 
 // Appends "[<short date> <long time>] Text" to Log/Alert_ZONTAGenerator_YYYYMMDD.log
 // in ClientPath, else ServerPath, else the temporary folder, else /tmp.

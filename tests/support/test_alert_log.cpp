@@ -98,6 +98,17 @@ TEST_F(AlertLog, ServerPathWhenClientPathIsEmpty) {
     std::filesystem::remove_all(server);
 }
 
+TEST_F(AlertLog, AGivenFolderWinsOverTheRegistry) {
+    std::string folder = Folder() + "given";
+    ASSERT_TRUE(WriteAlertLogIn(folder, "KVDownLoadNewFileU", "x", "D"));
+    auto lines = ReadLines(folder + "/Log/Alert_KVDownLoadNewFileU_" + Today("YYYYMMDD") + ".log");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(AfterStamp(lines[0], "9999/99/99 99:99:99:999"), "x");
+    EXPECT_TRUE(testinstall::FilesIn(LogFolder()).empty());
+    EXPECT_FALSE(WriteAlertLogIn("", "KVDownLoadNewFileU", "x", "D"));
+    std::filesystem::remove_all(folder);
+}
+
 TEST_F(AlertLog, FixedLogFallsBackToTheTemporaryFolder) {
     testinstall::SetPaths("", "");
     ASSERT_TRUE(WriteFixedAlert("in temp"));
