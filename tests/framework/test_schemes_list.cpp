@@ -47,6 +47,20 @@ TEST_F(Schemes, AServerThatKeepsNoSchemesListsNoneAndShowsNothing) {
     EXPECT_TRUE(BoxTexts().empty());
 }
 
+TEST_F(Schemes, NamesAndValuesCrossTheCharacterSets) {
+    UseCodePages("950", "936");
+    server->Schemes = {{"软件方案", "U01", "KELM44", "edA.Text", "软件\r\n", "20261201"}};
+    auto* f = Listed();
+    EXPECT_EQ(Captions(f), std::vector<std::string>{"軟件方案"});
+    Select(f, "軟件方案");
+    f->btnOpenClick(f->btnOpen);
+    EXPECT_EQ(f->edA->Text(), "軟件");
+    kv::TResponderScope answer([](kv::TCustomForm& box) { box.SetModalResult(kv::mrYes); });
+    f->btnDeleteClick(f->btnDelete);
+    EXPECT_EQ(server->Last("DeleteConTable").Args[0][0].ToString(), "软件方案");
+    EXPECT_TRUE(Captions(f).empty());
+}
+
 TEST_F(Schemes, AFailedFetchRaisesAndLeavesTheListStyle) {
     auto* f = Listed();
     server->FailFetch = true;
