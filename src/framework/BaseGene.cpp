@@ -559,7 +559,7 @@ bool TfrmBaseGene::FillEnvironment(kv::Variant& AEnv, int ACount) {
     return true;
 }
 
-// ---- hooks for descendants and for the units built beside the form ---------------
+// ---- hooks for descendants -------------------------------------------------------
 
 void TfrmBaseGene::SpareHookA() {}
 void TfrmBaseGene::SpareHookB() {}
@@ -568,10 +568,6 @@ bool TfrmBaseGene::AfterSchemeOpened() {
 }
 void TfrmBaseGene::BeforeRestoreValue(kv::TComponent* AComponent, const std::string& AValue) {}
 void TfrmBaseGene::AfterRestoreValue(kv::TComponent* AComponent, const std::string& AValue) {}
-
-bool TfrmBaseGene::LoadSchemeList() {
-    return GeneExtensions().LoadSchemeList && GeneExtensions().LoadSchemeList(*this);
-}
 
 bool TfrmBaseGene::RunLocalJob(const std::string& AJobId, const std::string& AProgramId,
                                const std::string& AExtra, const std::string& ACompanyId,
@@ -583,37 +579,6 @@ bool TfrmBaseGene::RunLocalJob(const std::string& AJobId, const std::string& APr
     return false;
 }
 
-void TfrmBaseGene::SchemeCommand(const char* AHandler, kv::TObject* Sender) {
-    if (GeneExtensions().SchemeCommand) GeneExtensions().SchemeCommand(*this, AHandler, Sender);
-}
-
-void TfrmBaseGene::btnInsertClick(kv::TObject* Sender) {
-    SchemeCommand("btnInsertClick", Sender);
-}
-void TfrmBaseGene::btnOpenClick(kv::TObject* Sender) {
-    SchemeCommand("btnOpenClick", Sender);
-}
-void TfrmBaseGene::btnDeleteClick(kv::TObject* Sender) {
-    SchemeCommand("btnDeleteClick", Sender);
-}
-void TfrmBaseGene::ToolButton1Click(kv::TObject* Sender) {
-    SchemeCommand("ToolButton1Click", Sender);
-}
-void TfrmBaseGene::ViewIconExecute(kv::TObject* Sender) {
-    SchemeCommand("ViewIconExecute", Sender);
-}
-void TfrmBaseGene::ViewSmallIconExecute(kv::TObject* Sender) {
-    SchemeCommand("ViewSmallIconExecute", Sender);
-}
-void TfrmBaseGene::ViewListExecute(kv::TObject* Sender) {
-    SchemeCommand("ViewListExecute", Sender);
-}
-void TfrmBaseGene::ViewReportExecute(kv::TObject* Sender) {
-    SchemeCommand("ViewReportExecute", Sender);
-}
-void TfrmBaseGene::lstConditionEdited(kv::TObject* Sender, kv::TListItem* Item, std::string& S) {
-    if (GeneExtensions().SchemeEdited) GeneExtensions().SchemeEdited(*this, Item, S);
-}
 void TfrmBaseGene::lstConditionKeyDown(kv::TObject* Sender, kv::Word& Key, kv::TShiftState Shift) {}
 
 // ---- showing and the pages --------------------------------------------------------
@@ -626,6 +591,7 @@ void TfrmBaseGene::FormShow(kv::TObject* Sender) {
         pgOptionChange(pgOption);
     }
     ConvertForm();
+    SetupSchemeColumns();
     LoadSchemeList();
 }
 

@@ -302,7 +302,13 @@ private:
     void FocusFirstControl(kv::TTabSheet* APage);
     void EnterKey(char& Key);
     kv::TControl* ControlOfMessage(std::intptr_t LParam) const;
-    void SchemeCommand(const char* AHandler, kv::TObject* Sender);
+    // Saved schemes.
+    void SetupSchemeColumns();
+    void SetSchemeView(kv::TViewStyle AStyle, kv::TMenuItem* AItem);
+    // Moves ClientDataSet1 to the scheme of that interface name; false when none.
+    bool LocateScheme(const std::string& AName);
+    // The error text when S cannot name AItem's scheme; empty when it can.
+    std::string SchemeNameError(const kv::TListItem* AItem, const std::string& S);
     // Date and year-month fields.
     void DateFieldCheck(kv::TObject* Sender, bool AEnter);
     void HookDateField(kv::TComponent* C, const char* AEvent, const kv::TNotifyEvent& AHandler);

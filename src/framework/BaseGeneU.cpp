@@ -9,6 +9,7 @@
 #include <locale>
 #include <sstream>
 
+#include "platform/rtl/CodePage.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
@@ -254,13 +255,6 @@ std::u16string BuildBaseLimited(const kv::Variant& R) {
     const kv::Variant& r = R.Target();
     if (kv::VarArrayDimCount(r) != 1 || r.Array().HighBound(1) < 5) return {};
     return JoinConditionRow(ElementText(r, 4), r.Array()[5]);
-}
-
-// ---- units that plug into the generic form ------------------------------------------
-
-TGeneExtensions& GeneExtensions() {
-    static TGeneExtensions extensions;
-    return extensions;
 }
 
 TSelectPanel* RangeEditPanel(const kv::TControl* C) {
@@ -1338,6 +1332,181 @@ void TfrmBaseGene::RequiredExit(kv::TObject* Sender) {
         }
     }
     if (!CheckFailed) RunSavedClick(Sender);
+}
+
+} // namespace kelm44
+
+// ==== saved schemes ======================================================================
+
+namespace kelm44 {
+
+namespace {
+
+// The creation date of a record for the list: stored as "YYYYMMDD" text, or
+// as a date by a provider that keeps dates.
+std::string SchemeDateText(const kv::TField* F) {
+    if (!F || F->IsNull()) return {};
+    if (F->DataType() == kv::ftDateTime || F->DataType() == kv::ftDate)
+        return kv::DateToStr(F->AsDateTime());
+    const kv::TDateTime d = Date8ToDate(kv::Trim(F->AsString()));
+    return d == 0 ? std::string() : kv::DateToStr(d);
+}
+
+} // namespace
+
+void TfrmBaseGene::SetupSchemeColumns() {
+    kv::TListColumns* columns = lstCondition->Columns();
+    columns->Clear();
+    kv::TListColumn* name = columns->Add();
+    name->SetCaption(TextOf("TfrmBaseGene", "sProjectName", "方案名称", true));
+    name->SetWidth(kv::ColumnHeaderWidth);
+    name->SetAlignment(kv::taRightJustify);
+    kv::TListColumn* created = columns->Add();
+    created->SetCaption(TextOf("TfrmBaseGene", "sCreateTime", "创建时间", true));
+    created->SetWidth(kv::ColumnHeaderWidth);
+    created->SetAlignment(kv::taLeftJustify);
+}
+
+bool TfrmBaseGene::LoadSchemeList() {
+    if (AppServer.Target().Type() != kv::varDispatch) return false;
+    // A server object that keeps no schemes (no scheme provider) lists none.
+    kv::TCustomRemoteServer* source = ClientDataSet1->RemoteServer();
+    if (!source || !source->GetProvider(ClientDataSet1->ProviderName())) return false;
+    kv::TListItems* items = lstCondition->Items();
+    const kv::TViewStyle style = lstCondition->ViewStyle();
+    items->BeginUpdate();
+    kv::TCursorScope hourglass(kv::crHourGlass);
+    // Filled in the list style; a failure leaves it so, as far as it came.
+    lstCondition->SetViewStyle(kv::vsList);
+    try {
+        items->Clear();
+        kv::CallMethod(AppServer, "LoadTable", kv::VarArrayOf({UserId, ProgramId}));
+        ClientDataSet1->Close();
+        ClientDataSet1->Open();
+        ClientDataSet1->First();
+        kv::TField* name = ClientDataSet1->FieldByName("NCONDITION");
+        kv::TField* date = ClientDataSet1->FieldByName("CREATE_DATE");
+        for (; !ClientDataSet1->Eof(); ClientDataSet1->Next()) {
+            kv::TListItem* item = items->Add();
+            item->SetImageIndex(0);
+            item->SetCaption(KvConverter->DataToInterface(name->AsString()).ToString());
+            item->SubItems().Add(SchemeDateText(date));
+        }
+    } catch (const std::exception& e) {
+        items->EndUpdate();
+        throw kv::Exception(e.what());
+    }
+    lstCondition->SetViewStyle(style);
+    items->EndUpdate();
+    return true;
+}
+
+bool TfrmBaseGene::LocateScheme(const std::string& AName) {
+    if (!ClientDataSet1->Active()) return false;
+    return ClientDataSet1->FindKey({KvConverter->InterfaceToData(AName), UserId, ProgramId});
+}
+
+void TfrmBaseGene::btnOpenClick(kv::TObject* Sender) {
+    kv::TListItem* item = lstCondition->Selected();
+    if (!item || !LocateScheme(item->Caption())) return;
+    const std::string keys = ClientDataSet1->FieldByName("SCONDITION")->AsString();
+    const std::string values =
+        KvConverter->DataToInterface(ClientDataSet1->FieldByName("VCONDITION")->AsString())
+            .ToString();
+    kv::TCursorScope hourglass(kv::crHourGlass);
+    if (!RestoreValues(keys, values)) ShowMessageCode("R", "200235");
+    AfterSchemeOpened();
+}
+
+void TfrmBaseGene::btnDeleteClick(kv::TObject* Sender) {
+    kv::TListItem* item = lstCondition->Selected();
+    if (!item) return;
+    const std::string name = item->Caption();
+    const std::string ask = TextOf("TfrmBaseGene", "sDeleteProj", "确实要删除此方案吗？", true);
+    if (ShowMessageBox(ask + name, kv::mtConfirmation, {kv::mbYes, kv::mbNo}) != kv::mrYes) return;
+    const std::string r = kv::VarToStr(
+        kv::CallMethod(AppServer, "DeleteConTable",
+                       kv::VarArrayOf({KvConverter->InterfaceToData(name), UserId, ProgramId})));
+    if (!r.empty()) throw kv::Exception(r);
+    LoadSchemeList();
+}
+
+void TfrmBaseGene::btnInsertClick(kv::TObject* Sender) {
+    // Leaving the field runs its exit checks; a failed one stops the save here
+    // and in the descendant's handler.
+    CheckFailed = false;
+    if (pnlCondition->CanFocus()) pnlCondition->SetFocus();
+    if (CheckFailed) throw kv::EAbort("");
+}
+
+std::string TfrmBaseGene::SchemeNameError(const kv::TListItem* AItem, const std::string& S) {
+    if (kv::Trim(S).empty())
+        return TextOf("TfrmBaseGene", "sProjNameEmpty", "方案名不可空白!", true);
+    if (kv::ByteLengthInCodePage(S, GetUICodePage()) > MaxSchemeNameBytes)
+        return TextOf("TfrmBaseGene", "sProjNameError", "方案名长度不可大于20!", true);
+    bool taken = false;
+    lstCondition->Items()->ForEach([&](const kv::TListItem& other) {
+        taken = taken || (&other != AItem && other.Caption() == S);
+    });
+    if (taken) return TextOf("TfrmBaseGene", "sProjNameExist", "此方案名称已经存在！", true);
+    return {};
+}
+
+void TfrmBaseGene::lstConditionEdited(kv::TObject* Sender, kv::TListItem* Item, std::string& S) {
+    if (!Item) return;
+    const std::string old = Item->Caption();
+    if (std::string error = SchemeNameError(Item, S); !error.empty()) {
+        ShowMessageBox(error, kv::mtError, {kv::mbOK});
+        S = old;
+        return;
+    }
+    if (S == old) return;
+    const kv::Variant oldKey =
+        kv::VarArrayOf({KvConverter->InterfaceToData(old), UserId, ProgramId});
+    const kv::Variant newKey = kv::VarArrayOf({KvConverter->InterfaceToData(S), UserId, ProgramId});
+    const std::string r = kv::VarToStr(kv::CallMethod(AppServer, "ChangeConName", oldKey, newKey));
+    if (!r.empty()) {
+        ShowMessageBox(TextOf("TfrmBaseGene", "sFailedRename", "更改方案名失败!", true),
+                       kv::mtError, {kv::mbOK});
+        S = old;
+        throw kv::Exception(r);
+    }
+    // The local copy follows the server.
+    if (LocateScheme(old)) {
+        ClientDataSet1->Edit();
+        ClientDataSet1->FieldByName("NCONDITION")
+            ->SetAsString(KvConverter->InterfaceToData(S).ToString());
+        ClientDataSet1->Post();
+        ClientDataSet1->MergeChangeLog();
+    }
+}
+
+void TfrmBaseGene::SetSchemeView(kv::TViewStyle AStyle, kv::TMenuItem* AItem) {
+    lstCondition->BeginUpdate();
+    lstCondition->SetViewStyle(AStyle);
+    lstCondition->EndUpdate();
+    AItem->SetChecked(true);
+}
+
+void TfrmBaseGene::ViewIconExecute(kv::TObject* Sender) {
+    SetSchemeView(kv::vsIcon, N7);
+}
+void TfrmBaseGene::ViewSmallIconExecute(kv::TObject* Sender) {
+    SetSchemeView(kv::vsSmallIcon, N8);
+}
+void TfrmBaseGene::ViewListExecute(kv::TObject* Sender) {
+    SetSchemeView(kv::vsList, N9);
+}
+void TfrmBaseGene::ViewReportExecute(kv::TObject* Sender) {
+    SetSchemeView(kv::vsReport, N10);
+}
+
+void TfrmBaseGene::ToolButton1Click(kv::TObject* Sender) {
+    static const char* const kViews[] = {"ViewIcon", "ViewSmallIcon", "ViewList", "ViewReport"};
+    const std::intptr_t tag = (ToolButton1->Tag() + 1) % 4;
+    ToolButton1->SetTag(tag);
+    kv::TMethod handler = MethodAddress(std::string(kViews[tag]) + "Execute");
+    if (handler) handler.Call<void(kv::TObject*)>(Sender);
 }
 
 } // namespace kelm44

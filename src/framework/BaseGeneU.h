@@ -3,11 +3,10 @@
 // module's short name and help topic, the rights record, and the link objects
 // of the application server, scheme keys and field lists. TfrmBaseGene
 // (BaseGene.h) builds its catalogue, server and rights operations on them;
-// BaseGeneU.cpp also holds the form's condition capture and restore, its date
-// and year-month field checks and its required fields.
+// BaseGeneU.cpp also holds the form's condition capture and restore, its saved
+// schemes, its date and year-month field checks and its required fields.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -118,25 +117,13 @@ using ESocketConnectionError = kv::ESocketConnectionError;
 using TSimpleObjectBroker = kv::TSimpleObjectBroker;
 using TSocketConnection = kv::TSocketConnection;
 
-// ---- units that plug into the generic form ------------------------------------------
+// ---- saved schemes ------------------------------------------------------------------
 
 class TfrmBaseGene;
 class TSelectPanel;
 
-// Saved schemes are a unit of their own. The generic form calls it through
-// these entries, which that unit fills when it is linked in. While an entry is
-// empty the form does without: no scheme listed (false), the scheme panel's
-// commands do nothing.
-struct TGeneExtensions {
-    // Saved schemes: the list's columns and contents, and the scheme panel's
-    // handlers by their published names (btnInsertClick, ViewIconExecute ...).
-    std::function<bool(TfrmBaseGene&)> LoadSchemeList;
-    std::function<void(TfrmBaseGene&, const std::string& AHandler, kv::TObject* Sender)>
-        SchemeCommand;
-    // A scheme renamed in the list (its OnEdited).
-    std::function<void(TfrmBaseGene&, kv::TListItem* Item, std::string& S)> SchemeEdited;
-};
-TGeneExtensions& GeneExtensions();
+// Scheme names: at most this many bytes in the interface code page.
+constexpr int MaxSchemeNameBytes = 20;
 
 // ---- condition capture and field lists ----------------------------------------------
 
