@@ -250,3 +250,40 @@ TEST_F(BaseOptFixture, PeriodicJobMarksElementNineAndShowsItsPage) {
 
 } // namespace
 } // namespace kelm44::test
+
+namespace kelm44::test {
+namespace {
+
+TEST_F(BaseOptFixture, OkMenuButtonSitsRightOfOkAndPopsTheMenu) {
+    for (bool menu : {true, false}) {
+        SCOPED_TRACE(menu);
+        TfrmBaseOpt* f = Opt();
+        f->ShowOkMenu = menu;
+        f->Show();
+        ASSERT_EQ(f->btnSpd->Visible(), menu);
+        if (menu) {
+            EXPECT_EQ(f->btnSpd->Left(), f->btnOk->Left() + f->btnOk->Width());
+            EXPECT_EQ(f->btnSpd->Top(), f->btnOk->Top());
+            EXPECT_EQ(f->btnSpd->Height(), f->btnOk->Height());
+            const std::size_t before = kv::PopupLog().size();
+            f->btnSpd->Click();
+            ASSERT_EQ(kv::PopupLog().size(), before + 1);
+            EXPECT_EQ(kv::PopupLog().back().Menu, "pmOKExit");
+        }
+        f->Free();
+    }
+}
+
+TEST_F(BaseOptFixture, SystemPageMakesRoomForTheRunOptions) {
+    TfrmBaseOpt* f = Opt();
+    f->SetBounds(0, 0, 200, 100);
+    f->ArrangeSystemPage();
+    EXPECT_EQ(f->Width(), 340);
+    EXPECT_EQ(f->Height(), 275);
+    EXPECT_EQ(f->grpGenTime->TabOrder(), 1);
+    EXPECT_EQ(f->chkNotify->TabOrder(), 2);
+    EXPECT_EQ(f->pnlTime->TabOrder(), 3);
+}
+
+} // namespace
+} // namespace kelm44::test
