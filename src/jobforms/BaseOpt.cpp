@@ -84,6 +84,14 @@ void TfrmBaseOpt::FormCreate(kv::TObject* Sender) {
     DbKind = 0;
     ShowOkMenu = true;
     CloseAfterOk = true;
+#ifdef KV_REDUCED
+    // No completion notification here: the older alarm choices instead.
+    chkNotify->SetVisible(false);
+    btnNotify->SetVisible(false);
+    grpAlarm->SetVisible(true);
+    chkAlarm->SetVisible(true);
+    chkDsPager->SetVisible(true);
+#endif
 }
 
 void TfrmBaseOpt::FormShow(kv::TObject* Sender) {
@@ -326,7 +334,11 @@ bool TfrmBaseOpt::FillEnvironment(kv::Variant& AEnv, int ACount) {
             result = false;
         }
     }
+#ifdef KV_REDUCED
+    env[12] = 1 + (chkAlarm->Checked() ? 1 : 0) + (chkDsPager->Checked() ? 2 : 0);
+#else
     env[12] = chkNotify->Checked() ? NotifyXml : std::string();
+#endif
     return result;
 }
 

@@ -213,16 +213,34 @@ TEST_F(BaseOptFixture, EnvironmentCarriesRunModeTimeAndRecipients) {
             EXPECT_DOUBLE_EQ(env[11].ToDouble(), scheduled);
         else
             EXPECT_GE(env[11].ToDouble(), before);
+#ifndef KV_REDUCED
         EXPECT_EQ(kv::VarToStr(env[12]),
                   c.notify ? "<?xml version=\"1.0\" encoding=\"GB2312\"?><Root><R1 ID=\"U01\" "
                              "Name=\"\" Type=\"5\" Msg=\"YNN\"/></Root>"
                            : "");
+#endif
         EXPECT_EQ(Dialogs().size(), c.ok ? 0u : 1u);
         kv::ClearDialogLog();
         f->Free();
     }
 }
 
+#ifdef KV_REDUCED
+TEST_F(BaseOptFixture, AlarmChoicesGiveElementTwelve) {
+    struct Case {
+        bool alarm, pager;
+        int element12;
+    } cases[] = {{false, false, 1}, {true, false, 2}, {false, true, 3}, {true, true, 4}};
+    TfrmBaseOpt* f = Opt();
+    EXPECT_FALSE(f->chkNotify->Visible());
+    EXPECT_TRUE(f->grpAlarm->Visible());
+    for (const Case& c : cases) {
+        f->chkAlarm->SetChecked(c.alarm);
+        f->chkDsPager->SetChecked(c.pager);
+        EXPECT_EQ(Environment(f)[12].ToInt(), c.element12);
+    }
+}
+#else
 TEST_F(BaseOptFixture, EditedRecipientsSurviveAnotherCheck) {
     TfrmBaseOpt* f = Opt();
     EXPECT_FALSE(f->btnNotify->Enabled());
@@ -233,6 +251,7 @@ TEST_F(BaseOptFixture, EditedRecipientsSurviveAnotherCheck) {
     f->chkNotify->Click();
     EXPECT_EQ(f->NotifyXml, "<Root><R1 ID=\"B02\"/></Root>");
 }
+#endif
 
 TEST_F(BaseOptFixture, PeriodicJobMarksElementNineAndShowsItsPage) {
     TfrmBaseOpt* f = Opt();
