@@ -14,6 +14,14 @@ public:
     explicit TfrmKelm44Opt(kv::TComponent* AOwner) : TfrmBaseOpt(AOwner) {}
     kv::TEdit* edA = nullptr;
     kv::TMemo* meNote = nullptr;
+
+    // The date condition dialog answers with this name.
+    kv::Variant AskSchemeName(const std::string& ADateFields, int AKind) override {
+        Asked.push_back(ADateFields + "|" + std::to_string(AKind));
+        return kv::VarArrayOf({SchemeName, ADateFields, true});
+    }
+    std::string SchemeName;
+    std::vector<std::string> Asked;
 };
 
 KV_IMPLEMENT_CLASS(TfrmKelm44Opt, {
@@ -58,6 +66,8 @@ protected:
         appServer->AddMethod("GetPower", [](std::span<kv::Variant>) {
             return kv::VarArrayOf({"KELM44", "U,Y,Y,YYYYYYYY,,", "", "", "", kv::VarArrayOf({0})});
         });
+        appServer->AddMethod("InsertConTable",
+                             [](std::span<kv::Variant>) { return kv::Variant(""); });
         appServer->AddMethod("Request",
                              [](std::span<kv::Variant>) { return kv::Variant("20261218000009"); });
     }
@@ -102,6 +112,22 @@ TEST_F(OptConditionsFixture, RequiredFieldsOfModuleAndRunModeLiveTogether) {
     f->btnOk->Click();
     EXPECT_EQ(appServer->Count("Request"), 1);
     EXPECT_EQ(f->ResultCode, 1);
+}
+
+TEST_F(OptConditionsFixture, SavingASchemeAsksForItsNameFirst) {
+    TfrmKelm44Opt* f = Started();
+    for (const char* name : {"", "月底方案"}) {
+        SCOPED_TRACE(name);
+        f->SchemeName = name;
+        f->btnInsert->Click();
+    }
+    ASSERT_EQ(f->Asked.size(), 2u);
+    EXPECT_EQ(f->Asked[0].substr(0, f->Asked[0].find(',')), "edDate");
+    EXPECT_EQ(f->Asked[0].substr(f->Asked[0].size() - 2), "|4");
+    // Only the named scheme reaches the server.
+    ASSERT_EQ(appServer->Count("InsertConTable"), 1);
+    EXPECT_NE(kv::VarToStr(appServer->Last("InsertConTable").Args.at(0)[0]).find("月底方案"),
+              std::string::npos);
 }
 
 TEST_F(OptConditionsFixture, F2OnTheRunDateAsksTheDatePicker) {
