@@ -277,7 +277,7 @@ void TfrmBaseOpt::SetRequiredFields(const std::string& ASpec) {
         gathered += "," + name;
         if (RequiredUpdating && !part.empty()) gathered += ";" + part;
     }
-    // An empty spec takes the gathered items without their leading comma.
+    // An empty list takes the gathered items without their leading comma.
     if (kv::Trim(ASpec).empty() && !gathered.empty()) gathered.erase(0, 1);
     TfrmBaseGene::SetRequiredFields(ASpec + gathered);
 }

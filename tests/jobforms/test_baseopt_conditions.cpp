@@ -92,7 +92,7 @@ TEST_F(OptConditionsFixture, RequiredFieldsOfModuleAndRunModeLiveTogether) {
     struct Step {
         const char* name;
         void (*act)(TfrmKelm44Opt*);
-        const char* spec;
+        const char* required;
     } steps[] = {
         {"module", [](TfrmKelm44Opt* f) { f->SetRequiredFields("edA"); }, "edA"},
         {"timed run", [](TfrmKelm44Opt* f) { f->rdoExceptTime->SetChecked(true); }, "edDate,edA"},
@@ -102,7 +102,7 @@ TEST_F(OptConditionsFixture, RequiredFieldsOfModuleAndRunModeLiveTogether) {
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         s.act(f);
-        EXPECT_EQ(f->RequiredSpec, s.spec);
+        EXPECT_EQ(f->RequiredSpec, s.required);
         EXPECT_FALSE(f->RequiredUpdating);
     }
     f->btnOk->Click();
