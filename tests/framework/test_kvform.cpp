@@ -105,6 +105,9 @@ private:
 };
 
 TEST_F(BaseForm, CreateGivesOneGlyphButtonsADisabledImage) {
+#ifdef KV_REDUCED
+    GTEST_SKIP() << "the reduced variant makes no disabled images";
+#endif
     kv::TBitmap one(16, 16, kv::clBlack), two(32, 16, kv::clBlack);
     one.SetPixel(0, 15, kv::clWhite); // the transparent colour, bottom left
     auto* f =
@@ -124,7 +127,14 @@ TEST_F(BaseForm, CreateGivesOneGlyphButtonsADisabledImage) {
 }
 
 TEST_F(BaseForm, ControlsWithButtonsInsideGiveThemDisabledImages) {
+#ifdef KV_REDUCED
+    GTEST_SKIP() << "the reduced variant makes no disabled images";
+#endif
+#ifndef KV_REDUCED
     auto* f = Probe("  object sp01: TSelectPanel\n  end\n  object edCode: TKvBtnDBEdit\n  end\n");
+#else // the reduced variant has no button edit
+    auto* f = Probe("  object sp01: TSelectPanel\n  end\n");
+#endif
     auto* panel = static_cast<TSelectPanel*>(f->FindComponent("sp01"));
     // The three list buttons; the range buttons keep their single image.
     ASSERT_GT(panel->BeginButton()->Glyph()->Width(), 0);
@@ -134,9 +144,11 @@ TEST_F(BaseForm, ControlsWithButtonsInsideGiveThemDisabledImages) {
     EXPECT_EQ(panel->ListButton()->Glyph()->Width(), 2 * single);
     EXPECT_EQ(panel->DeleteButton()->NumGlyphs(), 2);
     EXPECT_EQ(panel->ClearButton()->NumGlyphs(), 2);
+#ifndef KV_REDUCED
     auto* edit = static_cast<TKvBtnDBEdit*>(f->FindComponent("edCode"));
     EXPECT_EQ(edit->Button()->NumGlyphs(), 2);
     EXPECT_EQ(edit->Button()->Glyph()->Width(), 2 * single);
+#endif
 }
 
 TEST_F(BaseForm, CreateClearsInputMethodsAndSetsEnglishFonts) {

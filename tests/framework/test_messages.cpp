@@ -71,6 +71,9 @@ TEST_F(Messages, RepeatedReportShowsAgainButLogsTheTextOnce) {
 }
 
 TEST_F(Messages, NothingIsRecordedWhileCancelHasTheFocus) {
+#ifdef KV_REDUCED
+    GTEST_SKIP() << "the reduced variant has no Cancel-button exception";
+#endif
     auto* f = Started();
     f->Show();
     f->btnCancel->SetFocus();
@@ -198,6 +201,9 @@ TEST_F(Messages, PageChangeRerunsTheExitCheckQuietly) {
 }
 
 TEST_F(Messages, SystemInformationWithDefaults) {
+#ifdef KV_REDUCED
+    GTEST_SKIP() << "the reduced variant has no category defaults";
+#endif
     host.SysInfo.push_back({"SYS008", "颜色"});
     struct Case {
         const char* ui;
@@ -225,6 +231,9 @@ TEST_F(Messages, SystemInformationWithDefaults) {
 }
 
 TEST_F(Messages, SystemInformationWithoutCounterService) {
+#ifdef KV_REDUCED
+    GTEST_SKIP() << "the reduced variant has no category defaults";
+#endif
     auto* f = Make<TfrmKelm44Test>();
     // Before the start there is no cache.
     EXPECT_EQ(f->GetSysInfo("KVT002"), "");
