@@ -36,6 +36,6 @@ int main() {
     double large = SortedAddNsPerItem(100000);
     bench::report("stringlist_sorted_add_10000_per_item", small / 1e3, "us");
     bench::report("stringlist_sorted_add_100000_per_item", large / 1e3, "us");
-    bench::report("stringlist_sorted_add_ratio_100000_to_10000", large / small, "x");
+    bench::report("stringlist_sorted_add_ratio_100000_to_10000", large / small, "ratio");
     return 0;
 }
