@@ -110,8 +110,7 @@ TEST_F(PeriodFixture, EveryCycleGivesItsSpecAndFirstRun) {
         c.choose(f);
         f->meStartDate->SetText(c.start);
         f->sePeriodHour->SetText("8");
-        f->pgOption->SetActivePageIndex(0);
-        f->pgOptionChange(f->pgOption);
+        f->pgOption->ClickTab(0); // leaving the periodic page shows the first run
         EXPECT_EQ(f->CycleSpec[0].ToInt(), c.kind);
         EXPECT_EQ(Joined(f->CycleSpec[1]), c.params);
         EXPECT_EQ(f->edDate->Text(), c.firstRun);
@@ -259,6 +258,8 @@ TEST_F(PeriodFixture, ReleasingTheToggleReturnsToTheQueue) {
     TfrmPeriodOpt* f = Started();
     f->btnPeriod->Click();
     EXPECT_EQ(f->pgOption->ActivePage(), f->tsPeriodOption);
+    EXPECT_GE(f->Width(), 538);
+    EXPECT_GE(f->Height(), 424);
     f->rbCycleRang_2->SetChecked(true);
     f->btnPeriod->Click();
     EXPECT_FALSE(f->tsPeriodOption->TabVisible());
