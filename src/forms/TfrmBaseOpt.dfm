@@ -461,7 +461,7 @@ inherited frmBaseOpt: TfrmBaseOpt
               Height = 13
               Caption = '每隔'
             end
-            object edEveryHour: TKvEdit
+            object edEveryHour: TEdit
               Left = 28
               Top = 4
               Width = 48

@@ -11,7 +11,6 @@
 #include "controls/F2Button.h"
 #include "controls/KvRadioButton.h"
 #include "controls/KvSpin.h"
-#include "controls/KvtEdit.h"
 #include "framework/BaseGene.h"
 #include "platform/vcl/ChoiceCtrls.h"
 #include "platform/vcl/ListCtrls.h"
@@ -76,7 +75,8 @@ public:
     TKvSpinEdit* meMonth_M2 = nullptr;
     kv::TComboBox* cbo1Month_M2 = nullptr;
     kv::TComboBox* cbo2Month_M2 = nullptr;
-    TKvEdit* edEveryHour = nullptr;
+    kv::TEdit* edEveryHour =
+        nullptr; // a plain edit: the labelled one is missing from the reduced variant
     kv::TLabel* lblStartDate = nullptr;
     kv::TMaskEdit* meStartDate = nullptr;
     TKvRadioButton* rbCycleRang_1 = nullptr;
