@@ -39,6 +39,53 @@ KV_IMPLEMENT_CLASS(TfrmBaseOpt, {
     r.Field("pmOKExit", &TfrmBaseOpt::pmOKExit);
     r.Field("miOKExit", &TfrmBaseOpt::miOKExit);
     r.Field("miOKNoExit", &TfrmBaseOpt::miOKNoExit);
+    r.Field("sePeriodHour", &TfrmBaseOpt::sePeriodHour);
+    r.Field("sePeriodMin", &TfrmBaseOpt::sePeriodMin);
+    r.Field("rdoEveryday", &TfrmBaseOpt::rdoEveryday);
+    r.Field("rdoEveryWeek", &TfrmBaseOpt::rdoEveryWeek);
+    r.Field("rdoEveryMonth", &TfrmBaseOpt::rdoEveryMonth);
+    r.Field("rbEveryHour", &TfrmBaseOpt::rbEveryHour);
+    r.Field("pnDay", &TfrmBaseOpt::pnDay);
+    r.Field("pnWeek", &TfrmBaseOpt::pnWeek);
+    r.Field("pnMonth", &TfrmBaseOpt::pnMonth);
+    r.Field("pnEveryHour", &TfrmBaseOpt::pnEveryHour);
+    r.Field("meDay", &TfrmBaseOpt::meDay);
+    r.Field("meWeek", &TfrmBaseOpt::meWeek);
+    r.Field("cboDayofWeek", &TfrmBaseOpt::cboDayofWeek);
+    r.Field("rdomonth_1", &TfrmBaseOpt::rdomonth_1);
+    r.Field("rdomonth_2", &TfrmBaseOpt::rdomonth_2);
+    r.Field("meMonth_M1", &TfrmBaseOpt::meMonth_M1);
+    r.Field("meMonth_D", &TfrmBaseOpt::meMonth_D);
+    r.Field("meMonth_M2", &TfrmBaseOpt::meMonth_M2);
+    r.Field("cbo1Month_M2", &TfrmBaseOpt::cbo1Month_M2);
+    r.Field("cbo2Month_M2", &TfrmBaseOpt::cbo2Month_M2);
+    r.Field("edEveryHour", &TfrmBaseOpt::edEveryHour);
+    r.Field("lblStartDate", &TfrmBaseOpt::lblStartDate);
+    r.Field("meStartDate", &TfrmBaseOpt::meStartDate);
+    r.Field("rbCycleRang_1", &TfrmBaseOpt::rbCycleRang_1);
+    r.Field("rbCycleRang_2", &TfrmBaseOpt::rbCycleRang_2);
+    r.Field("rbCycleRang_3", &TfrmBaseOpt::rbCycleRang_3);
+    r.Field("meCycleRang_2", &TfrmBaseOpt::meCycleRang_2);
+    r.Field("meEndDate", &TfrmBaseOpt::meEndDate);
+    r.Field("gbDynamicFields", &TfrmBaseOpt::gbDynamicFields);
+    r.Field("cbocondition", &TfrmBaseOpt::cbocondition);
+    r.Field("pnSp", &TfrmBaseOpt::pnSp);
+    r.Field("pnEdit", &TfrmBaseOpt::pnEdit);
+    r.Field("spChangeDate_B", &TfrmBaseOpt::spChangeDate_B);
+    r.Field("spChangeDate_E", &TfrmBaseOpt::spChangeDate_E);
+    r.Field("edChangeDate", &TfrmBaseOpt::edChangeDate);
+    r.Field("seDay_B1", &TfrmBaseOpt::seDay_B1);
+    r.Field("seDay_B2", &TfrmBaseOpt::seDay_B2);
+    r.Field("seDay_E1", &TfrmBaseOpt::seDay_E1);
+    r.Field("seDay_E2", &TfrmBaseOpt::seDay_E2);
+    r.Field("seDay1", &TfrmBaseOpt::seDay1);
+    r.Field("seDay2", &TfrmBaseOpt::seDay2);
+    r.Field("cboDay_B1", &TfrmBaseOpt::cboDay_B1);
+    r.Field("cboDay_B2", &TfrmBaseOpt::cboDay_B2);
+    r.Field("cboDay_E1", &TfrmBaseOpt::cboDay_E1);
+    r.Field("cboDay_E2", &TfrmBaseOpt::cboDay_E2);
+    r.Field("cboDay1", &TfrmBaseOpt::cboDay1);
+    r.Field("cboDay2", &TfrmBaseOpt::cboDay2);
 
     r.Handler("FormCreate", &TfrmBaseOpt::FormCreate);
     r.Handler("FormShow", &TfrmBaseOpt::FormShow);
@@ -56,6 +103,37 @@ KV_IMPLEMENT_CLASS(TfrmBaseOpt, {
     r.Handler("btnNotifyClick", &TfrmBaseOpt::btnNotifyClick);
     r.Handler("btnInsertClick", &TfrmBaseOpt::btnInsertClick);
     r.Handler("btnPeriodClick", &TfrmBaseOpt::btnPeriodClick);
+    r.Handler("pgOptionChange", &TfrmBaseOpt::pgOptionChange);
+    r.Handler("tsPeriodOptionShow", &TfrmBaseOpt::tsPeriodOptionShow);
+    r.Handler("rdoEverydayClick", &TfrmBaseOpt::rdoEverydayClick);
+    r.Handler("rdoEveryWeekClick", &TfrmBaseOpt::rdoEveryWeekClick);
+    r.Handler("rdoEveryMonthClick", &TfrmBaseOpt::rdoEveryMonthClick);
+    r.Handler("rbEveryHourClick", &TfrmBaseOpt::rbEveryHourClick);
+    r.Handler("rdomonth_1Click", &TfrmBaseOpt::rdomonth_1Click);
+    r.Handler("rdomonth_2Click", &TfrmBaseOpt::rdomonth_2Click);
+    r.Handler("rbCycleRang_1Click", &TfrmBaseOpt::rbCycleRang_1Click);
+    r.Handler("rbCycleRang_2Click", &TfrmBaseOpt::rbCycleRang_2Click);
+    r.Handler("rbCycleRang_3Click", &TfrmBaseOpt::rbCycleRang_3Click);
+    r.Handler("meCycleRang_2Change", &TfrmBaseOpt::meCycleRang_2Change);
+    r.Handler("meEndDateChange", &TfrmBaseOpt::meEndDateChange);
+    r.Handler("meEndDateExit", &TfrmBaseOpt::meEndDateExit);
+    r.Handler("cboconditionChange", &TfrmBaseOpt::cboconditionChange);
+    r.Handler("spChangeDate_BClick", &TfrmBaseOpt::spChangeDate_BClick);
+    r.Handler("spChangeDate_EClick", &TfrmBaseOpt::spChangeDate_EClick);
+    r.Handler("edChangeDateClick", &TfrmBaseOpt::edChangeDateClick);
+    r.Handler("cboDay2Change", &TfrmBaseOpt::cboDay2Change);
+    r.Handler("cboDay_B2Change", &TfrmBaseOpt::cboDay_B2Change);
+    r.Handler("cboDay_E2Change", &TfrmBaseOpt::cboDay_E2Change);
+    r.Handler("seDay1Change", &TfrmBaseOpt::seDay1Change);
+    r.Handler("seDay_B1Change", &TfrmBaseOpt::seDay_B1Change);
+    r.Handler("seDay1Enter", &TfrmBaseOpt::seDay1Enter);
+    r.Handler("seDay_B1Enter", &TfrmBaseOpt::seDay_B1Enter);
+    r.Handler("meCountExit", &TfrmBaseOpt::meCountExit);
+    r.Handler("meMonth_DExit", &TfrmBaseOpt::meMonth_DExit);
+    r.Handler("sePeriodHourExit", &TfrmBaseOpt::sePeriodHourExit);
+    r.Handler("seDayExit", &TfrmBaseOpt::seDayExit);
+    r.Handler("edEveryHourExit", &TfrmBaseOpt::edEveryHourExit);
+    r.Handler("edEveryHourKeyPress", &TfrmBaseOpt::edEveryHourKeyPress);
 })
 
 namespace {
@@ -91,6 +169,10 @@ void TfrmBaseOpt::FormCreate(kv::TObject* Sender) {
     grpAlarm->SetVisible(true);
     chkAlarm->SetVisible(true);
     chkDsPager->SetVisible(true);
+    // No hourly cycle either.
+    rbEveryHour->SetVisible(false);
+    pnEveryHour->SetVisible(false);
+    edEveryHour->SetVisible(false);
 #endif
 }
 
@@ -232,26 +314,6 @@ void TfrmBaseOpt::rdoExceptTimeClick(kv::TObject*) {
 
 void TfrmBaseOpt::edDateEnter(kv::TObject*) {}
 void TfrmBaseOpt::edDateExit(kv::TObject*) {}
-
-void TfrmBaseOpt::btnPeriodClick(kv::TObject*) {
-    try {
-        if (PeriodPending) { // the module's own required fields, before any of ours joined
-            RequiredBase = RequiredSpec;
-            PeriodPending = false;
-            BuildPeriodPage();
-        }
-        const bool periodic = PeriodDown();
-        tsPeriodOption->SetTabVisible(periodic);
-        grpGenTime->SetEnabled(!periodic);
-        if (periodic)
-            rdoExceptTime->SetChecked(true);
-        else
-            rdoQueue->SetChecked(true);
-        ApplyRequired(JoinRequired(false));
-    } catch (const std::exception& e) { // a toggle never stops the user
-        ReportError(e.what());
-    }
-}
 
 void TfrmBaseOpt::SetRequiredFields(const std::string& ASpec) {
     std::string gathered;
@@ -476,27 +538,8 @@ void TfrmBaseOpt::BuildSchemeKeys() {
     }
 }
 
-// ---- what the schedule page and the recipients editor provide
-// ---------------------------------------
+// ---- what the recipients editor and the date condition dialog provide -------------------
 
-void TfrmBaseOpt::BuildPeriodPage() {}
-void TfrmBaseOpt::BuildCycleSpec() {}
-void TfrmBaseOpt::StoreDynamicRule() {}
-kv::TDateTime TfrmBaseOpt::FirstRunOf(kv::TDateTime AStart) {
-    return AStart;
-}
-std::string TfrmBaseOpt::PeriodStartHour() {
-    return "00";
-}
-std::string TfrmBaseOpt::PeriodStartMinute() {
-    return "00";
-}
-int TfrmBaseOpt::CycleKind() {
-    return 0;
-}
-bool TfrmBaseOpt::AppendPeriodBlocks() {
-    return true;
-}
 std::string TfrmBaseOpt::EditRecipients(const std::string& AXml, const std::string&,
                                         const std::string&) {
     return AXml;

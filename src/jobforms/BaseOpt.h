@@ -10,7 +10,10 @@
 #include "controls/BtChkBox.h"
 #include "controls/F2Button.h"
 #include "controls/KvRadioButton.h"
+#include "controls/KvSpin.h"
 #include "framework/BaseGene.h"
+#include "platform/vcl/ChoiceCtrls.h"
+#include "platform/vcl/ListCtrls.h"
 #include "platform/vcl/Spin.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -51,6 +54,55 @@ public:
     kv::TPopupMenu* pmOKExit = nullptr;
     kv::TMenuItem* miOKExit = nullptr;
     kv::TMenuItem* miOKNoExit = nullptr;
+    // The periodic page: run time, cycle, range and the dynamic date fields.
+    kv::TSpinEdit* sePeriodHour = nullptr;
+    kv::TSpinEdit* sePeriodMin = nullptr;
+    TKvRadioButton* rdoEveryday = nullptr;
+    TKvRadioButton* rdoEveryWeek = nullptr;
+    TKvRadioButton* rdoEveryMonth = nullptr;
+    TKvRadioButton* rbEveryHour = nullptr; // hidden in the reduced variant
+    kv::TPanel* pnDay = nullptr;
+    kv::TPanel* pnWeek = nullptr;
+    kv::TPanel* pnMonth = nullptr;
+    kv::TPanel* pnEveryHour = nullptr;
+    TKvSpinEdit* meDay = nullptr;
+    TKvSpinEdit* meWeek = nullptr;
+    kv::TComboBox* cboDayofWeek = nullptr;
+    TKvRadioButton* rdomonth_1 = nullptr;
+    TKvRadioButton* rdomonth_2 = nullptr;
+    TKvSpinEdit* meMonth_M1 = nullptr;
+    TKvSpinEdit* meMonth_D = nullptr;
+    TKvSpinEdit* meMonth_M2 = nullptr;
+    kv::TComboBox* cbo1Month_M2 = nullptr;
+    kv::TComboBox* cbo2Month_M2 = nullptr;
+    kv::TEdit* edEveryHour =
+        nullptr; // a plain edit: the labelled one is missing from the reduced variant
+    kv::TLabel* lblStartDate = nullptr;
+    kv::TMaskEdit* meStartDate = nullptr;
+    TKvRadioButton* rbCycleRang_1 = nullptr;
+    TKvRadioButton* rbCycleRang_2 = nullptr;
+    TKvRadioButton* rbCycleRang_3 = nullptr;
+    TKvSpinEdit* meCycleRang_2 = nullptr;
+    kv::TMaskEdit* meEndDate = nullptr;
+    kv::TGroupBox* gbDynamicFields = nullptr;
+    kv::TComboBox* cbocondition = nullptr;
+    kv::TPanel* pnSp = nullptr;
+    kv::TPanel* pnEdit = nullptr;
+    kv::TCheckBox* spChangeDate_B = nullptr;
+    kv::TCheckBox* spChangeDate_E = nullptr;
+    kv::TCheckBox* edChangeDate = nullptr;
+    kv::TSpinEdit* seDay_B1 = nullptr;
+    kv::TSpinEdit* seDay_B2 = nullptr;
+    kv::TSpinEdit* seDay_E1 = nullptr;
+    kv::TSpinEdit* seDay_E2 = nullptr;
+    kv::TSpinEdit* seDay1 = nullptr;
+    kv::TSpinEdit* seDay2 = nullptr;
+    kv::TComboBox* cboDay_B1 = nullptr;
+    kv::TComboBox* cboDay_B2 = nullptr;
+    kv::TComboBox* cboDay_E1 = nullptr;
+    kv::TComboBox* cboDay_E2 = nullptr;
+    kv::TComboBox* cboDay1 = nullptr;
+    kv::TComboBox* cboDay2 = nullptr;
 
     // ---- form state ------------------------------------------------------------------
     bool CloseAfterOk = true;
@@ -62,7 +114,7 @@ public:
     int DbKind = 0; // the server's "SQLType", stored only
     // Periodic schedule.
     kv::Variant CycleSpec;
-    std::string DynamicRules;
+    std::string DynamicRules; // one rule text a line, in the order of cbocondition
     kv::TDateTime FirstRunDate = 0;
     bool PeriodPending = false;
     bool RuleEditing = false;
@@ -134,12 +186,57 @@ public:
     void btnNotifyClick(kv::TObject* Sender);
     void btnInsertClick(kv::TObject* Sender);
     void btnPeriodClick(kv::TObject* Sender);
+    void pgOptionChange(kv::TObject* Sender);
+    void tsPeriodOptionShow(kv::TObject* Sender);
+    void rdoEverydayClick(kv::TObject* Sender);
+    void rdoEveryWeekClick(kv::TObject* Sender);
+    void rdoEveryMonthClick(kv::TObject* Sender);
+    void rbEveryHourClick(kv::TObject* Sender);
+    void rdomonth_1Click(kv::TObject* Sender);
+    void rdomonth_2Click(kv::TObject* Sender);
+    void rbCycleRang_1Click(kv::TObject* Sender);
+    void rbCycleRang_2Click(kv::TObject* Sender);
+    void rbCycleRang_3Click(kv::TObject* Sender);
+    void meCycleRang_2Change(kv::TObject* Sender);
+    void meEndDateChange(kv::TObject* Sender);
+    void meEndDateExit(kv::TObject* Sender);
+    void cboconditionChange(kv::TObject* Sender);
+    void spChangeDate_BClick(kv::TObject* Sender);
+    void spChangeDate_EClick(kv::TObject* Sender);
+    void edChangeDateClick(kv::TObject* Sender);
+    void cboDay2Change(kv::TObject* Sender);
+    void cboDay_B2Change(kv::TObject* Sender);
+    void cboDay_E2Change(kv::TObject* Sender);
+    void seDay1Change(kv::TObject* Sender);
+    void seDay_B1Change(kv::TObject* Sender);
+    void seDay1Enter(kv::TObject* Sender);
+    void seDay_B1Enter(kv::TObject* Sender);
+    // Exit checks of the counts, the day of month, the run time, the rule
+    // amounts and the hours of the hourly cycle.
+    void meCountExit(kv::TObject* Sender);
+    void meMonth_DExit(kv::TObject* Sender);
+    void sePeriodHourExit(kv::TObject* Sender);
+    void seDayExit(kv::TObject* Sender);
+    void edEveryHourExit(kv::TObject* Sender);
+    void edEveryHourKeyPress(kv::TObject* Sender, char& Key);
 
 private:
     // The scheduled date-time of run mode 2; raises when it cannot be composed.
     kv::TDateTime ScheduledTime();
     std::string PortalSetting(const std::string& AKey, const std::string& ACurrent);
     bool SubmitRequest();
+    // The periodic page (BaseOptPeriod.cpp).
+    void ShowCycle(kv::TPanel* APanel, const std::string& ARequired);
+    void AddDateRules(const std::string& ANames, const kv::Variant& ATexts,
+                      const std::string& AKind);
+    void ShowRuleLine(kv::TCheckBox* ACheck, kv::TSpinEdit* AAmount, kv::TComboBox* AUnit,
+                      kv::TComboBox* AMode, kv::TSpinEdit* ADays, const std::string& ARule,
+                      int AFirst);
+    void EnableRuleLine(kv::TCheckBox* ACheck, kv::TSpinEdit* AAmount, kv::TComboBox* AUnit,
+                        kv::TComboBox* AMode, kv::TSpinEdit* ADays, bool AEndLine);
+    std::string SelectedRule() const;
+    std::string FirstRunText();
+    bool InRuleShow = false; // cboconditionChange is setting the rule controls
 };
 
 } // namespace kelm44
