@@ -146,7 +146,13 @@ void TfrmBaseBatch::btnQueryClick(kv::TObject*) {
     struct TRestore {
         kv::TButton* Button;
         bool Enabled;
-        ~TRestore() { Button->SetEnabled(Enabled); }
+        ~TRestore() {
+            Button->SetEnabled(Enabled);
+#ifdef KV_REDUCED
+            // The older form hands the focus back to the button.
+            if (Button->CanFocus()) Button->SetFocus();
+#endif
+        }
     } restore{btnQuery, btnQuery->Enabled()};
     btnQuery->SetEnabled(false);
     try {

@@ -40,6 +40,11 @@ TEST_F(BatchFixture, DirectRunOnTheLocalServerWritesOneNotificationRowPerDefinit
     EXPECT_EQ(run[9].ToInt(), 1);
     EXPECT_EQ(kv::VarToStr(run[10]), job.substr(0, 8) + "0001");
 
+#ifdef KV_REDUCED
+    // The reduced form writes no notification rows.
+    EXPECT_TRUE(Rows("SELECT TC001 FROM ADMTC WHERE TC004 LIKE '" + today + "%'").empty());
+    return;
+#endif
     // Two definitions with a template for event 6: consecutive numbers of today.
     const auto rows = Rows("SELECT TC001, TC002, TC003, TC004, TC005, TC006, TC007, TC008, TC009,"
                            " COMPANY, CREATOR, CREATE_DATE, FLAG FROM ADMTC"
