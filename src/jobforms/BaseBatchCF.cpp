@@ -119,7 +119,8 @@ bool TfrmBaseBatch::FillConditionValues(kv::Variant& AValues, int AOffset) {
 
 bool TfrmBaseBatch::HandleHostMode(int AMode) {
     const bool result = TfrmBaseOpt::HandleHostMode(AMode);
-    if (AMode == 5) btnQueryClick(btnQuery);
+    // Through the button, so a required-field check still comes first.
+    if (AMode == 5) btnQuery->Click();
     Close();
     return result;
 }
