@@ -1,7 +1,7 @@
 #include "entry/Kelm44C.h"
 
 #include "entry/DLLBTCtrller.h"
-#include "framework/BaseGene.h"
+#include "jobforms/Kelm44CF.h"
 #include "platform/rtl/DynLib.h"
 #include "platform/rtl/FileVersion.h"
 
@@ -20,10 +20,9 @@ std::string ModuleFileName() {
 
 namespace {
 
-// The library's start-up block. Until the purchase order form exists the
-// module's form is the generic module form itself.
+// The library's start-up block: the controller creates the purchase order form.
 struct TStartUp {
-    TStartUp() { frmBaseBatchClass = &TfrmBaseGene::StaticClass(); }
+    TStartUp() { frmBaseBatchClass = &TfrmKelm44::StaticClass(); }
 } startUp;
 
 } // namespace

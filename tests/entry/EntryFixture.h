@@ -9,7 +9,7 @@
 #define ENTRY_FIXTURE_APP_SERVER "KvEntryTest.dmServer"
 
 extern "C" {
-// "test" (TfrmEntryTest), "base" (TfrmBaseGene, the start-up choice), "plain"
+// "test" (TfrmEntryTest), "base" (TfrmKelm44, the start-up choice), "plain"
 // (kv::TForm, no module form) or "none".
 // Returns 0 for an unknown name.
 int EntryFixtureSetFormClass(const char* which);

@@ -384,14 +384,15 @@ TEST_F(ControllerForm, ContextsOfTheWrongShape) {
     }
 }
 
-// The start-up registers the generic module form: it is no form of KELM44,
-// so it reports E;000036, accepts the context and closes again.
-TEST_F(ControllerForm, StartUpFormIsTheGenericModuleForm) {
+// The start-up registers the purchase order form. It belongs to KELM44, so
+// its start goes on to the application server; none is reachable here, so it
+// reports E;000006, refuses the start and closes again.
+TEST_F(ControllerForm, StartUpFormIsThePurchaseOrderForm) {
     Fix().SetFormClass("base");
     ControllerPtr c = NewController();
-    EXPECT_EQ(c->CreateForm(Context()), 0);
-    EXPECT_EQ(DialogTexts(), std::vector<std::string>{"message E000036"});
-    EXPECT_EQ(c->GetVersion(), u"870401-0.00.00");
+    EXPECT_EQ(c->CreateForm(Context()), -1);
+    EXPECT_EQ(DialogTexts(), std::vector<std::string>{"message E000006"});
+    EXPECT_EQ(c->GetVersion(), u"880806-0.00.01");
     kv::host::ProcessMessages();
     EXPECT_TRUE(c->IsFormFreed());
 }
