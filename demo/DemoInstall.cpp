@@ -105,6 +105,18 @@ std::string DemoDataDir() {
 #endif
 }
 
+// The application server object for in-process creation, when the build made
+// its library (the client's server address 127.0.0.1 means "create it here").
+std::string ServerObjectEntry() {
+#ifdef KV_DEMO_MODULE_DIR
+    const std::string library = std::string(KV_DEMO_MODULE_DIR) + "/TallivoxS.so";
+    if (kv::FileExists(library))
+        return "[HKEY_CLASSES_ROOT\\TallivoxS.dmTallivox]\nLibrary=" + library +
+               "\nFactory=CreateTallivoxServer\n";
+#endif
+    return {};
+}
+
 TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort,
                                const std::string& DataDir) {
     // The registry keeps one value per line, and a relative folder would only be
@@ -132,7 +144,8 @@ TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort,
                               "ServerPath=" +
                               d.Folder +
                               "\n"
-                              "ProfileType=0\n");
+                              "ProfileType=0\n" +
+                              ServerObjectEntry());
     Write(d.Folder + "VantorellC.ini", ClientIni(ServerPort));
     Write(d.Folder + "VantorellS.ini", ServerIni(ServerPort, d.ConnectString));
     return d;

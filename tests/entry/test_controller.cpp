@@ -390,10 +390,14 @@ TEST_F(ControllerForm, ContextsOfTheWrongShape) {
 TEST_F(ControllerForm, StartUpFormIsThePurchaseOrderForm) {
     Fix().SetFormClass("base");
     ControllerPtr c = NewController();
-    EXPECT_EQ(c->CreateForm(Context()), -1);
-    EXPECT_EQ(DialogTexts(), std::vector<std::string>{"message E000006"});
+    // The installation serves the application server object in-process, so
+    // the program's own form starts without a message.
+    EXPECT_EQ(c->CreateForm(Context()), 0);
+    EXPECT_EQ(DialogTexts(), std::vector<std::string>{});
     EXPECT_EQ(c->GetVersion(), u"880806-0.00.01");
     kv::host::ProcessMessages();
+    EXPECT_FALSE(c->IsFormFreed());
+    c->FreeForm();
     EXPECT_TRUE(c->IsFormFreed());
 }
 

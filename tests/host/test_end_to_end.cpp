@@ -23,12 +23,15 @@ void ExpectInOrder(const TRunOutput& r, const std::vector<std::string>& prefixes
 
 TEST(EndToEnd, StartsTheModuleAndPrintsTheOutcome) {
     TRunOutput r = RunHost({"--command", "1", "--set", "edPrintDate=20250131", "--timeout", "5"});
-    EXPECT_EQ(r.Code, 1) << r.Text;
+    EXPECT_EQ(r.Code, 0) << r.Text;
+    // The purchase order form starts against the in-process application
+    // server, takes the print date and submits the job with OK.
     ExpectInOrder(r, {"sign-on  user DS, company DEMO01, system database TOVRENSYS",
                       "module   " KV_MODULE_DIR "/KELM44C.so", "notify   256 form created",
-                      "dialog   error \"无法连接应用服务器，作业无法执行！\" [OK] -> OK (default)",
-                      "created  CreateForm -1", "notify   304 form destroyed", "ResultCode  0",
-                      "ResultValue (empty)", "freed    controller"});
+                      "created  CreateForm 0", "version  880806-0.00.01",
+                      "notify   272 form shown", "applied  ApplyCommand 0",
+                      "notify   304 form destroyed", "ResultCode  1", "freed    controller"});
+    EXPECT_NE(r.Find("dialog   information \"作业已提交后台处理。"), std::string::npos) << r.Text;
     // The program check passed: the form is the program's own.
     EXPECT_EQ(r.Find("此作业不属于当前程序"), std::string::npos) << r.Text;
     EXPECT_EQ(r.Find("timeout"), std::string::npos) << r.Text;
