@@ -473,7 +473,7 @@ void TfrmBaseOpt::edEveryHourKeyPress(kv::TObject*, char& Key) {
     Key = 0;
 }
 
-// ---- the cycle specification and the request blocks
+// ---- CycleSpec and the request blocks
 // ------------------------------------------------
 
 void TfrmBaseOpt::BuildCycleSpec() {
@@ -500,7 +500,7 @@ void TfrmBaseOpt::BuildCycleSpec() {
             spec[1] = kv::StrToFloat(kv::Trim(edEveryHour->Text()));
         }
 #endif
-    } catch (const std::exception&) { // the spec stays as far as it got
+    } catch (const std::exception&) { // CycleSpec stays as far as it got
     }
 }
 

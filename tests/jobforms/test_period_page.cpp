@@ -1,5 +1,5 @@
 // The periodic page of the job option form: the rules it builds for the
-// module's date conditions, the cycle specification and first run of every
+// module's date conditions, the cycle (CycleSpec) and first run of every
 // cycle, the blocks a periodic job adds to the request, and the exit checks.
 #include <functional>
 
