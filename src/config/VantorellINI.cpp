@@ -200,6 +200,9 @@ bool TVantorellIniS::Load() {
     Begin();
     FDBSettings.Clear();
     FMainDBKind = 0;
+    FMainConnectString.clear();
+    FJobOutputPath.clear();
+    FTrustedKeys.clear();
 #ifndef KV_REDUCED
     FSystemControlAddress.clear();
     FOtherSystemControlAddress.clear();
@@ -211,6 +214,13 @@ bool TVantorellIniS::Load() {
     ReadCodePages(ini);
     ReadDBSettings(ini);
     FWorkDllPaths = ini.ReadSectionValues("WorkDLLPath");
+    FMainConnectString = ini.ReadString("DBE Setting", "MainConnectString", "");
+    for (const std::string& line : ini.ReadSectionValues("CodeSignature")) {
+        const std::string key = kv::Trim(line.substr(line.find('=') + 1));
+        if (!key.empty()) FTrustedKeys.push_back(key);
+    }
+    const std::string output = kv::Trim(ini.ReadString("Job Output", "Folder", "Output"));
+    FJobOutputPath = kv::IncludeTrailingPathDelimiter(ResolvePath(output.empty() ? "Output" : output));
     const kv::Variant& dbType = FDBSettings.Array().At({0, 3});
     if (kv::SameText(dbType.ToString(), "ORACLE"))
         FMainDBKind = 1;

@@ -124,6 +124,14 @@ public:
     const kv::Variant& DBSettings() const { return FDBSettings; }
     // 1 for an ORACLE main database, 2 for DB2, else 0.
     uint8_t MainDBKind() const { return FMainDBKind; }
+    // The ERP database as a connection string ([DBE Setting] MainConnectString), "" when none.
+    const std::string& MainConnectString() const { return FMainConnectString; }
+    // Publisher keys whose signatures make a server-side library loadable: Ed25519
+    // public keys as hexadecimal text ([CodeSignature] Key1, Key2, ...), public keys only.
+    const std::vector<std::string>& TrustedPublisherKeys() const { return FTrustedKeys; }
+    // Where server-side libraries write job output ([Job Output] Folder, below BasePath
+    // unless absolute; default BasePath + "Output/"), ending in a delimiter.
+    const std::string& JobOutputPath() const { return FJobOutputPath; }
 #ifndef KV_REDUCED
     // Blank values fall back to the main server name.
     const std::string& SystemControlAddress() const {
@@ -139,6 +147,8 @@ private:
 
     kv::Variant FDBSettings;
     uint8_t FMainDBKind = 0;
+    std::string FMainConnectString, FJobOutputPath;
+    std::vector<std::string> FTrustedKeys;
 #ifndef KV_REDUCED
     std::string FSystemControlAddress, FOtherSystemControlAddress;
 #endif
