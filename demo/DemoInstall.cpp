@@ -136,6 +136,12 @@ TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort,
     d.ConnectString =
         kv::db::SqliteConnectionString(d.CompanyDbFile, {{d.SystemDbName, d.SystemDbFile}});
     kv::db::CreateErpDatabases(DataDir, d.SystemDbFile, d.CompanyDbFile);
+#ifndef KV_REDUCED
+    d.PortalDbFile = d.DataFolder + "PORTAL.db";
+    const std::string dir = kv::IncludeTrailingPathDelimiter(DataDir);
+    kv::db::CreateDatabaseFromScripts(d.PortalDbFile,
+                                      {dir + "schema_portal.sql", dir + "demo_portal.sql"});
+#endif
     WriteDemoLanguageFiles(d.Folder);
     Write(d.RegistryFile, "[HKEY_LOCAL_MACHINE\\Software\\KVT\\Vantorell]\n"
                           "ClientPath=" +

@@ -19,6 +19,9 @@ struct TDemoInstall {
     std::string SystemDbFile; // DataFolder + "TOVRENSYS.db"
     std::string CompanyId = "DEMO01";
     std::string CompanyDbFile; // DataFolder + "DEMO01.db"
+    // The portal's own user table (DataFolder + "PORTAL.db"); the reduced
+    // variant has no portal and leaves it empty.
+    std::string PortalDbFile;
     // The company database with the system database attached under its name.
     std::string ConnectString;
 };

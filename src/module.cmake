@@ -13,6 +13,8 @@ if(_kv_module_srcs)
   target_link_libraries(kvmodule_objs PUBLIC kvconfig)
   # The glyph library's C interface (the library itself is loaded at run time).
   target_include_directories(kvmodule_objs PRIVATE ${CMAKE_SOURCE_DIR}/libs/virazu5)
+  # The web-service library's C interface (also loaded at run time).
+  target_include_directories(kvmodule_objs PRIVATE ${CMAKE_SOURCE_DIR}/libs/callwebservice)
   if(COMMAND kv_add_form_resources AND EXISTS ${CMAKE_SOURCE_DIR}/src/forms)
     kv_add_form_resources(kvmodule_objs ${CMAKE_SOURCE_DIR}/src/forms)
   endif()

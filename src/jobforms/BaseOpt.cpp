@@ -2,6 +2,10 @@
 
 #include "controls/KvRadioGroup.h"
 #include "controls/SelectPnl.h"
+#include "jobforms/GeneConditionCF.h"
+#ifndef KV_REDUCED
+#include "notify/KvNotify.h"
+#endif
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ClassBuilder.h"
@@ -486,13 +490,15 @@ std::string TfrmBaseOpt::PortalSetting(const std::string& AKey, const std::strin
 }
 
 void TfrmBaseOpt::btnNotifyClick(kv::TObject*) {
+#ifndef KV_REDUCED
     try {
         PortalFlag = PortalSetting("StartupPortal", PortalFlag);
         PortalEndpoint = PortalSetting("Portal WS", PortalEndpoint);
     } catch (const std::exception& e) {
         ReportError(e.what());
     }
-    NotifyXml = EditRecipients(NotifyXml, PortalFlag, PortalEndpoint);
+    NotifyXml = EditRecipients(this, NotifyXml, PortalFlag, PortalEndpoint);
+#endif
 }
 
 // ---- schemes
@@ -506,7 +512,10 @@ void TfrmBaseOpt::btnInsertClick(kv::TObject* Sender) {
     const auto& a = answer.Array().Elements();
     const std::string name = kv::VarToStr(a[0]);
     if (name.empty()) return;
-    SaveScheme(SchemeKeys, name, a[2].ToBool());
+    // A save the server refused is said, not passed over.
+    if (!SaveScheme(SchemeKeys, name, a[2].ToBool()))
+        ShowMessageBox(TextOf("TfrmBaseOpt", "sSaveProjFailed", "方案保存失败!", true) + name,
+                       kv::mtError, {kv::mbOK});
     LoadSchemeList();
 }
 
@@ -538,14 +547,10 @@ void TfrmBaseOpt::BuildSchemeKeys() {
     }
 }
 
-// ---- what the recipients editor and the date condition dialog provide -------------------
+// ---- the date condition dialog -------------------------------------------------------------
 
-std::string TfrmBaseOpt::EditRecipients(const std::string& AXml, const std::string&,
-                                        const std::string&) {
-    return AXml;
-}
-kv::Variant TfrmBaseOpt::AskSchemeName(const std::string&, int) {
-    return kv::Variant();
+kv::Variant TfrmBaseOpt::AskSchemeName(const std::string& ADateFields, int AKind) {
+    return AskDateConditions(ADateFields, this, AKind);
 }
 
 } // namespace kelm44

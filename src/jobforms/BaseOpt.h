@@ -153,11 +153,8 @@ public:
     virtual std::string PeriodStartMinute();
     virtual int CycleKind(); // 3: hourly
     virtual bool AppendPeriodBlocks();
-    // Without the recipients editor the list stays as it is.
-    virtual std::string EditRecipients(const std::string& AXml, const std::string& APortalFlag,
-                                       const std::string& AEndpoint);
-    // The date condition dialog: [scheme name, date fields, replace flag];
-    // without it no name is chosen.
+    // The date condition dialog (GeneConditionCF): [scheme name, date fields,
+    // replace flag], three empty texts when the user cancelled.
     virtual kv::Variant AskSchemeName(const std::string& ADateFields, int AKind);
 
     // The run mode the radio buttons show.

@@ -49,4 +49,18 @@ std::string ExecutableFolder() {
     return ExtractFilePath(ExecutableFileName());
 }
 
+std::vector<std::string> CommandLineArguments() {
+    std::vector<std::string> args;
+    const std::optional<std::string> all = ReadFileText("/proc/self/cmdline");
+    if (!all) return args;
+    std::size_t start = 0;
+    while (start < all->size()) {
+        const std::size_t end = all->find('\0', start);
+        args.push_back(all->substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return args;
+}
+
 } // namespace kv

@@ -1,6 +1,7 @@
 // What the system says about itself: names, folders, versions.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -10,5 +11,7 @@ std::string GetTempFolder();   // $TMPDIR when it is a folder, else /tmp; ends w
 std::string GetOSVersion();    // kernel release
 std::string ExecutableFileName();
 std::string ExecutableFolder(); // with trailing "/"
+// The process's command line, the program first; empty when it cannot be read.
+std::vector<std::string> CommandLineArguments();
 
 } // namespace kv

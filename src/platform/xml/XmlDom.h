@@ -176,4 +176,8 @@ private:
     std::unique_ptr<detail::DocState> state_;
 };
 
+// Text made safe for an attribute value in double or single quotes, or for
+// element content: & < > " ' and the line breaks and tab become references.
+std::string EscapeText(std::string_view text);
+
 } // namespace kv::xml
