@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+
 #include "kelm44/Exception.h"
 #include "platform/db/KvADO.h"
 #include "platform/db/SqliteDriver.h"
@@ -86,6 +88,11 @@ int TPortalService::Start(int port) {
     if (server_) throw kv::Exception("the portal service runs already");
     auto server = std::make_unique<httplib::Server>();
     server->set_payload_max_length(kMaxRequest);
+    // No SO_REUSEPORT: a second service must not share the port unnoticed.
+    server->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof yes);
+    });
     server->Post(std::string(kBase) + "/([^/]+)",
                  [this](const httplib::Request& req, httplib::Response& res) {
                      TResponder responder;
@@ -115,6 +122,14 @@ int TPortalService::Start(int port) {
     port_ = port;
     server_ = std::move(server);
     thread_ = std::thread([s = server_.get()] { s->listen_after_bind(); });
+    // A stop before the loop runs would be lost: wait until it listens.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!server_->is_running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!server_->is_running()) {
+        Stop();
+        throw kv::Exception("the portal service did not start listening");
+    }
     return port_;
 }
 

@@ -33,6 +33,8 @@ void TfrmKVDialog::FormCreate(kv::TObject* Sender) {
 
 void TfrmKVDialog::FormShow(kv::TObject* Sender) {
     TKVForm::FormShow(Sender);
+    // The owner's caption again: a language file may have set the dialog's own.
+    if (auto* owner = dynamic_cast<kv::TCustomForm*>(Owner())) SetCaption(owner->Caption());
     if (DataConvertMode() == 0 && TextConvertMode() == 0) return;
     // A converted item shows its text part only, as the combo's own display does.
     for (kv::TComponent* c : ComponentList()) {

@@ -6,6 +6,7 @@ namespace kelm44::test {
 
 void NotifyFixture::SetUp() {
     GeneFixture::SetUp();
+    TfrmKelm44Test::Mask = 4; // the lookup service is wanted
     owner = Started();
     owner->SetCaption("采购单批次");
 }
