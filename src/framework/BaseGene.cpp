@@ -409,7 +409,7 @@ void TfrmBaseGene::ApplyHostCommand(const kv::Variant& A) {
         if (kv::VarIsArray(data)) {
             if (valuesAreControls) {
                 std::string error;
-                applied = CheckControlValues(data, error);
+                applied = CheckControlValues(data, error) && AssignControlValues(data, error);
                 ReportMessageCode(error);
             } else {
                 applied = ApplyPresetValues(data);

@@ -6,6 +6,7 @@
 // messages and the assembly of the job parameter array.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -187,8 +188,18 @@ public:
     void SetCaption(const std::string& ATitle);
     // The host's control-value list names controls that can take a value.
     bool CheckControlValues(const kv::Variant& AData, std::string& AError);
+    // Assigns the list's values once every one fits its control (shapes in
+    // kelm44/Host.h); "W;000014" and nothing assigned otherwise.
+    bool AssignControlValues(const kv::Variant& AData, std::string& AError);
     // Controls whose Enter moves on to the next page.
     bool IsEnterNextPage(const kv::TControl* AControl) const;
+
+    // ---- host control values (BaseGeneHostValues.cpp) -------------------------------------
+    bool HostDateText(const std::string& AValue, std::string& AText);
+    bool PlanPanelValue(TSelectPanel* APanel, const kv::Variant& AValue,
+                        std::function<void()>& AAssign);
+    bool PlanControlValue(kv::TComponent* AComponent, const kv::Variant& AValue,
+                          std::function<void()>& AAssign);
 
     // ---- the in-process job (BaseGeneJob.cpp) ------------------------------------------
     // The program's server-side library in the first work-library folder where
