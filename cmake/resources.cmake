@@ -40,8 +40,12 @@ endif()
 
 set(KV_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_FILE})
 
+# Names after the folder (TfrmX) are left out.
 function(kv_add_form_resources target dir)
   file(GLOB _dfms CONFIGURE_DEPENDS ${dir}/*.dfm)
+  foreach(_skip IN LISTS ARGN)
+    list(REMOVE_ITEM _dfms ${dir}/${_skip}.dfm)
+  endforeach()
   if(NOT _dfms)
     return()
   endif()

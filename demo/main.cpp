@@ -18,9 +18,9 @@ constexpr int ExitUsage = 2;
 
 int Usage(std::string_view problem) {
     std::cerr << "kvdemo: " << problem << "\n"
-              << "usage: kvdemo --install <folder>\n"
+              << "usage: kvdemo --install <folder> [--portal <address>]\n"
               << "  writes a demo installation into <folder> and prints the configuration\n"
-              << "  the module reads from it\n";
+              << "  the module reads from it; --portal turns the portal on at <address>\n";
     return ExitUsage;
 }
 
@@ -99,11 +99,24 @@ bool PrintServer() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || std::string_view(argv[1]) != "--install")
+    if ((argc != 3 && argc != 5) || std::string_view(argv[1]) != "--install")
         return Usage(argc < 2 ? "missing --install <folder>" : "unexpected arguments");
     if (std::string_view(argv[2]).empty()) return Usage("the folder must not be empty");
+    std::string portal;
+    if (argc == 5) {
+#ifdef KV_REDUCED
+        return Usage("this variant has no portal");
+#else
+        if (std::string_view(argv[3]) != "--portal" || std::string_view(argv[4]).empty())
+            return Usage("unexpected arguments");
+        portal = argv[4];
+#endif
+    }
     try {
         TDemoInstall install = CreateDemoInstall(argv[2]);
+#ifndef KV_REDUCED
+        if (!portal.empty()) EnableDemoPortal(install, portal);
+#endif
         UseDemoInstall(install);
         std::cout << "Demo installation " << install.Folder << "\n\n";
         bool ok = PrintClient();

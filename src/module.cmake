@@ -16,7 +16,12 @@ if(_kv_module_srcs)
   # The web-service library's C interface (also loaded at run time).
   target_include_directories(kvmodule_objs PRIVATE ${CMAKE_SOURCE_DIR}/libs/callwebservice)
   if(COMMAND kv_add_form_resources AND EXISTS ${CMAKE_SOURCE_DIR}/src/forms)
-    kv_add_form_resources(kvmodule_objs ${CMAKE_SOURCE_DIR}/src/forms)
+    # The reduced variant has no notification forms.
+    set(_kv_skip_forms)
+    if(KV_REDUCED)
+      set(_kv_skip_forms TfrmNotify TfrmPortalUser TfrmKVDialog)
+    endif()
+    kv_add_form_resources(kvmodule_objs ${CMAKE_SOURCE_DIR}/src/forms ${_kv_skip_forms})
   endif()
 
   add_library(KELM44C MODULE $<TARGET_OBJECTS:kvmodule_objs>)

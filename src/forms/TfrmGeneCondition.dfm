@@ -1,6 +1,6 @@
 inherited frmGeneCondition: TfrmGeneCondition
   Width = 460
-  Height = 232
+  Height = 214
   BorderIcons = []
   BorderStyle = bsDialog
   Caption = 'frmGeneCondition'
@@ -8,21 +8,23 @@ inherited frmGeneCondition: TfrmGeneCondition
   Position = poOwnerFormCenter
   OnKeyPress = FormKeyPress
   object lblCondition: TDBLabel
-    Left = 8
+    Left = 4
     Top = 16
-    Width = 80
+    Width = 108
     Height = 13
+    Alignment = taRightJustify
+    AutoSize = False
     Caption = '         方案名'
     FocusControl = edConName
-    AutoAlign = True
+    AutoAlign = False
     AutoCaption = False
     Pos = psLeft
     Gap = 4
   end
   object edConName: TEdit
-    Left = 92
+    Left = 116
     Top = 12
-    Width = 180
+    Width = 160
     Height = 21
     Color = $AFFFFF
     MaxLength = 20
@@ -54,7 +56,7 @@ inherited frmGeneCondition: TfrmGeneCondition
     Left = 8
     Top = 48
     Width = 436
-    Height = 138
+    Height = 118
     Caption = '日期字段'
     TabOrder = 3
     object lblDateCondition: TLabel

@@ -9,7 +9,7 @@ inherited frmPortalUser: TfrmPortalUser
     Width = 356
     Height = 236
     ColCount = 2
-    DefaultColWidth = 160
+    DefaultColWidth = 176
     FixedCols = 0
     FixedRows = 1
     RowCount = 2

@@ -56,6 +56,9 @@ void TfrmNotify::FormCreate(kv::TObject* Sender) {
     for (int c : {rcMessage, rcSms, rcEmail})
         grReceive->SetColumnEditor(c, kv::TColumnEditor{kv::ceCheckBox, {}, "Y", "N"});
     ConvertForm();
+    int col = 0;
+    for (int w : {76, 72, 96, 140, 96, 44, 44, 44})
+        grReceive->SetColWidths(col++, w);
     for (int i = 0; i < grReceive->ColCount(); ++i)
         grReceive->SetCells(i, 0,
                             TextOf("TfrmNotify", "Cells" + std::to_string(i) + "0",
