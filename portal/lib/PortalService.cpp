@@ -19,8 +19,10 @@ constexpr std::size_t kMaxRequest = 64 * 1024;
 
 std::string Status(const std::string& code, const std::string& description,
                    const std::vector<TPortalUser>* users = nullptr) {
-    kv::xml::Document doc;
-    kv::xml::Element root = doc.AppendChild(doc.CreateElement("Response"));
+    // Parsed with its declaration, so that the names are written as UTF-8 text.
+    kv::xml::Document doc =
+        kv::xml::Document::Parse("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Response/>");
+    kv::xml::Element root = doc.DocumentElement();
     kv::xml::Element status = root.CreateChild("Status");
     status.SetAttribute("code", code);
     status.SetAttribute("Description", description);

@@ -12,6 +12,7 @@
 #include "platform/vcl/EditCtrls.h"
 #include "platform/vcl/ListCtrls.h"
 #include "platform/vcl/PropHelpers.h"
+#include "platform/xml/XmlDom.h"
 #include "support/LibStrs.h"
 
 namespace kelm44 {
@@ -467,8 +468,9 @@ void TfrmBaseOpt::miOKNoExitClick(kv::TObject*) {
 // ---- completion notification ------------------------------------------------------------------
 
 std::string TfrmBaseOpt::DefaultRecipients() const {
-    return "<?xml version=\"1.0\" encoding=\"GB2312\"?><Root><R1 ID=\"" + UserId +
-           "\" Name=\"\" Type=\"5\" Msg=\"YNN\"/></Root>";
+    // The user code is escaped: a code with & or " would break the list.
+    return "<?xml version=\"1.0\" encoding=\"GB2312\"?><Root><R1 ID=\"" +
+           kv::xml::EscapeText(UserId) + "\" Name=\"\" Type=\"5\" Msg=\"YNN\"/></Root>";
 }
 
 void TfrmBaseOpt::chkNotifyClick(kv::TObject*) {

@@ -59,6 +59,22 @@ TEST_F(NotifyButton, TheRecipientsFormGetsThePortalSettingsAndItsAnswerIsSent) {
     ASSERT_TRUE(f->BuildRequest());
     EXPECT_EQ(kv::VarToStr(f->JobParams.Target()[0].Target()[12]), sent);
 }
+
+TEST_F(NotifyButton, TheDefaultRecipientEscapesTheUserCode) {
+    TfrmBatchProbe* f = Batch(kv::VarArrayOf({"A&\"B", "C01", "SYSDB", 0, "extra"}));
+    f->chkNotify->Click();
+    EXPECT_EQ(f->NotifyXml, "<?xml version=\"1.0\" encoding=\"GB2312\"?><Root><R1 "
+                            "ID=\"A&amp;&quot;B\" Name=\"\" Type=\"5\" Msg=\"YNN\"/></Root>");
+    std::string shown;
+    kv::TResponderScope answer([&](kv::TCustomForm& form) {
+        auto* n = dynamic_cast<TfrmNotify*>(&form);
+        ASSERT_NE(n, nullptr);
+        shown = n->grReceive->Cells(rcId, 1);
+        n->BitBtn2->Click();
+    });
+    f->btnNotify->Click();
+    EXPECT_EQ(shown, "A&\"B");
+}
 #else
 TEST_F(NotifyButton, TheReducedVariantHasNoRecipientsButOnlyItsAlarms) {
     TfrmBatchProbe* f = Batch();
