@@ -6,6 +6,7 @@
 
 #include "controls/SelectPnl.h"
 #include "jobforms/BaseOpt.h"
+#include "jobforms/DateRuleLine.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/PageControl.h"
@@ -63,11 +64,6 @@ std::string TwoDigits(int AValue) {
 // The text as an integer, or false when it is none.
 bool IntOf(const std::string& AText, int& AValue) {
     return kv::TryStrToInt(kv::Trim(AText), AValue);
-}
-
-void SetIndex(kv::TComboBox* ACombo, const std::string& AText) {
-    const int i = kv::StrToIntDef(AText, 0);
-    ACombo->SetItemIndex(i >= 0 && i < ACombo->Items()->Count() ? i : 0);
 }
 
 bool IsFrameworkDateField(const std::string& AName) {
@@ -313,11 +309,7 @@ std::string TfrmBaseOpt::SelectedRule() const {
 void TfrmBaseOpt::ShowRuleLine(kv::TCheckBox* ACheck, kv::TSpinEdit* AAmount, kv::TComboBox* AUnit,
                                kv::TComboBox* AMode, kv::TSpinEdit* ADays, const std::string& ARule,
                                int AFirst) {
-    ACheck->SetChecked(GetField(ARule, kSep, AFirst) == "Y");
-    AAmount->SetText(GetField(ARule, kSep, AFirst + 1));
-    SetIndex(AUnit, GetField(ARule, kSep, AFirst + 2));
-    SetIndex(AMode, GetField(ARule, kSep, AFirst + 3));
-    ADays->SetText(GetField(ARule, kSep, AFirst + 4));
+    TRuleLine<kv::TCheckBox>{ACheck, AAmount, AUnit, AMode, ADays}.Show(ARule, AFirst);
     EnableRuleLine(ACheck, AAmount, AUnit, AMode, ADays, AFirst > 3);
 }
 
@@ -347,16 +339,8 @@ void TfrmBaseOpt::cboconditionChange(kv::TObject*) {
 void TfrmBaseOpt::EnableRuleLine(kv::TCheckBox* ACheck, kv::TSpinEdit* AAmount,
                                  kv::TComboBox* AUnit, kv::TComboBox* AMode, kv::TSpinEdit* ADays,
                                  bool AEndLine) {
-    const std::string rule = SelectedRule();
-    const bool range = GetField(rule, kSep, 1) == "0";
-    const bool month = GetField(rule, kSep, range ? kRangeFields : kSingleFields) == "M";
-    const bool on = ACheck->Checked();
-    AAmount->SetEnabled(on);
-    // A year-month moves by whole months only.
-    AUnit->SetEnabled(on && !month);
-    AMode->SetEnabled(on && !month);
-    ADays->SetEnabled(on && !month && AMode->ItemIndex() == 0);
-    if (month && AEndLine) AUnit->SetItemIndex(1);
+    TRuleLine<kv::TCheckBox>{ACheck, AAmount, AUnit, AMode, ADays}.Enable(
+        IsMonthRule(SelectedRule()), AEndLine);
 }
 
 void TfrmBaseOpt::spChangeDate_BClick(kv::TObject*) {
