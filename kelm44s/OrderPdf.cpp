@@ -31,11 +31,11 @@ struct TColumn {
 };
 // The widths fill the printable width (515 points).
 constexpr TColumn Columns[] = {
-    {"序号", 26, PANGO_ALIGN_LEFT},  {"品号", 58, PANGO_ALIGN_LEFT},
-    {"品名", 88, PANGO_ALIGN_LEFT},  {"规格", 88, PANGO_ALIGN_LEFT},
-    {"数量", 50, PANGO_ALIGN_RIGHT}, {"单位", 30, PANGO_ALIGN_LEFT},
-    {"单价", 52, PANGO_ALIGN_RIGHT}, {"金额", 66, PANGO_ALIGN_RIGHT},
-    {"交货日期", 57, PANGO_ALIGN_RIGHT}};
+    {"序号", 32, PANGO_ALIGN_LEFT},  {"品号", 56, PANGO_ALIGN_LEFT},
+    {"品名", 84, PANGO_ALIGN_LEFT},  {"规格", 94, PANGO_ALIGN_LEFT},
+    {"数量", 46, PANGO_ALIGN_RIGHT}, {"单位", 30, PANGO_ALIGN_LEFT},
+    {"单价", 50, PANGO_ALIGN_RIGHT}, {"金额", 62, PANGO_ALIGN_RIGHT},
+    {"交货日期", 61, PANGO_ALIGN_RIGHT}};
 constexpr int ColumnCount = sizeof Columns / sizeof Columns[0];
 
 // One line of text as pango takes it: valid UTF-8 without line or paragraph
