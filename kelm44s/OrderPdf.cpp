@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
+#include <unordered_map>
 
+#include "GlyphBatch.h"
 #include "kelm44/Exception.h"
 
 namespace kelm44s {
@@ -69,26 +72,35 @@ public:
         cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
         pango_cairo_context_set_font_options(context_, options);
         cairo_font_options_destroy(options);
+        // Unrounded positions are the font's own advances, which the PDF states
+        // without a correction for every glyph.
+        pango_context_set_round_glyph_positions(context_, FALSE);
+        pango_cairo_context_set_resolution(context_, 72); // font sizes in the page's points
         pango_cairo_update_context(cr_, context_);
-        layout_ = pango_layout_new(context_);
         const struct {
             double size;
             PangoWeight weight;
-        } fonts[FontCount] = {{9, PANGO_WEIGHT_NORMAL},
-                              {8, PANGO_WEIGHT_NORMAL},
-                              {10, PANGO_WEIGHT_BOLD},
-                              {16, PANGO_WEIGHT_BOLD}};
+        } fonts[FontCount] = {{10, PANGO_WEIGHT_NORMAL},
+                              {8.5, PANGO_WEIGHT_NORMAL},
+                              {12, PANGO_WEIGHT_BOLD},
+                              {18, PANGO_WEIGHT_BOLD}};
         for (int f = 0; f < FontCount; ++f) {
             fonts_[f] = pango_font_description_from_string(Family);
             pango_font_description_set_size(fonts_[f], int(fonts[f].size * PANGO_SCALE));
             pango_font_description_set_weight(fonts_[f], fonts[f].weight);
+            // Lines of a font share one baseline, whichever fonts their characters need.
+            PangoLayout* probe = pango_layout_new(context_);
+            pango_layout_set_font_description(probe, fonts_[f]);
+            pango_layout_set_text(probe, "采A", -1);
+            baseline_[f] = double(pango_layout_get_baseline(probe)) / PANGO_SCALE;
+            g_object_unref(probe);
         }
         cairo_set_line_width(cr_, 0.6);
     }
     ~TPdfDocument() {
         for (PangoFontDescription* f : fonts_)
             pango_font_description_free(f);
-        g_object_unref(layout_);
+        ClearLines();
         g_object_unref(context_);
         g_object_unref(map_);
         cairo_destroy(cr_);
@@ -106,23 +118,19 @@ public:
     // each cut with an ellipsis at width.
     void Text(double x, double top, double width, const std::string& lines, TFont font,
               PangoAlignment align = PANGO_ALIGN_LEFT, double pitch = RowPitch) {
-        pango_layout_set_font_description(layout_, fonts_[font]);
-        pango_layout_set_width(layout_, int(width * PANGO_SCALE));
-        pango_layout_set_ellipsize(layout_, PANGO_ELLIPSIZE_END);
-        pango_layout_set_height(layout_, -1); // one line per paragraph
-        pango_layout_set_alignment(layout_, align);
-        pango_layout_set_text(layout_, lines.data(), int(lines.size()));
-        const double baseline = double(pango_layout_get_baseline(layout_)) / PANGO_SCALE;
-        PangoLayoutIter* it = pango_layout_get_iter(layout_);
-        int row = 0;
-        do {
-            PangoRectangle logical;
-            pango_layout_iter_get_line_extents(it, nullptr, &logical);
-            cairo_move_to(cr_, x + double(logical.x) / PANGO_SCALE, top + row * pitch + baseline);
-            pango_cairo_show_layout_line(cr_, pango_layout_iter_get_line_readonly(it));
-            ++row;
-        } while (pango_layout_iter_next_line(it));
-        pango_layout_iter_free(it);
+        std::size_t begin = 0;
+        for (int row = 0; begin <= lines.size(); ++row) {
+            std::size_t end = lines.find('\n', begin);
+            if (end == std::string::npos) end = lines.size();
+            if (end > begin) {
+                const TLine& l = Line(std::string_view(lines).substr(begin, end - begin), font,
+                                      width, align);
+                glyphs_.Add(pango_layout_get_line_readonly(l.Layout, 0),
+                            pango_layout_get_text(l.Layout), x + l.Dx,
+                            top + row * pitch + baseline_[font]);
+            }
+            begin = end + 1;
+        }
     }
 
     void Rule(double x1, double y, double x2) {
@@ -131,7 +139,10 @@ public:
         cairo_stroke(cr_);
     }
 
-    void EndPage() { cairo_show_page(cr_); }
+    void EndPage() {
+        glyphs_.Flush(cr_);
+        cairo_show_page(cr_);
+    }
 
     std::string Finish() {
         cairo_surface_finish(surface_);
@@ -153,13 +164,51 @@ private:
         }
     }
 
+    // A line of text laid out once and drawn wherever it recurs (labels, units,
+    // dates, item names ...): shaping is the larger part of the work.
+    struct TLine {
+        PangoLayout* Layout = nullptr;
+        double Dx = 0; // offset of the aligned line within its width
+    };
+    static constexpr std::size_t LineCacheLimit = 8192;
+
+    const TLine& Line(std::string_view text, TFont font, double width, PangoAlignment align) {
+        key_.assign(1, char('0' + font)).append(1, char('0' + align));
+        key_.append(std::to_string(int(width * 100))).append(1, '\x1f').append(text);
+        auto it = lines_.find(key_);
+        if (it != lines_.end()) return it->second;
+        if (lines_.size() >= LineCacheLimit) ClearLines();
+        TLine l;
+        l.Layout = pango_layout_new(context_);
+        pango_layout_set_font_description(l.Layout, fonts_[font]);
+        pango_layout_set_width(l.Layout, int(width * PANGO_SCALE));
+        pango_layout_set_ellipsize(l.Layout, PANGO_ELLIPSIZE_END);
+        pango_layout_set_height(l.Layout, -1); // one line
+        pango_layout_set_alignment(l.Layout, align);
+        pango_layout_set_text(l.Layout, text.data(), int(text.size()));
+        PangoLayoutIter* iter = pango_layout_get_iter(l.Layout);
+        PangoRectangle logical;
+        pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+        pango_layout_iter_free(iter);
+        l.Dx = double(logical.x) / PANGO_SCALE;
+        return lines_.emplace(key_, l).first->second;
+    }
+    void ClearLines() {
+        for (auto& [key, l] : lines_)
+            g_object_unref(l.Layout);
+        lines_.clear();
+    }
+
     std::string bytes_;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     PangoFontMap* map_ = nullptr;
     PangoContext* context_ = nullptr;
-    PangoLayout* layout_ = nullptr;
     PangoFontDescription* fonts_[FontCount] = {};
+    double baseline_[FontCount] = {}; // of every line in the font, from its top
+    std::unordered_map<std::string, TLine> lines_;
+    std::string key_;
+    TGlyphBatch glyphs_; // of the page being drawn
 };
 
 std::string Joined(const std::string& a, const std::string& b) {
