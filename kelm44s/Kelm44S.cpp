@@ -25,6 +25,9 @@ public:
             // Whatever a library below raised reaches the runner as our exception.
             message_ = kv::Utf8ToUtf16(e.what());
             throw kv::Exception(e.what());
+        } catch (...) {
+            message_ = u"The purchase order print failed for an unknown reason";
+            throw kv::Exception("The purchase order print failed for an unknown reason");
         }
     }
     void GetMessageText(std::u16string& Text) override { Text = message_; }

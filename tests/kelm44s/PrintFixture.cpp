@@ -171,8 +171,17 @@ std::string PrintFixture::PdfText(const std::string& Path) {
 }
 
 void PrintFixture::SetOutputFolder(const std::string& Folder) {
-    std::ofstream(install_.Folder + "VantorellS.ini", std::ios::app)
-        << "\n[Job Output]\nFolder=" << Folder << "\n";
+    const std::string ini = install_.Folder + "VantorellS.ini";
+    std::string text;
+    {
+        std::ifstream in(ini);
+        bool inSection = false; // the installation's own [Job Output] is replaced
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line[0] == '[') inSection = line == "[Job Output]";
+            if (!inSection) text += line + "\n";
+        }
+    }
+    std::ofstream(ini) << text << "\n[Job Output]\nFolder=" << Folder << "\n";
 }
 
 } // namespace kelm44s::test
