@@ -55,14 +55,14 @@ kv::Variant Request(int orders) {
     char last[32];
     std::snprintf(last, sizeof last, "BN012026%07d", orders);
     kv::Variant block = kv::VarArrayCreate({{1, 4}});
-    block[1] = kv::VarArrayOf({kv::Variant("\004"), kv::Variant("BN0120260000001"),
-                               kv::Variant(std::string(last))});
+    block[1] = kv::VarArrayOf(
+        {kv::Variant("\004"), kv::Variant("BN0120260000001"), kv::Variant(std::string(last))});
     block[2] = kv::Variant();
     block[3] = kv::Variant("N");
     block[4] = kv::Variant("20261218");
-    return kv::VarArrayOf({kv::Variant("2026121899" + std::to_string(orders)), kv::Variant("DEMO01"),
-                           kv::Variant("DS"), block, kv::Variant("TOVRENSYS"),
-                           kv::Variant("202612180001"), kv::Variant(0)});
+    return kv::VarArrayOf({kv::Variant("2026121899" + std::to_string(orders)),
+                           kv::Variant("DEMO01"), kv::Variant("DS"), block,
+                           kv::Variant("TOVRENSYS"), kv::Variant("202612180001"), kv::Variant(0)});
 }
 
 } // namespace
@@ -83,9 +83,9 @@ int main() {
         Exec(db, Totals);
     }
     kv::LibHandle lib = kv::LoadLibrary(KELM44S_LIB);
-    auto entry = lib ? reinterpret_cast<kv::TGetSvrControllerFn>(
-                           kv::GetProcAddress(lib, "GetSvrController"))
-                     : nullptr;
+    auto entry =
+        lib ? reinterpret_cast<kv::TGetSvrControllerFn>(kv::GetProcAddress(lib, "GetSvrController"))
+            : nullptr;
     if (!entry) {
         std::fprintf(stderr, "KELM44S.so: %s\n", kv::LibraryError().c_str());
         return 1;

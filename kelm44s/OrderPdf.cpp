@@ -21,10 +21,10 @@ namespace {
 
 constexpr double PageWidth = 595.276, PageHeight = 841.89; // A4 in points
 constexpr double Left = 40, Right = PageWidth - 40;
-constexpr double Pad = 3;           // inside a table cell
-constexpr double RowPitch = 15;     // table rows
-constexpr double HeaderPitch = 16;  // lines of the order's header
-constexpr double TableTop = 196;    // the column titles
+constexpr double Pad = 3;          // inside a table cell
+constexpr double RowPitch = 15;    // table rows
+constexpr double HeaderPitch = 16; // lines of the order's header
+constexpr double TableTop = 196;   // the column titles
 constexpr char Family[] = "Noto Sans CJK SC,Noto Sans CJK,Noto Sans,sans-serif";
 
 struct TColumn {
@@ -33,12 +33,11 @@ struct TColumn {
     PangoAlignment Align;
 };
 // The widths fill the printable width (515 points).
-constexpr TColumn Columns[] = {
-    {"序号", 32, PANGO_ALIGN_LEFT},  {"品号", 56, PANGO_ALIGN_LEFT},
-    {"品名", 84, PANGO_ALIGN_LEFT},  {"规格", 94, PANGO_ALIGN_LEFT},
-    {"数量", 46, PANGO_ALIGN_RIGHT}, {"单位", 30, PANGO_ALIGN_LEFT},
-    {"单价", 50, PANGO_ALIGN_RIGHT}, {"金额", 62, PANGO_ALIGN_RIGHT},
-    {"交货日期", 61, PANGO_ALIGN_RIGHT}};
+constexpr TColumn Columns[] = {{"序号", 32, PANGO_ALIGN_LEFT},     {"品号", 56, PANGO_ALIGN_LEFT},
+                               {"品名", 84, PANGO_ALIGN_LEFT},     {"规格", 94, PANGO_ALIGN_LEFT},
+                               {"数量", 46, PANGO_ALIGN_RIGHT},    {"单位", 30, PANGO_ALIGN_LEFT},
+                               {"单价", 50, PANGO_ALIGN_RIGHT},    {"金额", 62, PANGO_ALIGN_RIGHT},
+                               {"交货日期", 61, PANGO_ALIGN_RIGHT}};
 constexpr int ColumnCount = sizeof Columns / sizeof Columns[0];
 
 // One line of text as pango takes it: valid UTF-8 without line or paragraph
@@ -123,8 +122,8 @@ public:
             std::size_t end = lines.find('\n', begin);
             if (end == std::string::npos) end = lines.size();
             if (end > begin) {
-                const TLine& l = Line(std::string_view(lines).substr(begin, end - begin), font,
-                                      width, align);
+                const TLine& l =
+                    Line(std::string_view(lines).substr(begin, end - begin), font, width, align);
                 glyphs_.Add(pango_layout_get_line_readonly(l.Layout, 0),
                             pango_layout_get_text(l.Layout), x + l.Dx,
                             top + row * pitch + baseline_[font]);
@@ -156,8 +155,7 @@ public:
 private:
     static cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length) {
         try {
-            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data),
-                                                       length);
+            static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
             return CAIRO_STATUS_SUCCESS;
         } catch (const std::bad_alloc&) {
             return CAIRO_STATUS_WRITE_ERROR;
@@ -226,8 +224,8 @@ void DrawOrderHeader(TPdfDocument& doc, const TPrintHeader& h, const TPurchaseOr
              "打印日期：" + DisplayDate(h.PrintDate) + "\n第 " + std::to_string(page) + "/" +
                  std::to_string(pages) + " 页",
              Small, PANGO_ALIGN_RIGHT, 12);
-    const std::string left = Clean("采购单号：" + o.Type + "-" + o.Number) + "\n" +
-                             "采购日期：" + DisplayDate(o.Date) + "\n" +
+    const std::string left = Clean("采购单号：" + o.Type + "-" + o.Number) + "\n" + "采购日期：" +
+                             DisplayDate(o.Date) + "\n" +
                              Clean("供应商：" + Joined(o.Supplier, o.SupplierName)) + "\n" +
                              Clean("付款条件：" + o.Terms);
     const std::string right = Clean("公司：" + h.CompanyId) + "\n" + Clean("币别：" + o.Currency) +
@@ -235,24 +233,26 @@ void DrawOrderHeader(TPdfDocument& doc, const TPrintHeader& h, const TPurchaseOr
                               Clean("采购人员：" + Joined(o.Buyer, o.BuyerName));
     doc.Text(Left, 96, 330, left, Body, PANGO_ALIGN_LEFT, HeaderPitch);
     doc.Text(Left + 350, 96, width - 350, right, Body, PANGO_ALIGN_LEFT, HeaderPitch);
-    doc.Text(Left, 96 + 4 * HeaderPitch, width, Clean("备注：" + o.Remark), Body,
-             PANGO_ALIGN_LEFT, HeaderPitch);
+    doc.Text(Left, 96 + 4 * HeaderPitch, width, Clean("备注：" + o.Remark), Body, PANGO_ALIGN_LEFT,
+             HeaderPitch);
 }
 
 // Column titles and the lines first .. first + count - 1 of the order.
-double DrawLines(TPdfDocument& doc, const TPurchaseOrder& o, std::size_t first,
-                 std::size_t count) {
+double DrawLines(TPdfDocument& doc, const TPurchaseOrder& o, std::size_t first, std::size_t count) {
     std::string cells[ColumnCount];
     for (int c = 0; c < ColumnCount; ++c)
         cells[c] = Columns[c].Title;
     for (std::size_t i = first; i < first + count; ++i) {
         const TOrderLine& l = o.Lines[i];
-        const std::string row[ColumnCount] = {
-            Clean(l.Line),         Clean(l.Item),
-            Clean(l.Description),  Clean(l.Spec),
-            DisplayNumber(l.Quantity, 3, true), Clean(l.Unit),
-            DisplayNumber(l.Price, 4, true),    DisplayNumber(l.Amount, 2),
-            DisplayDate(l.Delivery)};
+        const std::string row[ColumnCount] = {Clean(l.Line),
+                                              Clean(l.Item),
+                                              Clean(l.Description),
+                                              Clean(l.Spec),
+                                              DisplayNumber(l.Quantity, 3, true),
+                                              Clean(l.Unit),
+                                              DisplayNumber(l.Price, 4, true),
+                                              DisplayNumber(l.Amount, 2),
+                                              DisplayDate(l.Delivery)};
         for (int c = 0; c < ColumnCount; ++c)
             cells[c].append("\n").append(row[c]);
     }
@@ -324,8 +324,8 @@ std::string DisplayNumber(double Value, int Decimals, bool TrimZeros) {
         if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
         out += digits[i];
     }
-    const bool zero = std::all_of(buf, buf + std::strlen(buf),
-                                  [](char ch) { return ch == '0' || ch == '.'; });
+    const bool zero =
+        std::all_of(buf, buf + std::strlen(buf), [](char ch) { return ch == '0' || ch == '.'; });
     return (Value < 0 && !zero ? "-" : "") + out + fraction;
 }
 

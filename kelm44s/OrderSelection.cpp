@@ -41,12 +41,10 @@ void BindDates(kv::TKvADOQuery& q, const std::string& company, const TPrintCondi
 // An end without a number covers the whole type.
 std::string RangeWhere(const TOrderCondition& o) {
     std::string w;
-    if (o.HasFrom)
-        w += " AND (C.TC001 > :TFROM OR (C.TC001 = :TFROM AND C.TC002 >= :NFROM))";
+    if (o.HasFrom) w += " AND (C.TC001 > :TFROM OR (C.TC001 = :TFROM AND C.TC002 >= :NFROM))";
     if (o.HasTo)
-        w += o.To.Number.empty()
-                 ? " AND C.TC001 <= :TTO"
-                 : " AND (C.TC001 < :TTO OR (C.TC001 = :TTO AND C.TC002 <= :NTO))";
+        w += o.To.Number.empty() ? " AND C.TC001 <= :TTO"
+                                 : " AND (C.TC001 < :TTO OR (C.TC001 = :TTO AND C.TC002 <= :NTO))";
     return w;
 }
 
@@ -114,8 +112,8 @@ void ReadLines(kv::TKvADOConnection& db, std::vector<TPurchaseOrder>& orders) {
 
 // One statement per listed order (or order type), by its key; the results
 // are merged into one ordered list without repeats.
-void SelectListed(kv::TKvADOConnection& db, const std::string& company,
-                  const TPrintConditions& c, std::vector<TPurchaseOrder>& out) {
+void SelectListed(kv::TKvADOConnection& db, const std::string& company, const TPrintConditions& c,
+                  std::vector<TPurchaseOrder>& out) {
     const std::string base = OrderColumns + DateWhere(c);
     kv::TKvADOQuery byKey, byType;
     byKey.SetConnection(&db);
@@ -156,8 +154,7 @@ std::vector<TPurchaseOrder> SelectOrders(kv::TKvADOConnection& Db, const std::st
     } else {
         kv::TKvADOQuery q;
         q.SetConnection(&Db);
-        q.SetSQL(OrderColumns + DateWhere(Conditions) + RangeWhere(Conditions.Orders) +
-                 OrderOrder);
+        q.SetSQL(OrderColumns + DateWhere(Conditions) + RangeWhere(Conditions.Orders) + OrderOrder);
         BindDates(q, CompanyId, Conditions);
         BindRange(q, Conditions.Orders);
         ReadAll(q, orders);

@@ -17,15 +17,15 @@ struct TOrderLine {
 };
 
 struct TPurchaseOrder {
-    std::string Type, Number, Date;        // TC001, TC002, TC003
-    std::string Supplier, SupplierName;    // TC004, PURMA.MA003 (MA002 when blank)
-    std::string Currency;                  // TC005
-    double Rate = 1;                       // TC006
-    std::string Buyer, BuyerName;          // TC007, KVTMA.MA002
-    std::string Terms, Remark;             // TC010, TC009
+    std::string Type, Number, Date;           // TC001, TC002, TC003
+    std::string Supplier, SupplierName;       // TC004, PURMA.MA003 (MA002 when blank)
+    std::string Currency;                     // TC005
+    double Rate = 1;                          // TC006
+    std::string Buyer, BuyerName;             // TC007, KVTMA.MA002
+    std::string Terms, Remark;                // TC010, TC009
     double Amount = 0, Tax = 0, Quantity = 0; // TC011, TC012, TC013
-    bool Voided = false;                   // TC014 = 'V'
-    std::vector<TOrderLine> Lines;         // PURTD in line order
+    bool Voided = false;                      // TC014 = 'V'
+    std::vector<TOrderLine> Lines;            // PURTD in line order
 };
 
 // The orders of the company that meet the conditions, ordered by type and

@@ -17,10 +17,14 @@ constexpr char RangeMarker[] = "\004", ListMarker[] = "\005";
 
 const char* ConditionName(int index) {
     switch (index) {
-    case OrderElement: return "1 (order numbers)";
-    case DateElement: return "2 (purchase dates)";
-    case LogElement: return "3 (run log)";
-    default: return "4 (print date)";
+    case OrderElement:
+        return "1 (order numbers)";
+    case DateElement:
+        return "2 (purchase dates)";
+    case LogElement:
+        return "3 (run log)";
+    default:
+        return "4 (print date)";
     }
 }
 

@@ -20,10 +20,10 @@ namespace {
 
 // The job number names the output files, so it may not reach outside the folder.
 void CheckJobId(const std::string& id) {
-    const bool plain = id.size() <= 40 && std::all_of(id.begin(), id.end(), [](char c) {
-                           return std::isalnum(static_cast<unsigned char>(c)) || c == '-' ||
-                                  c == '_';
-                       });
+    const bool plain =
+        id.size() <= 40 && std::all_of(id.begin(), id.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+        });
     if (!plain)
         throw kv::EVariantError("The job number \"" + id +
                                 "\" cannot name an output file (letters, digits, - and _ only)");
@@ -112,15 +112,16 @@ TJobOutcome RunPrintJob(const kv::Variant& Request) {
     const int skipped = int(orders.size() - printed.size());
 
     TRunSummary run;
-    run.Header = {job.CompanyId, CompanyName(db, job.SystemDb, job.CompanyId),
-                  conditions.PrintDate, job.JobId};
+    run.Header = {job.CompanyId, CompanyName(db, job.SystemDb, job.CompanyId), conditions.PrintDate,
+                  job.JobId};
     run.UserId = job.UserId;
     run.Started = started;
     run.Conditions = &conditions;
     run.Orders = &orders;
 
     const std::string folder = ini.JobOutputPath();
-    TFiles files{folder + job.JobId + ".pdf", conditions.WriteLog ? folder + job.JobId + ".log" : ""};
+    TFiles files{folder + job.JobId + ".pdf",
+                 conditions.WriteLog ? folder + job.JobId + ".log" : ""};
     if ((!printed.empty() || !files.Log.empty()) && !kv::ForceDirectories(folder))
         throw kv::EInOutError("Cannot create the job output folder " + folder, 0);
     if (printed.empty()) {

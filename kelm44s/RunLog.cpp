@@ -20,7 +20,8 @@ std::string DescribeDates(const TPrintConditions& c) {
 
 std::string DescribeOrders(const TOrderCondition& o) {
     switch (o.Mode) {
-    case TOrderCondition::All: return "全部";
+    case TOrderCondition::All:
+        return "全部";
     case TOrderCondition::Range:
         return (o.HasFrom ? Key(o.From) : "最前") + " 至 " + (o.HasTo ? Key(o.To) : "最后");
     case TOrderCondition::List: {
@@ -55,8 +56,8 @@ std::string RunLogText(const TRunSummary& r) {
         lines += o.Lines.size();
         totals[o.Currency] += o.Amount + o.Tax;
         t += "已打印 " + id + "  " + DisplayDate(o.Date) + "  " + o.Supplier + " " +
-             o.SupplierName + "  " + std::to_string(o.Lines.size()) + " 行  " + o.Currency +
-             " " + DisplayNumber(o.Amount + o.Tax, 2) + "\n";
+             o.SupplierName + "  " + std::to_string(o.Lines.size()) + " 行  " + o.Currency + " " +
+             DisplayNumber(o.Amount + o.Tax, 2) + "\n";
     }
     if (r.Orders->empty()) t += "没有符合条件的采购单\n";
     t += "\n合计：已打印 " + std::to_string(printed) + " 张，跳过 " + std::to_string(skipped) +

@@ -14,7 +14,7 @@ struct TRunSummary {
     std::string UserId, Started; // Started "yyyy/mm/dd hh:nn:ss"
     const TPrintConditions* Conditions = nullptr;
     const std::vector<TPurchaseOrder>* Orders = nullptr; // printed and left out
-    std::string OutputFile; // "" when nothing was printed
+    std::string OutputFile;                              // "" when nothing was printed
 };
 
 // The log as text, one line per entry ("\n").

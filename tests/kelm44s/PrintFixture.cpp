@@ -21,8 +21,8 @@ kv::TGetSvrControllerFn Entry() {
     static kv::TGetSvrControllerFn entry = [] {
         kv::LibHandle lib = kv::LoadLibrary(KELM44S_LIB);
         if (!lib) throw kv::Exception("KELM44S.so: " + kv::LibraryError());
-        auto fn = reinterpret_cast<kv::TGetSvrControllerFn>(
-            kv::GetProcAddress(lib, "GetSvrController"));
+        auto fn =
+            reinterpret_cast<kv::TGetSvrControllerFn>(kv::GetProcAddress(lib, "GetSvrController"));
         if (!fn) throw kv::Exception("KELM44S.so has no GetSvrController");
         return fn;
     }();

@@ -34,7 +34,8 @@ protected:
                                const std::string& CompanyId = "DEMO01", bool Long = false);
     // The condition-value block 1..4.
     static kv::Variant Block(const kv::Variant& Orders, const kv::Variant& Dates,
-                             const std::string& Log = "N", const std::string& PrintDate = "20261218");
+                             const std::string& Log = "N",
+                             const std::string& PrintDate = "20261218");
     static kv::Variant Range(const std::string& From, const std::string& To);
     static kv::Variant List(const std::vector<std::string>& Captions);
 

@@ -20,9 +20,9 @@ int Count(const std::string& text, const std::string& part) {
 
 TEST_F(PrintFixture, ThePdfShowsTheOrders) {
     const std::string job = "2026121800010";
-    const TRun r = Execute(Request(
-        job, Block(List({"PO0120250103001", "PO0120250109001", "PO0520250120001"}), kv::Variant(),
-                   "N", "20261218")));
+    const TRun r =
+        Execute(Request(job, Block(List({"PO0120250103001", "PO0120250109001", "PO0520250120001"}),
+                                   kv::Variant(), "N", "20261218")));
     ASSERT_FALSE(r.Raised) << r.Error;
     const std::string text = PdfText(r.Output);
     for (const char* part : {"PO01-20250103001", "PO01-20250109001", "PO05-20250120001",
@@ -47,9 +47,8 @@ TEST_F(PrintFixture, ThePdfShowsTheOrders) {
 
 TEST_F(PrintFixture, TheRunLogListsPrintedAndSkippedOrders) {
     const std::string folder = kelm44::TVantorellIniS().JobOutputPath();
-    const TRun r = Execute(
-        Request("2026121800011",
-                Block(Range("PO0120250106001", "PO0120250110001"), kv::Variant(), "Y")));
+    const TRun r = Execute(Request(
+        "2026121800011", Block(Range("PO0120250106001", "PO0120250110001"), kv::Variant(), "Y")));
     ASSERT_FALSE(r.Raised) << r.Error;
     const auto log = kv::ReadFileText(folder + "2026121800011.log");
     ASSERT_TRUE(log.has_value());
@@ -61,11 +60,11 @@ TEST_F(PrintFixture, TheRunLogListsPrintedAndSkippedOrders) {
     EXPECT_TRUE(Has(r.Message, "运行记录 " + folder + "2026121800011.log")) << r.Message;
 
     // Without the option no log; with it and nothing to print, a log that says so.
-    ASSERT_FALSE(Execute(Request("2026121800012", Block(List({"PO0120250106001"}), kv::Variant())))
-                     .Raised);
+    ASSERT_FALSE(
+        Execute(Request("2026121800012", Block(List({"PO0120250106001"}), kv::Variant()))).Raised);
     EXPECT_FALSE(kv::FileExists(folder + "2026121800012.log"));
-    const TRun none = Execute(
-        Request("2026121800013", Block(kv::Variant(), Range("20240101", "20240102"), "Y")));
+    const TRun none =
+        Execute(Request("2026121800013", Block(kv::Variant(), Range("20240101", "20240102"), "Y")));
     ASSERT_FALSE(none.Raised) << none.Error;
     const auto empty = kv::ReadFileText(folder + "2026121800013.log");
     ASSERT_TRUE(empty.has_value());

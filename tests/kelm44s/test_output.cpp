@@ -20,7 +20,8 @@ TEST_F(PrintFixture, AnOutputFolderThatCannotBeMadeFailsTheJob) {
     // A file stands where the folder would have to be created.
     ASSERT_TRUE(kv::WriteFileText(root_ + "blocker", "x"));
     SetOutputFolder(root_ + "blocker/out");
-    const TRun r = Execute(Request("2026121800030", Block(Open, Range("20250106", "20250110"), "Y")));
+    const TRun r =
+        Execute(Request("2026121800030", Block(Open, Range("20250106", "20250110"), "Y")));
     ASSERT_TRUE(r.Raised);
     EXPECT_NE(r.Error.find("Cannot create the job output folder " + root_ + "blocker/out/"),
               std::string::npos)
@@ -34,7 +35,8 @@ TEST_F(PrintFixture, AnOutputFileThatCannotBeWrittenLeavesNothing) {
     const std::string folder = kelm44::TVantorellIniS().JobOutputPath();
     // The PDF's name is taken by a folder: the rename onto it fails.
     ASSERT_TRUE(kv::ForceDirectories(folder + "2026121800031.pdf"));
-    const TRun r = Execute(Request("2026121800031", Block(Open, Range("20250106", "20250110"), "Y")));
+    const TRun r =
+        Execute(Request("2026121800031", Block(Open, Range("20250106", "20250110"), "Y")));
     ASSERT_TRUE(r.Raised);
     EXPECT_NE(r.Error.find("Cannot write " + folder + "2026121800031.pdf"), std::string::npos)
         << r.Error;
@@ -45,11 +47,10 @@ TEST_F(PrintFixture, AnOutputFileThatCannotBeWrittenLeavesNothing) {
 }
 
 TEST_F(PrintFixture, AJobPrintedAgainKeepsItsLastRecords) {
-    ASSERT_FALSE(Execute(Request("2026121800032", Block(Open, Range("20250106", "20250110"))))
-                     .Raised);
-    EXPECT_EQ(Recorded("2026121800032").size(), 7u);
     ASSERT_FALSE(
-        Execute(Request("2026121800032", Block(List({"PO0120250103001"}), Open))).Raised);
+        Execute(Request("2026121800032", Block(Open, Range("20250106", "20250110")))).Raised);
+    EXPECT_EQ(Recorded("2026121800032").size(), 7u);
+    ASSERT_FALSE(Execute(Request("2026121800032", Block(List({"PO0120250103001"}), Open))).Raised);
     EXPECT_EQ(Recorded("2026121800032"), std::vector<std::string>{"PO01-20250103001"});
 }
 

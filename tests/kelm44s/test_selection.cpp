@@ -22,6 +22,7 @@ struct SelectionCase {
 
 TEST_F(PrintFixture, OrdersFollowTheConditions) {
     const kv::Variant window = Range("20250103", "20250117");
+    // clang-format off
     const SelectionCase cases[] = {
         {"range within a type", Range("PO0120250106001", "PO0120250110001"), Open, "DEMO01",
          {"PO01-20250106001", "PO01-20250107002", "PO01-20250109001", "PO01-20250110001"}, 1},
@@ -53,6 +54,7 @@ TEST_F(PrintFixture, OrdersFollowTheConditions) {
         {"only a voided order", List({"PO0120250108001"}), Open, "DEMO01", {}, 1},
         {"no order in the dates", Open, Range("20240101", "20241231"), "DEMO01", {}, 0},
     };
+    // clang-format on
     int n = 0;
     for (const SelectionCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,9 +70,9 @@ TEST_F(PrintFixture, OrdersFollowTheConditions) {
         } else {
             EXPECT_EQ(r.Output, pdf);
             EXPECT_TRUE(kv::FileExists(pdf));
-            EXPECT_EQ(r.Message.rfind(std::to_string(c.printed.size()) + " 张采购单已打印到 " + pdf,
-                                      0),
-                      0u)
+            EXPECT_EQ(
+                r.Message.rfind(std::to_string(c.printed.size()) + " 张采购单已打印到 " + pdf, 0),
+                0u)
                 << r.Message;
         }
         EXPECT_EQ(r.Message.find(std::to_string(c.skipped) + " 张已作废") != std::string::npos,
