@@ -52,6 +52,9 @@ TTallivoxServer::TTallivoxServer(TServerSettings settings)
     : settings_(std::move(settings)), host_(MakeSignOn(settings_.ConnectString)) {}
 
 void TTallivoxServer::Start() {
+    // A database that cannot be opened or is damaged stops the server here,
+    // not at the first sign-on.
+    TServerDb check(settings_.ConnectString);
     host_.Start("127.0.0.1", settings_.Port);
 }
 

@@ -74,6 +74,12 @@ db::Session& TKvADOConnection::Session() {
 void TKvADOConnection::BeginTrans() {
     Session().BeginTransaction();
 }
+void TKvADOConnection::BeginWriteTrans() {
+    Session().BeginWriteTransaction();
+}
+void TKvADOConnection::CheckIntegrity() {
+    Session().CheckIntegrity();
+}
 void TKvADOConnection::CommitTrans() {
     Session().Commit();
 }
