@@ -16,11 +16,11 @@ namespace kelm44 {
 namespace {
 
 // A password nobody can know in advance: a demo must not ship a fixed one.
-std::string RandomPassword() {
+std::string RandomPassword(size_t length = 16) {
     static constexpr char Chars[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
     std::random_device rd;
     std::uniform_int_distribution<size_t> pick(0, sizeof Chars - 2);
-    std::string p(16, ' ');
+    std::string p(length, ' ');
     for (char& c : p)
         c = Chars[pick(rd)];
     return p;
@@ -34,7 +34,7 @@ void MakeFolder(const std::string& path) {
     if (!kv::ForceDirectories(path)) throw kv::EInOutError("Cannot create folder " + path, 0);
 }
 
-std::string ClientIni(int port) {
+std::string ClientIni(int port, const std::string& serverKey) {
     return "[Client Components]\n"
            "LangType=CHS\n"
            "\n[ProductVersion]\n"
@@ -48,11 +48,14 @@ std::string ClientIni(int port) {
            std::to_string(port) +
            "\n"
            "SupportCallBack=0\n"
+           "ServerKey=" +
+           ScramblePassword(serverKey) +
+           "\n"
            "\n[WorkDLLPath]\n"
            "Path1=C_PKG\n";
 }
 
-std::string ServerIni(int port, const std::string& connectString) {
+std::string ServerIni(int port, const std::string& connectString, const std::string& serverKey) {
     return "[ProductVersion]\n"
            "Version=" KV_FILE_VERSION "\n"
            "\n[CodePage]\n"
@@ -91,6 +94,9 @@ std::string ServerIni(int port, const std::string& connectString) {
            "\n"
            "ClientSocketPort=1024\n"
            "SupportCallBack=0\n"
+           "ServerKey=" +
+           ScramblePassword(serverKey) +
+           "\n"
            "\n[WorkDLLPath]\n"
            "Path1=S_PKG\n";
 }
@@ -146,8 +152,11 @@ TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort,
                               "\n"
                               "ProfileType=0\n" +
                               ServerObjectEntry());
-    Write(d.Folder + "VantorellC.ini", ClientIni(ServerPort));
-    Write(d.Folder + "VantorellS.ini", ServerIni(ServerPort, d.ConnectString));
+    // The application server's sign-on key: new for every installation, and
+    // the same in both files, so that this installation's clients may sign on.
+    const std::string serverKey = RandomPassword(32);
+    Write(d.Folder + "VantorellC.ini", ClientIni(ServerPort, serverKey));
+    Write(d.Folder + "VantorellS.ini", ServerIni(ServerPort, d.ConnectString, serverKey));
     return d;
 }
 

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "config/Passwords.h"
 #include "platform/net/AppServerHost.h"
 
 namespace kelm44::test {
@@ -12,10 +13,14 @@ namespace {
 
 using Remote = GeneFixture;
 
-void UseServerAddress(const std::string& folder, const std::string& address, int port) {
+constexpr const char* Key = "the installation's key";
+
+void UseServerAddress(const std::string& folder, const std::string& address, int port,
+                      const std::string& key = Key) {
     std::ofstream(folder + "VantorellC.ini", std::ios::binary)
         << "[CodePage]\nUICodePage=936\nDBCodePage=936\n[Server Information]\nComputerName="
-        << address << "\nServerPort=" << port << "\n";
+        << address << "\nServerPort=" << port << "\nServerKey=" << ScramblePassword(key)
+        << "\n";
 }
 
 TEST_F(Remote, AFormSignsOnAndCallsOverTheSocket) {
@@ -24,7 +29,7 @@ TEST_F(Remote, AFormSignsOnAndCallsOverTheSocket) {
                                       const std::string& company) -> kv::DispatchPtr {
         signedOn = name + "/" + user + "/" + company;
         return appServer;
-    });
+    }, kv::net::HostOptions{Key});
     appServer->AddMethod("Ping",
                          [](std::span<kv::Variant> a) { return a.empty() ? kv::Variant() : a[0]; });
     server.Start("127.0.0.1", 0);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoInstall.h"
+#include "config/VantorellINI.h"
 #include "lib/ServerDb.h"
 #include "lib/TallivoxDM.h"
 #include "lib/TallivoxServer.h"
@@ -46,6 +47,7 @@ protected:
         c.SetPort(server_->Port());
         c.SetServerName(ServerProgId);
         c.SetLogin(user, company);
+        c.SetSignOnKey(kelm44::ServerKey(kelm44::TVantorellIniC()));
     }
     kv::Variant Call(const char* member, std::vector<kv::Variant> args) {
         return kv::DispatchOf(conn_.AppServer())->Invoke(member, kv::InvokeKind::Method, args);
