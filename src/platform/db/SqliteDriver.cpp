@@ -10,7 +10,14 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <condition_variable>
+#include <deque>
+#include <algorithm>
 #include <unordered_map>
 
 namespace kv::db {
@@ -236,14 +243,72 @@ private:
     int64_t changes_ = 0;
 };
 
+// Writers of one database in this process queue here before they ask the
+// engine for the write lock: the engine's own wait polls with sleeps that
+// grow to 100 ms, so under many writers some would wait for seconds. Other
+// processes still meet the engine's lock and the busy timeout.
+class WriterGate {
+public:
+    static std::shared_ptr<WriterGate> For(const std::string& path) {
+        static std::mutex lock;
+        static std::map<std::string, std::weak_ptr<WriterGate>> gates;
+        std::error_code ec;
+        std::string key = std::filesystem::weakly_canonical(path, ec).string();
+        if (ec) key = path;
+        std::lock_guard g(lock);
+        auto& w = gates[key];
+        auto gate = w.lock();
+        if (!gate) w = gate = std::make_shared<WriterGate>();
+        return gate;
+    }
+    // In order of arrival, so that a writer that just left cannot take the
+    // gate again before those waiting; false after waitMs.
+    bool Enter(int waitMs) {
+        std::unique_lock l(m_);
+        if (!busy_ && queue_.empty()) return busy_ = true;
+        const uint64_t me = next_++;
+        queue_.push_back(me);
+        const bool ok = cv_.wait_for(l, std::chrono::milliseconds(waitMs),
+                                     [&] { return !busy_ && queue_.front() == me; });
+        if (!ok) {
+            queue_.erase(std::find(queue_.begin(), queue_.end(), me));
+            cv_.notify_all(); // the next in line may be free to go now
+            return false;
+        }
+        queue_.pop_front();
+        return busy_ = true;
+    }
+    // May be called on another thread than Enter: a transaction can end elsewhere.
+    void Leave() {
+        {
+            std::lock_guard l(m_);
+            busy_ = false;
+        }
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool busy_ = false;
+    std::deque<uint64_t> queue_;
+    uint64_t next_ = 0;
+};
+
 class SqliteSession : public Session {
 public:
     // Files: schema name, file and how errors name it, "main" first.
     struct File {
         std::string Schema, Path, Role;
     };
-    SqliteSession(std::shared_ptr<DbHandle> h, SqliteDialect dialect, std::vector<File> files)
-        : h_(std::move(h)), dialect_(std::move(dialect)), files_(std::move(files)) {}
+    SqliteSession(std::shared_ptr<DbHandle> h, SqliteDialect dialect, std::vector<File> files,
+                  int busyMs)
+        : h_(std::move(h)), dialect_(std::move(dialect)), files_(std::move(files)),
+          gate_(WriterGate::For(files_.front().Path)), busyMs_(busyMs) {}
+    ~SqliteSession() override {
+        if (InTransaction()) sqlite3_exec(h_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        LeaveGate();
+    }
 
     std::string_view ProviderName() const override { return "SQLite"; }
     const SqlTarget& Dialect() const override { return dialect_; }
@@ -267,13 +332,33 @@ public:
     void BeginTransaction() override { Exec("BEGIN"); }
     // A deferred transaction that reads first cannot wait for the write lock
     // (the engine refuses the upgrade at once), so writers lock up front.
-    void BeginWriteTransaction() override { Exec("BEGIN IMMEDIATE"); }
-    void Commit() override { Exec("COMMIT"); }
+    void BeginWriteTransaction() override {
+        if (!inGate_) {
+            if (!gate_->Enter(busyMs_))
+                throw EDBEngineError("BEGIN IMMEDIATE: database is locked (another writer of "
+                                     "this process holds it)",
+                                     {{SQLITE_BUSY, "database is locked"}});
+            inGate_ = true;
+        }
+        try {
+            Exec("BEGIN IMMEDIATE");
+        } catch (...) {
+            if (!InTransaction()) LeaveGate();
+            throw;
+        }
+    }
+    void Commit() override {
+        Exec("COMMIT"); // a failed commit leaves the transaction (and the gate) to the rollback
+        LeaveGate();
+    }
     void Rollback() override {
         // A full disk, an I/O error or an interrupt ends the transaction inside
         // the engine; a ROLLBACK then would only replace the real error.
-        if (!InTransaction()) return;
-        Exec("ROLLBACK");
+        if (InTransaction()) {
+            int rc = sqlite3_exec(h_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK && InTransaction()) ThrowEngine(h_->db, rc, "ROLLBACK");
+        }
+        LeaveGate();
     }
     bool InTransaction() const override { return sqlite3_get_autocommit(h_->db) == 0; }
     void CheckIntegrity() override {
@@ -297,8 +382,17 @@ private:
     }
 
     std::shared_ptr<DbHandle> h_;
+    void LeaveGate() noexcept {
+        if (!inGate_) return;
+        inGate_ = false;
+        gate_->Leave();
+    }
+
     SqliteDialect dialect_;
     std::vector<File> files_;
+    std::shared_ptr<WriterGate> gate_;
+    int busyMs_;
+    bool inGate_ = false;
     std::unordered_map<std::string, std::shared_ptr<Statement>> cache_;
 };
 
@@ -428,7 +522,7 @@ std::unique_ptr<Session> OpenSqliteSession(const ConnectionString& cs) {
         files.push_back({name, file, "Database " + name});
     }
     return std::make_unique<SqliteSession>(std::move(h), SqliteDialect(mainName, std::move(names)),
-                                           std::move(files));
+                                           std::move(files), busyMs);
 }
 
 } // namespace kv::db
