@@ -29,8 +29,8 @@ constexpr auto RunFor = std::chrono::seconds(2);
 // A purchase order batch job as the form submits it.
 kv::Variant JobParams() {
     kv::Variant env = kv::VarArrayCreate({{0, 12}});
-    const char* e[] = {"",       "KELM44",     "12", "2", "DEMO01", "DS", "TOVRENSYS",
-                       "",       "KELM44S.dmKelm44", "B", "0",      "",   "N"};
+    const char* e[] = {"", "KELM44",           "12", "2", "DEMO01", "DS", "TOVRENSYS",
+                       "", "KELM44S.dmKelm44", "B",  "0", "",       "N"};
     for (int i = 0; i <= 12; ++i)
         env[i] = kv::Variant(std::string(e[i]));
     kv::Variant texts = kv::VarArrayCreate({{0, 2}});
@@ -70,8 +70,8 @@ void Run(int clients, int port, const std::string& key) {
                 std::vector<kv::Variant> args{params};
                 const std::string job = kv::VarToStr(
                     kv::DispatchOf(server)->Invoke("Request", kv::InvokeKind::Method, args));
-                times[i].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0)
-                                       .count());
+                times[i].push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
                 if (job == "ERROR") ++refused;
             }
         });

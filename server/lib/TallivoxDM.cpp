@@ -221,9 +221,10 @@ std::string TdmTallivox::InsertScheme(const Variant& p) {
         const Variant n(name), u(user), g(program);
         // Saving under an existing name replaces that scheme.
         db_->Write([&] {
-            if (db_->Exec("UPDATE GENES SET SCONDITION = :S, VCONDITION = :V, CREATE_DATE = :D, "
-                          "ISDEFAULT = :F WHERE NCONDITION = :N AND CREATOR = :C AND PROGRAMME = :P",
-                          {keys, values, date, isDefault, n, u, g}) == 0)
+            if (db_->Exec(
+                    "UPDATE GENES SET SCONDITION = :S, VCONDITION = :V, CREATE_DATE = :D, "
+                    "ISDEFAULT = :F WHERE NCONDITION = :N AND CREATOR = :C AND PROGRAMME = :P",
+                    {keys, values, date, isDefault, n, u, g}) == 0)
                 db_->Exec("INSERT INTO GENES (NCONDITION, CREATOR, PROGRAMME, SCONDITION, "
                           "VCONDITION, CREATE_DATE, ISDEFAULT) VALUES (:N, :C, :P, :S, :V, :D, :F)",
                           {n, u, g, keys, values, date, isDefault});

@@ -2,11 +2,11 @@
 
 #include "config/VantorellINI.h"
 #include "lib/TallivoxDM.h"
-#include "support/AlertLog.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
+#include "support/AlertLog.h"
 
 namespace tallivox {
 

@@ -13,10 +13,10 @@ struct TServerSettings {
     int Port = 211;            // [DBPasswordCtrl] ServerPort
     std::string ConnectString; // [DBE Setting] MainConnectString
     // [DBPasswordCtrl] of the server configuration as well:
-    std::string SignOnKey;       // ServerKey, stored as passwords are; required
-    int MaxSessions = 64;        // MaxSessions
-    int SignOnTimeoutSec = 10;   // SignOnTimeout: seconds a connection has to sign on
-    int IdleTimeoutMin = 30;     // IdleTimeout: minutes a signed-on session may stay quiet
+    std::string SignOnKey;     // ServerKey, stored as passwords are; required
+    int MaxSessions = 64;      // MaxSessions
+    int SignOnTimeoutSec = 10; // SignOnTimeout: seconds a connection has to sign on
+    int IdleTimeoutMin = 30;   // IdleTimeout: minutes a signed-on session may stay quiet
 };
 
 // From VantorellS.ini of the installation; kv::Exception naming what is

@@ -162,4 +162,3 @@ std::string ServerKey(const TVantorellIniC& Ini);
 std::string ServerKey(const TVantorellIniS& Ini);
 
 } // namespace kelm44
-

@@ -20,10 +20,11 @@ using dbtest::TempDir;
 
 namespace {
 
-const char* Schema = "CREATE TABLE T (ID INTEGER PRIMARY KEY, V TEXT NOT NULL);\n"
-                     "CREATE INDEX T_V ON T (V);\n"
-                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)\n"
-                     "INSERT INTO T (ID, V) SELECT i, printf('%080d', i) FROM n;\n";
+const char* Schema =
+    "CREATE TABLE T (ID INTEGER PRIMARY KEY, V TEXT NOT NULL);\n"
+    "CREATE INDEX T_V ON T (V);\n"
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)\n"
+    "INSERT INTO T (ID, V) SELECT i, printf('%080d', i) FROM n;\n";
 
 std::string Cs(const std::string& file, const std::string& extra = "") {
     return kv::db::SqliteConnectionString(file) + extra;
@@ -45,8 +46,9 @@ TEST(DbFaults, AFileHeldByAnotherWriterIsReportedAsLocked) {
     // A writer of the old journal kind in the middle of its commit keeps readers out.
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(raw, "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE; "
-                                "UPDATE T SET V = 'x' WHERE ID = 1",
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "PRAGMA journal_mode=DELETE; BEGIN EXCLUSIVE; "
+                           "UPDATE T SET V = 'x' WHERE ID = 1",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     kv::TKvADOConnection c;
@@ -92,7 +94,8 @@ TEST(DbFaults, WritersThatReadFirstNeverLoseTheirLock) {
             insert.SetConnection(&c);
             insert.SetSQL("INSERT INTO T (ID, V) VALUES (:ID, 'new')");
             ++ready;
-            while (ready < Threads) std::this_thread::yield();
+            while (ready < Threads)
+                std::this_thread::yield();
             for (int i = 0; i < Each; ++i) {
                 try {
                     got[t].push_back(kv::InWriteTransaction(c, [&] {

@@ -21,8 +21,7 @@ void UseServerAddress(const std::string& folder, const std::string& address, int
                       const std::string& key = Key) {
     std::ofstream(folder + "VantorellC.ini", std::ios::binary)
         << "[CodePage]\nUICodePage=936\nDBCodePage=936\n[Server Information]\nComputerName="
-        << address << "\nServerPort=" << port << "\nServerKey=" << ScramblePassword(key)
-        << "\n";
+        << address << "\nServerPort=" << port << "\nServerKey=" << ScramblePassword(key) << "\n";
 }
 
 std::string LinkLog(const std::string& folder) {
@@ -35,11 +34,13 @@ std::string LinkLog(const std::string& folder) {
 
 TEST_F(Remote, AFormSignsOnAndCallsOverTheSocket) {
     std::string signedOn;
-    kv::net::AppServerHost server([&](const std::string& name, const std::string& user,
-                                      const std::string& company) -> kv::DispatchPtr {
-        signedOn = name + "/" + user + "/" + company;
-        return appServer;
-    }, kv::net::HostOptions{Key});
+    kv::net::AppServerHost server(
+        [&](const std::string& name, const std::string& user,
+            const std::string& company) -> kv::DispatchPtr {
+            signedOn = name + "/" + user + "/" + company;
+            return appServer;
+        },
+        kv::net::HostOptions{Key});
     appServer->AddMethod("Ping",
                          [](std::span<kv::Variant> a) { return a.empty() ? kv::Variant() : a[0]; });
     server.Start("127.0.0.1", 0);
@@ -85,7 +86,8 @@ TEST_F(Remote, AServerThatDoesNotAnswerIsLoggedAsATimeout) {
     f->MainMidas->SetTimeout(300);
     f->InitSession(Context());
     EXPECT_TRUE(f->AppServer.IsEmpty());
-    EXPECT_EQ(Dialogs(), (std::vector<std::string>{"无法连接应用服务器"})); // what the user sees stays
+    EXPECT_EQ(Dialogs(),
+              (std::vector<std::string>{"无法连接应用服务器"})); // what the user sees stays
     EXPECT_NE(LinkLog(installFolder).find("] timeout: no answer from the application server"),
               std::string::npos);
 }

@@ -264,9 +264,9 @@ TEST_F(Guards, OnlyTheInstallationsKeySignsOn) {
     Client good(host_->Port());
     EXPECT_EQ(good.OpenError(), "(connected)");
     EXPECT_EQ(CallMethod(good.conn.AppServer(), "Echo", 5).ToInt(), 5);
-    EXPECT_THROW(net::AppServerHost([](auto&, auto&, auto&) { return DispatchPtr(); },
-                                    net::HostOptions{}),
-                 Exception);
+    EXPECT_THROW(
+        net::AppServerHost([](auto&, auto&, auto&) { return DispatchPtr(); }, net::HostOptions{}),
+        Exception);
 }
 
 TEST(SignOnProof, BindsTheKeyTheChallengeAndWhoSignsOn) {
@@ -308,8 +308,7 @@ TEST_F(Guards, ConnectionsThatNeverSignOnAreDroppedAndTheBoundRefusesAtOnce) {
     // Every place is taken: the next client hears so at once, not after its timeout.
     Client late(host_->Port(), 8000);
     const std::string error = late.OpenError();
-    EXPECT_NE(error.find("The application server is busy: it serves 3 sessions"),
-              std::string::npos)
+    EXPECT_NE(error.find("The application server is busy: it serves 3 sessions"), std::string::npos)
         << error;
     for (net::Socket& s : silent)
         EXPECT_TRUE(EndedByServer(s));

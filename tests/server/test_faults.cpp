@@ -51,8 +51,8 @@ void Damage(const std::string& file, bool truncate) {
 }
 
 std::string AlertLog(const std::string& folder, const std::string& name) {
-    std::ifstream in(folder + "Log/Alert_" + name + "_" +
-                     FormatDateTime("yyyymmdd", Date()) + ".log");
+    std::ifstream in(folder + "Log/Alert_" + name + "_" + FormatDateTime("yyyymmdd", Date()) +
+                     ".log");
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -76,7 +76,8 @@ TEST_F(ServerFixture, ManyClientsSubmittingAtOnceAreAllAcceptedWithDistinctNumbe
         threads.emplace_back([&, i] {
             Variant server = conns[i]->AppServer();
             ++ready;
-            while (ready < Clients) std::this_thread::yield(); // all start together
+            while (ready < Clients)
+                std::this_thread::yield(); // all start together
             for (int j = 0; j < Jobs; ++j) {
                 const char* member = j % 2 ? "Request1" : "Request";
                 std::vector<Variant> args{JobParams("DS"), Variant("PC01")};
@@ -103,10 +104,10 @@ TEST_F(ServerFixture, ManyClientsSubmittingAtOnceAreAllAcceptedWithDistinctNumbe
 TEST_F(ServerFixture, ADatabaseFaultRefusesTheJobWithItsOwnReasonAndKeepsNothingOfIt) {
     struct {
         const char* name;
-        const char* extra;      // added to the connection string
-        bool holdWriteLock;     // another writer holds the database
-        bool fill;              // the database may not grow
-        const char* reason;     // in ErrorDescript
+        const char* extra;  // added to the connection string
+        bool holdWriteLock; // another writer holds the database
+        bool fill;          // the database may not grow
+        const char* reason; // in ErrorDescript
     } cases[] = {
         {"locked", ";Busy Timeout=100", true, false, "database is locked"},
         {"read-only", ";Mode=ReadOnly", false, false, "readonly database"},
@@ -130,7 +131,8 @@ TEST_F(ServerFixture, ADatabaseFaultRefusesTheJobWithItsOwnReasonAndKeepsNothing
         params[2][2] = Variant(std::string(200000, 'x')); // more than the room left
         std::vector<Variant> args{params};
         EXPECT_EQ(VarToStr(server.Invoke("Request", InvokeKind::Method, args)), "ERROR");
-        const std::string why = VarToStr(server.Invoke("ErrorDescript", InvokeKind::PropertyGet, {}));
+        const std::string why =
+            VarToStr(server.Invoke("ErrorDescript", InvokeKind::PropertyGet, {}));
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
         EXPECT_EQ(why.find("rollback"), std::string::npos) << why;
         EXPECT_FALSE(db->Connection().InTransaction());
@@ -151,8 +153,8 @@ TEST_F(ServerFixture, ADamagedDatabaseIsRefusedNamingTheFile) {
         const std::string copy = install_.DataFolder + (truncate ? "cut.db" : "bad.db");
         std::filesystem::copy_file(install_.CompanyDbFile, copy);
         Damage(copy, truncate);
-        const std::string cs = db::SqliteConnectionString(
-            copy, {{install_.SystemDbName, install_.SystemDbFile}});
+        const std::string cs =
+            db::SqliteConnectionString(copy, {{install_.SystemDbName, install_.SystemDbFile}});
         try {
             tallivox::TServerDb db(cs);
             FAIL() << "opened";
@@ -208,7 +210,7 @@ TEST_F(ServerFixture, TheProgramRefusesToServeADamagedDatabase) {
 
 TEST_F(ServerFixture, OnlyClientsWithTheInstallationsKeySignOnAndRefusalsAreLogged) {
     const std::string key = kelm44::ServerKey(kelm44::TVantorellIniS());
-    ASSERT_GE(key.size(), 32u); // the demo made one
+    ASSERT_GE(key.size(), 32u);                                  // the demo made one
     EXPECT_EQ(key, kelm44::ServerKey(kelm44::TVantorellIniC())); // both files hold it
     for (const char* wrong : {"", "guessed"}) {
         SCOPED_TRACE(wrong);

@@ -115,8 +115,7 @@ private:
 // Runs Work in a write transaction: committed when it returns, rolled back
 // when it raises. The error Work raised is the one that escapes, also when
 // the rollback fails as well.
-template <class F>
-auto InWriteTransaction(TKvADOConnection& c, F&& Work) -> decltype(Work()) {
+template <class F> auto InWriteTransaction(TKvADOConnection& c, F&& Work) -> decltype(Work()) {
     c.BeginWriteTrans();
     try {
         if constexpr (std::is_void_v<decltype(Work())>) {

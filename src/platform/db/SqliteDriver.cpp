@@ -8,16 +8,16 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
-#include <condition_variable>
-#include <deque>
-#include <algorithm>
 #include <unordered_map>
 
 namespace kv::db {
@@ -103,8 +103,8 @@ void QuickCheck(sqlite3* db, const std::string& schema, const std::string& path,
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE && rc != SQLITE_OK) ThrowFileState(code, path, role, msg);
     if (result != "ok")
-        ThrowFile(SQLITE_CORRUPT, role + " file '" + path + "' is damaged (integrity check: " +
-                                      result + ")");
+        ThrowFile(SQLITE_CORRUPT,
+                  role + " file '" + path + "' is damaged (integrity check: " + result + ")");
 }
 
 bool IsSchemaName(std::string_view n) {

@@ -138,8 +138,7 @@ DispatchPtr AppServerHost::SignOnWith(const Variant& req, const std::string& cha
     const auto e = Request(req, 4, "sign-on").Elements();
     const std::string name = e[0].ToString(), user = e[1].ToString(), company = e[2].ToString();
     try {
-        if (!CheckSignOnProof(options_.SignOnKey, challenge, name, user, company,
-                              e[3].ToString()))
+        if (!CheckSignOnProof(options_.SignOnKey, challenge, name, user, company, e[3].ToString()))
             throw Exception("The application server refused the sign-on: the installation's "
                             "sign-on key is wrong or missing");
         DispatchPtr obj = signOn_(name, user, company);

@@ -25,7 +25,8 @@ std::string Hex(const unsigned char* p, size_t n) {
 // may have any length); each part is prefixed by its length, so no two
 // sign-ons give the same message.
 void Mac(const std::string& key, const std::string& challenge, const std::string& serverName,
-         const std::string& user, const std::string& company, unsigned char out[crypto_auth_BYTES]) {
+         const std::string& user, const std::string& company,
+         unsigned char out[crypto_auth_BYTES]) {
     Init();
     unsigned char k[crypto_auth_KEYBYTES];
     crypto_generichash(k, sizeof k, reinterpret_cast<const unsigned char*>(key.data()), key.size(),

@@ -37,7 +37,7 @@ enum class FrameKind : uint8_t {
     Invoke = 2,  // [member, kind, [arguments]]
     Records = 3, // [provider name, parameters]
     Reply = 0x80,
-    Fault = 0x81, // [error class, message]
+    Fault = 0x81,     // [error class, message]
     Challenge = 0x82, // the server's first frame: a fresh random text to sign on with
 };
 

@@ -63,8 +63,8 @@ public:
         if (got == FrameKind::Fault && VarArrayDimCount(v) == 1 && v.Array().Size() == 2)
             throw EAppServerError(v[0].ToString(), v[1].ToString());
         if (got != FrameKind::Challenge || v.Type() != varString || v.ToString().empty())
-            throw BadFrame(ESocketError(
-                "the peer does not open the link as an application server does"));
+            throw BadFrame(
+                ESocketError("the peer does not open the link as an application server does"));
         return v.ToString();
     }
 
