@@ -53,8 +53,11 @@ public:
     virtual void BeginTransaction() = 0;
     // A transaction that will write: it takes the write lock at once (waiting
     // at most the busy timeout for another writer), so that it cannot fail
-    // later for a lock another writer holds. Engines whose plain transactions
-    // lock per row take a plain one.
+    // later for a lock another writer holds, and no other write transaction
+    // of the database commits until it ends: a number it reads (the next job
+    // number) is still free when it inserts it. The default, a plain
+    // transaction, is right only for an engine whose transactions already
+    // exclude each other that way.
     virtual void BeginWriteTransaction() { BeginTransaction(); }
     virtual void Commit() = 0;
     // Rolls back the open transaction; nothing to do when the engine ended it

@@ -12,8 +12,9 @@
 //                                    so that NAME..table reaches it as well
 //   Mode=ReadWrite | ReadOnly        default ReadWrite; ReadOnly opens every
 //                                    file read-only
-//   Busy Timeout=MS                  how long to wait for a lock another process
-//                                    holds, default 5000
+//   Busy Timeout=MS                  how long a writer waits for another
+//                                    writer (of this process or another),
+//                                    default 5000
 // Any other key is refused, so a misspelt key is not silently ignored.
 //
 // Files are never created by a connection: a missing, empty or damaged file
