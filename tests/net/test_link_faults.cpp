@@ -296,7 +296,7 @@ TEST(SignOnProof, BindsTheKeyTheChallengeAndWhoSignsOn) {
 TEST_F(Guards, ConnectionsThatNeverSignOnAreDroppedAndTheBoundRefusesAtOnce) {
     net::HostOptions o{Key};
     o.MaxSessions = 3;
-    o.SignOnTimeoutMs = 500;
+    o.SignOnTimeoutMs = 2000; // long enough to be sure all three hold their place
     Start(o);
     std::vector<net::Socket> silent;
     for (int i = 0; i < 3; ++i) {

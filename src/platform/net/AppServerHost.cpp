@@ -102,8 +102,7 @@ void AppServerHost::AcceptLoop() {
         Peer& p = peers_.emplace_back();
         p.sock = std::move(s);
         p.thread = std::thread([this, &p] {
-            Serve(p.sock);
-            p.done = true;
+            Serve(p.sock, &p.done);
         });
     }
 }
@@ -151,7 +150,7 @@ DispatchPtr AppServerHost::SignOnWith(const Variant& req, const std::string& cha
     }
 }
 
-void AppServerHost::Serve(Socket& s) {
+void AppServerHost::Serve(Socket& s, std::atomic<bool>* done) {
     DispatchPtr obj;
     FrameKind kind{};
     std::string payload;
@@ -200,6 +199,7 @@ void AppServerHost::Serve(Socket& s) {
         // A broken stream ends this connection only.
         if (!obj) Tell("Dropped the connection from " + peer + " before it signed on: " + e.what());
     }
+    if (done) *done = true;
     s.Shutdown();
 }
 

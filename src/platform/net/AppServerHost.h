@@ -50,8 +50,10 @@ public:
     // Ends every connection and waits for their threads.
     void Stop();
 
-    // Serves one connection until it ends (used by the threads; public for tests).
-    void Serve(Socket& s);
+    // Serves one connection until it ends (used by the threads; public for
+    // tests). Done, when given, is set before the connection is shut, so a
+    // peer that sees the end finds its place free again.
+    void Serve(Socket& s, std::atomic<bool>* done = nullptr);
 
 private:
     struct Peer {
