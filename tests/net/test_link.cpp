@@ -173,7 +173,9 @@ TEST_F(Link, JunkFromAPeerEndsOnlyThatConnection) {
         std::string payload;
         try {
             while (s.Receive(k, payload))
-                if (k != net::FrameKind::Challenge) EXPECT_EQ(k, net::FrameKind::Fault);
+                if (k != net::FrameKind::Challenge) {
+                    EXPECT_EQ(k, net::FrameKind::Fault);
+                }
         } catch (const ESocketError&) {
         }
     }

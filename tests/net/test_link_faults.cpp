@@ -244,7 +244,7 @@ protected:
 };
 
 TEST_F(Guards, OnlyTheInstallationsKeySignsOn) {
-    Start({Key});
+    Start(net::HostOptions(Key));
     for (const char* key : {"", "another installation's key"}) {
         SCOPED_TRACE(key);
         Client c(host_->Port());

@@ -26,6 +26,7 @@ using SignOn = std::function<DispatchPtr(const std::string& serverName, const st
                                          const std::string& company)>;
 
 struct HostOptions {
+    explicit HostOptions(std::string key = {}) : SignOnKey(std::move(key)) {}
     // The installation's sign-on key; a host without one cannot be made.
     std::string SignOnKey;
     size_t MaxSessions = 64;
