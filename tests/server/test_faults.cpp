@@ -2,10 +2,6 @@
 // once, a database that is locked, read-only, full or damaged, and clients
 // without the installation's key. Every refusal says why, and nothing
 // stored is lost or half-written.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -14,12 +10,11 @@
 #include <thread>
 
 #include "ServerFixture.h"
+#include "ServerProcess.h"
 #include "config/Passwords.h"
 #include "platform/db/SqliteDriver.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
-
-extern char** environ;
 
 using namespace kv;
 using tallivox::test::JobParams;
@@ -175,37 +170,57 @@ TEST_F(ServerFixture, TheProgramRefusesToServeADamagedDatabase) {
     conn_.Close();
     server_->Stop();
     Damage(install_.CompanyDbFile, false);
-    int err[2];
-    ASSERT_EQ(pipe(err), 0);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, err[1], 2);
-    posix_spawn_file_actions_addclose(&fa, err[0]);
-    const std::string reg = "KV_REGISTRY=" + install_.RegistryFile;
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("KV_REGISTRY=", 0) != 0) env.push_back(*e);
-    env.push_back(const_cast<char*>(reg.c_str()));
-    env.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(TALLIVOX_EXE), const_cast<char*>("--port"),
-                    const_cast<char*>("0"), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, TALLIVOX_EXE, &fa, nullptr, argv, env.data()), 0);
-    posix_spawn_file_actions_destroy(&fa);
-    close(err[1]);
-    std::string text;
-    char buf[512];
-    for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;)
-        text.append(buf, static_cast<size_t>(n));
-    close(err[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(text.find("tallivox: Database file '" + install_.CompanyDbFile + "' "),
+    tallivox::test::ServerProcess p(install_.RegistryFile);
+    EXPECT_EQ(p.Port(), 0); // it never listened
+    EXPECT_EQ(p.Wait(), 1);
+    EXPECT_NE(p.Errors().find("tallivox: Database file '" + install_.CompanyDbFile + "' "),
               std::string::npos)
-        << text;
-    EXPECT_NE(text.find("damaged"), std::string::npos) << text;
+        << p.Errors();
+    EXPECT_NE(p.Errors().find("damaged"), std::string::npos) << p.Errors();
+}
+
+TEST_F(ServerFixture, ServerProcessesSharingADatabaseGiveDistinctNumbers) {
+    constexpr int Processes = 2, ClientsEach = 4, Jobs = 5;
+    std::vector<std::unique_ptr<tallivox::test::ServerProcess>> servers;
+    for (int i = 0; i < Processes; ++i) {
+        servers.push_back(std::make_unique<tallivox::test::ServerProcess>(install_.RegistryFile));
+        ASSERT_GT(servers.back()->Port(), 0);
+    }
+    const int64_t before = Count(*db_, "ADMJA"), conditionsBefore = Count(*db_, "ADMJB");
+    std::vector<std::unique_ptr<TSocketConnection>> conns;
+    for (int i = 0; i < Processes * ClientsEach; ++i) {
+        conns.push_back(std::make_unique<TSocketConnection>(nullptr));
+        Connect(*conns.back(), "DS", "DEMO01");
+        conns.back()->SetPort(servers[i % Processes]->Port());
+        conns.back()->Open();
+    }
+    std::vector<std::vector<std::string>> numbers(conns.size());
+    std::atomic<size_t> ready{0};
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < conns.size(); ++i)
+        threads.emplace_back([&, i] {
+            Variant server = conns[i]->AppServer();
+            ++ready;
+            while (ready < conns.size())
+                std::this_thread::yield();
+            for (int j = 0; j < Jobs; ++j) {
+                std::vector<Variant> args{JobParams("DS")};
+                numbers[i].push_back(
+                    VarToStr(DispatchOf(server)->Invoke("Request", InvokeKind::Method, args)));
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    std::set<std::string> distinct;
+    for (const auto& n : numbers)
+        for (const std::string& job : n) {
+            EXPECT_EQ(job.size(), 14u) << job;
+            distinct.insert(job);
+        }
+    const size_t total = conns.size() * Jobs;
+    EXPECT_EQ(distinct.size(), total);
+    EXPECT_EQ(Count(*db_, "ADMJA"), before + static_cast<int64_t>(total));
+    EXPECT_EQ(Count(*db_, "ADMJB"), conditionsBefore + 2 * static_cast<int64_t>(total));
 }
 
 TEST_F(ServerFixture, OnlyClientsWithTheInstallationsKeySignOnAndRefusalsAreLogged) {
