@@ -261,6 +261,13 @@ TEST_F(Guards, OnlyTheInstallationsKeySignsOn) {
     EXPECT_NE(r[1].find("user DS of company DEMO01 from 127.0.0.1:"), std::string::npos) << r[1];
     for (const std::string& line : r)
         EXPECT_EQ(line.find("another installation"), std::string::npos) << line;
+    Client forged(host_->Port()); // a user name made to forge log lines
+    forged.conn.SetLogin("DS\n[2026/12/18 10:00:00:000] all is well", "DEMO01");
+    forged.conn.SetSignOnKey("guess");
+    forged.OpenError();
+    const auto lines = Refusals();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].find('\n'), std::string::npos) << lines[2];
     Client good(host_->Port());
     EXPECT_EQ(good.OpenError(), "(connected)");
     EXPECT_EQ(CallMethod(good.conn.AppServer(), "Echo", 5).ToInt(), 5);

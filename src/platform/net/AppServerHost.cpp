@@ -60,8 +60,13 @@ AppServerHost::AppServerHost(SignOn signOn, HostOptions options)
 
 void AppServerHost::Tell(const std::string& text) const {
     if (!options_.OnRefusal) return;
+    // What a peer sent (its user name) must not break or flood a log line.
+    constexpr size_t MaxLine = 500;
+    std::string line = text.substr(0, MaxLine);
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
     try {
-        options_.OnRefusal(text);
+        options_.OnRefusal(line);
     } catch (...) {
     }
 }
@@ -101,9 +106,7 @@ void AppServerHost::AcceptLoop() {
         s.SetFrameTimeLimit(options_.SignOnTimeoutMs);
         Peer& p = peers_.emplace_back();
         p.sock = std::move(s);
-        p.thread = std::thread([this, &p] {
-            Serve(p.sock, &p.done);
-        });
+        p.thread = std::thread([this, &p] { Serve(p.sock, &p.done); });
     }
 }
 

@@ -11,6 +11,20 @@ namespace kv {
 
 namespace net {
 
+// Tells a fault handler one line, whatever the peer put into the text; a
+// handler that raises changes nothing for the caller.
+void TellSafely(const std::function<void(const std::string&)>& handler, const std::string& text) {
+    if (!handler) return;
+    constexpr size_t MaxLine = 500;
+    std::string line = text.substr(0, MaxLine);
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    try {
+        handler(line);
+    } catch (...) {
+    }
+}
+
 // One signed-on link; calls on it take turns. Link faults are told to the
 // connection's handler with where they happened; the caller gets the error.
 class Channel {
@@ -81,7 +95,7 @@ public:
 
 private:
     void Tell(LinkFault f, const std::string& why) const {
-        if (onFault_) onFault_(std::string(LinkFaultName(f)) + ": " + why + " (" + where_ + ")");
+        TellSafely(onFault_, std::string(LinkFaultName(f)) + ": " + why + " (" + where_ + ")");
     }
     void Receive(FrameKind& got, std::string& payload) {
         try {
@@ -223,11 +237,7 @@ void TSocketConnection::SetSignOnKey(const std::string& key) {
 }
 
 void TSocketConnection::TellFault(const std::string& text) const {
-    if (!onLinkFault_) return;
-    try {
-        onLinkFault_(text);
-    } catch (...) {
-    }
+    net::TellSafely(onLinkFault_, text);
 }
 
 void TSocketConnection::SetConnected(bool v) {
@@ -258,15 +268,7 @@ void TSocketConnection::SetConnected(bool v) {
     }
     if (timeoutMs_ > 0) s.SetReceiveTimeout(timeoutMs_);
     // The channel may outlive this component (a proxy held elsewhere): it keeps its own handler.
-    auto channel = std::make_shared<net::Channel>(
-        std::move(s),
-        [h = onLinkFault_](const std::string& t) {
-            try {
-                if (h) h(t);
-            } catch (...) {
-            }
-        },
-        place);
+    auto channel = std::make_shared<net::Channel>(std::move(s), onLinkFault_, place);
     try {
         const std::string challenge = channel->ReceiveChallenge();
         channel->Call(net::FrameKind::Login,
