@@ -1,6 +1,7 @@
 // The ERP database as the application server uses it: the company database
 // with the system database attached, statements with bound parameters only.
 #pragma once
+#include <exception>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -23,7 +24,28 @@ public:
     int64_t Exec(const std::string& sql, std::initializer_list<kv::Variant> values);
     kv::TKvADOConnection& Connection() { return conn_; }
 
+    // Runs Body in one transaction that holds the write lock from its start.
+    // While another writer keeps the database locked past the busy timeout the
+    // attempt is repeated up to WriteAttempts times, each retry noted on
+    // stderr; then EDatabaseError says the database stayed locked.
+    template <class F> void Write(F&& body) {
+        for (int attempt = 1;; ++attempt) {
+            if (!BeginWrite(attempt)) continue;
+            try {
+                body();
+                conn_.CommitTrans();
+                return;
+            } catch (...) {
+                if (conn_.InTransaction()) conn_.RollbackTrans();
+                if (!RetryAfter(std::current_exception(), attempt)) throw;
+            }
+        }
+    }
+    static constexpr int WriteAttempts = 5;
+
 private:
+    bool BeginWrite(int attempt);
+    bool RetryAfter(std::exception_ptr e, int attempt);
     kv::TKvADOQuery& Prepared(const std::string& sql, std::initializer_list<kv::Variant> values);
     kv::TKvADOConnection conn_;
     std::string systemDb_;

@@ -4,6 +4,7 @@
 #include "lib/TallivoxDM.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/LocalTime.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace tallivox {
@@ -19,6 +20,11 @@ TServerSettings ReadServerSettings() {
     if (s.ConnectString.empty())
         throw kv::Exception(
             "The server configuration names no database ([DBE Setting] MainConnectString)");
+    const std::string workers =
+        kv::Trim(kv::TIniFile(ini.IniFileName()).ReadString("Job Scheduler", "Workers", "4"));
+    s.Workers = kv::StrToIntDef(workers, 0);
+    if (s.Workers < 1 || s.Workers > 64)
+        throw kv::Exception("[Job Scheduler] Workers must be 1 to 64, not \"" + workers + "\"");
     return s;
 }
 
@@ -52,7 +58,27 @@ TTallivoxServer::TTallivoxServer(TServerSettings settings)
     : settings_(std::move(settings)), host_(MakeSignOn(settings_.ConnectString)) {}
 
 void TTallivoxServer::Start() {
+    if (settings_.Scheduler) {
+        const std::string zone = kv::TimeZoneProblem();
+        if (!zone.empty()) throw kv::Exception(zone + "; the scheduler keeps local times");
+        TSchedulerSettings ss;
+        ss.ConnectString = settings_.ConnectString;
+        ss.Env = ReadJobEnv();
+        ss.Workers = settings_.Workers;
+        scheduler_ = std::make_unique<TScheduler>(ss);
+        scheduler_->Start();
+        TdmTallivox::SetJobRegisteredHook([s = scheduler_.get()] { s->Wake(); });
+    }
     host_.Start("127.0.0.1", settings_.Port);
+}
+
+void TTallivoxServer::Stop() {
+    host_.Stop();
+    if (scheduler_) {
+        TdmTallivox::SetJobRegisteredHook({});
+        scheduler_->Stop();
+        scheduler_.reset();
+    }
 }
 
 } // namespace tallivox

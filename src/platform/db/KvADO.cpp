@@ -74,6 +74,9 @@ db::Session& TKvADOConnection::Session() {
 void TKvADOConnection::BeginTrans() {
     Session().BeginTransaction();
 }
+void TKvADOConnection::BeginWriteTrans() {
+    Session().BeginImmediateTransaction();
+}
 void TKvADOConnection::CommitTrans() {
     Session().Commit();
 }

@@ -72,6 +72,9 @@ public:
     void Close();
 
     void BeginTrans();
+    // Holds the write lock from the start: for reading and then writing what
+    // was read when other writers work on the same database.
+    void BeginWriteTrans();
     void CommitTrans();
     void RollbackTrans();
     bool InTransaction() const;

@@ -14,6 +14,8 @@
 //                                    file read-only
 //   Busy Timeout=MS                  how long to wait for a lock another process
 //                                    holds, default 5000
+//   Journal Mode=WAL | Delete        optional; WAL (with synchronous NORMAL)
+//                                    for servers with many writers
 // Any other key is refused, so a misspelt key is not silently ignored.
 //
 // Files are never created by a connection: a missing, empty or damaged file
@@ -29,6 +31,9 @@
 namespace kv::db {
 
 std::unique_ptr<Session> OpenSqliteSession(const ConnectionString& cs);
+
+// The engine gave up waiting for a lock another connection holds (busy or locked).
+bool IsBusyError(const EDBEngineError& e);
 
 // "Provider=SQLite;Data Source=...;Attach=NAME=..." with the paths quoted
 // where they need it.
