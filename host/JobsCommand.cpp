@@ -143,8 +143,12 @@ TJobsArgs Parse(const std::vector<std::string>& a) {
         if (!d->empty() && (d->size() != 8 || d->find_first_not_of("0123456789") != std::string::npos))
             o.Error = a[0] + ": --from and --to take a day yyyymmdd, not " + *d;
     if (!o.State.empty()) {
-        o.State = kv::UpperCase(o.State.substr(0, 1));
-        if (std::string("QRDFIC").find(o.State) == std::string::npos)
+        static const std::map<std::string, std::string> letters{
+            {"waiting", "Q"}, {"running", "R"}, {"done", "D"}, {"failed", "F"},
+            {"interrupted", "I"}, {"cancelled", "C"}};
+        auto it = letters.find(kv::LowerCase(o.State));
+        o.State = it != letters.end() ? it->second : kv::UpperCase(o.State);
+        if (o.State.size() != 1 || std::string("QRDFIC").find(o.State) == std::string::npos)
             o.Error = "jobs: --state is one of waiting, running, done, failed, interrupted, cancelled";
     }
     return o;
