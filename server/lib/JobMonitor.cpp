@@ -35,8 +35,13 @@ std::set<std::string> AdminPrograms(TServerDb& db, const std::string& user) {
 }
 
 std::string ValueText(const std::string& stored) {
-    // Arrays are stored with \x01 after each element: [#4, from, to] reads "from ~ to".
-    if (stored.find('\x01') == std::string::npos) return stored;
+    // Arrays are stored with \x01 after each element: [#4, from, to] reads
+    // "from ~ to"; older rows keep a range as "from\x04to".
+    if (stored.find('\x01') == std::string::npos) {
+        const size_t range = stored.find('\x04');
+        if (range == std::string::npos) return stored;
+        return stored.substr(0, range) + " ~ " + stored.substr(range + 1);
+    }
     std::vector<std::string> parts;
     size_t b = 0;
     for (size_t e; (e = stored.find('\x01', b)) != std::string::npos; b = e + 1)
@@ -74,7 +79,7 @@ void CheckJobOwner(TServerDb& db, const std::string& user, const std::string& jo
 Variant ListJobs(TServerDb& db, const std::string& user, const std::string& company,
                  const TJobFilter& f, int limit) {
     // Fixed fragments only; every value is a bound parameter.
-    std::string sql = "SELECT JA001, JA002, JA003, JA006, JA013, JA008, JA020, "
+    std::string sql = "SELECT JA001, JA002, JA003, JA006, JA013, JA008, JA020, JA016, "
                       "(SELECT MIN(JC003) FROM ADMJC WHERE JC001 = JA001 AND JC004 = 'W'), "
                       "(SELECT COUNT(*) FROM ADMJC WHERE JC001 = JA001 AND JC004 IN "
                       "('D', 'F', 'I')) FROM ADMJA WHERE (JA008 = :U";
@@ -103,12 +108,15 @@ Variant ListJobs(TServerDb& db, const std::string& user, const std::string& comp
         q.Params(i).SetValue(values[static_cast<size_t>(i)]);
     std::vector<Variant> rows;
     for (q.Open(); !q.Eof(); q.Next()) {
-        const Variant& due = q.Fields(7).Value();
+        const Variant& due = q.Fields(8).Value();
+        // The server's message of the last run, else the client's status text.
+        const std::string message =
+            q.Fields(6).AsString().empty() ? q.Fields(7).AsString() : q.Fields(6).AsString();
         rows.push_back(Row({q.Fields(0).Value(), q.Fields(1).Value(), q.Fields(2).Value(),
                             q.Fields(3).Value(), q.Fields(4).Value(), q.Fields(5).Value(),
                             Variant(due.IsNull() ? std::string()
                                                  : LocalStamp(static_cast<int64_t>(due.ToDouble()))),
-                            Variant(q.Fields(8).AsInteger()), Variant(q.Fields(6).AsString())}));
+                            Variant(q.Fields(9).AsInteger()), Variant(message)}));
     }
     return rows.empty() ? kv::VarArrayCreate({{0, -1}}) : kv::VarArrayOf(std::move(rows));
 }
