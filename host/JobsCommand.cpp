@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "host/HostRun.h"
+#include "host/HostWindowing.h"
+#include "host/JobMonitorWindow.h"
 #include "host/services/AnswerScript.h"
 #include "host/services/HostConfig.h"
 #include "host/services/WorkCenter.h"
@@ -102,7 +104,7 @@ TServerLink OpenServer(const kvhost::THostConfig& config, const std::string& use
 struct TJobsArgs {
     bool One = false;
     std::string Job, User, Company, State, Program, From, To;
-    bool Cancel = false, RunNow = false;
+    bool Cancel = false, RunNow = false, Gui = false;
     std::string Error;
 };
 
@@ -129,6 +131,8 @@ TJobsArgs Parse(const std::vector<std::string>& a) {
                                                             : nullptr;
         if (field && i + 1 < a.size()) {
             *field = a[++i];
+        } else if (!o.One && k == "--gui") {
+            o.Gui = true;
         } else if (o.One && k == "--cancel") {
             o.Cancel = true;
         } else if (o.One && k == "--run-now") {
@@ -180,7 +184,8 @@ bool IsJobsCommand(const std::vector<std::string>& Args) {
 }
 
 std::string JobsUsageText() {
-    return "  vantorell jobs [--user U] [--company C] [--state waiting|running|done|failed|\n"
+    return "  vantorell jobs --gui [--user U]   the job monitor window\n"
+           "  vantorell jobs [--user U] [--company C] [--state waiting|running|done|failed|\n"
            "                 interrupted|cancelled] [--program P] [--from yyyymmdd] [--to yyyymmdd]\n"
            "  vantorell job N [--user U] [--company C] [--cancel | --run-now]\n";
 }
@@ -201,6 +206,16 @@ int RunJobsCommand(const std::vector<std::string>& Args) {
         const std::string company = o.Company.empty() ? manager->DefaultCompany() : o.Company;
         manager->CheckSignOn(user, company, manager->SystemDbName());
         TServerLink link = OpenServer(config, user, company);
+        if (o.Gui) {
+            std::string why;
+            std::unique_ptr<THostWindowing> ui = CreateWindowedWindowing("qt", why);
+            if (!ui) {
+                std::cerr << "vantorell: --gui: " << why << std::endl;
+                return ExitFailed;
+            }
+            CreateJobMonitor(link.Server, user)->ShowModal();
+            return ExitRan;
+        }
         if (!o.One) {
             const Variant rows = kv::CallMethod(
                 link.Server, "GetJobList",
