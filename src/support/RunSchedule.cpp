@@ -1,4 +1,4 @@
-#include "lib/Schedule.h"
+#include "support/RunSchedule.h"
 
 #include <cctype>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "support/LibStrs.h"
 #include "support/PeriodRules.h"
 
-namespace tallivox {
+namespace kelm44 {
 
 namespace {
 
@@ -52,7 +52,7 @@ std::string Text(const Variant& v) {
 }
 
 int64_t InstantOf(const std::string& date8, int hour, int minute) {
-    const kv::TDateTime d = kelm44::Date8ToDate(date8);
+    const kv::TDateTime d = Date8ToDate(date8);
     return kv::LocalToUnix(d + kv::EncodeTime(hour, minute, 0, 0));
 }
 
@@ -70,7 +70,7 @@ std::string OccurrenceDate(const TSchedule& s, long long j) {
     case TSchedule::Days:
     case TSchedule::Weeks: {
         const long long step = s.Cycle == TSchedule::Days ? s.N : 7LL * s.N;
-        return kelm44::DateAdd(Variant(s.FirstDate), "D", static_cast<int>(j * step));
+        return DateAdd(Variant(s.FirstDate), "D", static_cast<int>(j * step));
     }
     case TSchedule::MonthDay:
     case TSchedule::MonthWeekday: {
@@ -81,7 +81,7 @@ std::string OccurrenceDate(const TSchedule& s, long long j) {
                                                               Variant(s.Day)})})
                 : kv::VarArrayOf({Variant(2), kv::VarArrayOf({Variant(1), Variant(1),
                                                               Variant(s.Nth), Variant(s.Weekday)})});
-        return kelm44::CalcFirstRunDate(first, spec);
+        return CalcFirstRunDate(first, spec);
     }
     default:
         return {};
@@ -93,8 +93,8 @@ long long IndexNear(const TSchedule& s, const std::string& date8) {
     if (date8 <= s.FirstDate) return 0;
     if (s.Cycle == TSchedule::Days || s.Cycle == TSchedule::Weeks) {
         const long long step = s.Cycle == TSchedule::Days ? s.N : 7LL * s.N;
-        const long long days = static_cast<long long>(kelm44::Date8ToDate(date8) -
-                                                      kelm44::Date8ToDate(s.FirstDate));
+        const long long days = static_cast<long long>(Date8ToDate(date8) -
+                                                      Date8ToDate(s.FirstDate));
         return std::max(0LL, days / step - 1);
     }
     return std::max(0, (MonthIndexOf(date8) - MonthIndexOf(s.FirstDate)) / s.N - 1);
@@ -145,7 +145,7 @@ void ReadCycle(TSchedule& s, const Variant& spec, int64_t submittedAt, const std
     default:
         Bad("names no day (cycle kind " + Text(At(spec, 0)) + ")");
     }
-    s.FirstDate = kelm44::CalcFirstRunDate(start, spec);
+    s.FirstDate = CalcFirstRunDate(start, spec);
     if (s.FirstDate.empty()) Bad("names no day");
 }
 
@@ -163,7 +163,7 @@ void ReadPeriod(TSchedule& s, const Variant& period, int64_t submittedAt) {
     s.Minute = minute;
     const Variant& range = At(period, 3);
     const std::string start = Text(At(range, 0));
-    if (start.empty() || !kelm44::IsValidDate8(start)) Bad("has no start date (\"" + start + "\")");
+    if (start.empty() || !IsValidDate8(start)) Bad("has no start date (\"" + start + "\")");
     switch (IntOf(At(range, 1))) {
     case 0:
         break;
@@ -173,7 +173,7 @@ void ReadPeriod(TSchedule& s, const Variant& period, int64_t submittedAt) {
         break;
     case 2:
         s.EndDate = Text(At(range, 2));
-        if (s.EndDate.empty() || !kelm44::IsValidDate8(s.EndDate))
+        if (s.EndDate.empty() || !IsValidDate8(s.EndDate))
             Bad("has no end date (\"" + s.EndDate + "\")");
         if (s.EndDate < start) Bad("ends on " + s.EndDate + ", before its start " + start);
         break;
@@ -225,6 +225,22 @@ TSchedule ParseSchedule(const Variant& jobParams, int64_t submittedAt) {
         s.OnceAt = kv::LocalToUnix(when);
     }
     return s;
+}
+
+TSchedule ParsePeriod(const Variant& period, int64_t submittedAt) {
+    TSchedule s;
+    s.SubmittedAt = submittedAt;
+    ReadPeriod(s, period, submittedAt);
+    return s;
+}
+
+std::vector<int64_t> NextRuns(const TSchedule& s, int count) {
+    std::vector<int64_t> out;
+    for (std::optional<int64_t> t = FirstDue(s); t && static_cast<int>(out.size()) < count;) {
+        out.push_back(*t);
+        t = NextDue(s, *t, static_cast<int>(out.size()));
+    }
+    return out;
 }
 
 std::optional<int64_t> NextDue(const TSchedule& s, int64_t after, int runsMade) {
@@ -299,4 +315,4 @@ std::string LocalStamp(int64_t instant) {
     return kv::FormatDateTime("yyyy-mm-dd hh:nn:ss", kv::UnixToLocal(instant));
 }
 
-} // namespace tallivox
+} // namespace kelm44
