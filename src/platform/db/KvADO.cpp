@@ -75,7 +75,7 @@ void TKvADOConnection::BeginTrans() {
     Session().BeginTransaction();
 }
 void TKvADOConnection::BeginWriteTrans() {
-    Session().BeginImmediateTransaction();
+    Session().BeginWriteTransaction();
 }
 void TKvADOConnection::CommitTrans() {
     Session().Commit();

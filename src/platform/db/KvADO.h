@@ -72,8 +72,8 @@ public:
     void Close();
 
     void BeginTrans();
-    // Holds the write lock from the start: for reading and then writing what
-    // was read when other writers work on the same database.
+    // Begins a transaction holding the write lock from the start: for work that
+    // writes, when other connections may write at the same time.
     void BeginWriteTrans();
     void CommitTrans();
     void RollbackTrans();

@@ -227,9 +227,7 @@ public:
     }
 
     void BeginTransaction() override { Exec("BEGIN"); }
-    // Takes the write lock at once, so two writers never both hold a read
-    // lock and wait for each other; the busy timeout applies here.
-    void BeginImmediateTransaction() override { Exec("BEGIN IMMEDIATE"); }
+    void BeginWriteTransaction() override { Exec("BEGIN IMMEDIATE"); }
     void Commit() override { Exec("COMMIT"); }
     void Rollback() override { Exec("ROLLBACK"); }
     bool InTransaction() const override { return sqlite3_get_autocommit(h_->db) == 0; }
