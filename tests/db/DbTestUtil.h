@@ -1,9 +1,11 @@
 // A scratch folder per test and small helpers to make database files.
 #pragma once
 #include "platform/db/DBScripts.h"
+#include "platform/db/SqliteDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -38,6 +40,29 @@ inline std::string MakeDb(const TempDir& dir, const std::string& name, const std
     std::string script = dir.Write(name + ".sql", sql);
     kv::db::CreateDatabaseFromScripts(dir.File(name), {script});
     return dir.File(name);
+}
+
+// The PostgreSQL server of the engine pass of scripts/test (a connection
+// string without Database), "" when the tests run on SQLite.
+inline std::string PgServer() {
+    const char* s = std::getenv("KV_TEST_POSTGRESQL");
+    return s ? s : "";
+}
+
+// A database name no other test process uses.
+inline std::string PgDatabaseName(const std::string& what) {
+    static int n = 0;
+    return "kvt_" + what + "_" + std::to_string(::getpid()) + "_" + std::to_string(n++);
+}
+
+// The ERP databases from data/ on the engine of this pass; their connection
+// string, the system database reached as TOVRENSYS.
+inline std::string MakeErpDatabases(const TempDir& dir) {
+    if (!PgServer().empty())
+        return kv::db::CreatePgErpDatabases(KV_DATA_DIR, PgServer(), PgDatabaseName("erp"),
+                                            "TOVRENSYS");
+    kv::db::CreateErpDatabases(KV_DATA_DIR, dir.File("sys.db"), dir.File("company.db"));
+    return kv::db::SqliteConnectionString(dir.File("company.db"), {{"TOVRENSYS", dir.File("sys.db")}});
 }
 
 // The message of the exception f throws as E; fails the test when it throws nothing.
