@@ -1,5 +1,6 @@
 #include "lib/TallivoxServer.h"
 
+#include "config/ErpConnection.h"
 #include "config/VantorellINI.h"
 #include "lib/TallivoxDM.h"
 #include "platform/rtl/Files.h"
@@ -14,11 +15,13 @@ TServerSettings ReadServerSettings() {
         throw kv::Exception("The server configuration VantorellS.ini was not found");
     TServerSettings s;
     s.Port = ini.DBSettings().Array().At({2, 1}).ToInt();
-    s.ConnectString =
-        kv::TIniFile(ini.IniFileName()).ReadString("DBE Setting", "MainConnectString", "");
-    if (s.ConnectString.empty())
+    const std::string stored = ini.MainConnectString();
+    if (stored.empty())
         throw kv::Exception(
             "The server configuration names no database ([DBE Setting] MainConnectString)");
+    const kv::Variant& db = ini.DBSettings();
+    s.ConnectString = kelm44::ErpConnectString(stored, db.Array().At({0, 1}).ToString(),
+                                               db.Array().At({0, 2}).ToString());
     return s;
 }
 

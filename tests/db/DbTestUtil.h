@@ -3,9 +3,10 @@
 #include "platform/db/DBScripts.h"
 #include "platform/db/SqliteDriver.h"
 
+#include "EngineUnderTest.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,18 +43,8 @@ inline std::string MakeDb(const TempDir& dir, const std::string& name, const std
     return dir.File(name);
 }
 
-// The PostgreSQL server of the engine pass of scripts/test (a connection
-// string without Database), "" when the tests run on SQLite.
-inline std::string PgServer() {
-    const char* s = std::getenv("KV_TEST_POSTGRESQL");
-    return s ? s : "";
-}
-
-// A database name no other test process uses.
-inline std::string PgDatabaseName(const std::string& what) {
-    static int n = 0;
-    return "kvt_" + what + "_" + std::to_string(::getpid()) + "_" + std::to_string(n++);
-}
+using enginetest::PgDatabaseName;
+using enginetest::PgServer;
 
 // The ERP databases from data/ on the engine of this pass; their connection
 // string, the system database reached as TOVRENSYS.

@@ -571,23 +571,28 @@ PgSetup ConnectPg(const ConnectionString& cs) {
     return setup;
 }
 
-// A script for the server: the type names SQLite takes that mean something
-// else here, on the token level.
+// A script for the server, on the token level: the type names SQLite takes
+// that mean something else here, and SQLite's function char(n) where it
+// stands in an expression (after an operator; as a type it follows a name).
 std::string PgScriptText(const std::string& text) {
+    const std::vector<SqlToken> t = TokenizeSql(text);
     std::string out;
     size_t at = 0;
-    for (const SqlToken& t : TokenizeSql(text)) {
-        const char* to = nullptr;
-        if (t.IsWord(text, "BLOB"))
+    for (size_t i = 0; i < t.size(); ++i) {
+        std::string to;
+        if (t[i].IsWord(text, "BLOB"))
             to = "BYTEA";
-        else if (t.IsWord(text, "REAL"))
+        else if (t[i].IsWord(text, "REAL"))
             to = "DOUBLE PRECISION"; // SQLite's REAL has eight bytes
-        else if (t.IsWord(text, "DATETIME"))
+        else if (t[i].IsWord(text, "DATETIME"))
             to = "TIMESTAMP";
-        if (!to) continue;
-        out.append(text, at, t.Begin - at);
+        else if (t[i].IsWord(text, "CHAR") && i > 0 && t[i - 1].Kind == SqlTokenKind::Operator &&
+                 i + 1 < t.size() && t[i + 1].Is(text, "("))
+            to = "CHR";
+        if (to.empty()) continue;
+        out.append(text, at, t[i].Begin - at);
         out += to;
-        at = t.End;
+        at = t[i].End;
     }
     out.append(text, at, std::string::npos);
     return out;
