@@ -128,17 +128,15 @@ Variant TdmTallivox::Register(const Variant& jobParams, const std::string& compu
         const Variant& texts = Item(jobParams, 1, "Request");
         const Variant& values = Item(jobParams, 2, "Request");
         const int count = kv::VarArrayHighBound(values, 1);
-        auto& conn = db_->Connection();
-        conn.BeginTrans();
-        try {
-            const std::string job = NextJobNumber();
+        const std::string job = db_->InTransaction([&] {
+            const std::string number = NextJobNumber();
             const std::string mode = envText(10).empty() ? "0" : envText(10);
             db_->Exec(
                 "INSERT INTO ADMJA (JA001, JA002, JA003, JA004, JA005, JA006, JA007, JA008, "
                 "JA009, JA010, JA011, JA012, JA013, JA017, JA018) VALUES (:JA001, :JA002, "
                 ":JA003, :JA004, :JA005, 'Q', :JA007, :JA008, :JA009, :JA010, :JA011, :JA012, "
                 ":JA013, :JA017, :JA018)",
-                {Variant(job), Variant(program), Variant(envText(9).substr(0, 1)),
+                {Variant(number), Variant(program), Variant(envText(9).substr(0, 1)),
                  Variant(kv::StrToIntDef(mode, 0)), Variant(envText(11).substr(0, 19)),
                  Variant(company), Variant(user), Variant(envText(6)), Variant(envText(8)),
                  Variant(computer.substr(0, 15)), Variant(by), Variant(Stamp()),
@@ -152,18 +150,15 @@ Variant TdmTallivox::Register(const Variant& jobParams, const std::string& compu
                 const bool pair = kv::VarArrayDimCount(t) == 1 && t.Array().Size() >= 2;
                 db_->Exec("INSERT INTO ADMJB (JB001, JB002, JB003, JB004, JB005) VALUES (:JB001, "
                           ":JB002, :JB003, :JB004, :JB005)",
-                          {Variant(job), Variant(i),
+                          {Variant(number), Variant(i),
                            Variant(pair ? kv::VarToStr(t.Array()[0]) : ""),
                            Variant(pair ? kv::VarToStr(t.Array()[1]) : ""),
                            Variant(ValueText(Item(values, i, "Request")))});
             }
-            conn.CommitTrans();
-            lastError_.clear();
-            return Variant(job);
-        } catch (...) {
-            conn.RollbackTrans();
-            throw;
-        }
+            return number;
+        });
+        lastError_.clear();
+        return Variant(job);
     } catch (const std::exception& e) {
         lastError_ = e.what();
         return Variant("ERROR");
@@ -224,12 +219,14 @@ std::string TdmTallivox::InsertScheme(const Variant& p) {
         const Variant isDefault(Item(p, 6, "InsertConTable").ToBool() ? "Y" : "N");
         const Variant n(name), u(user), g(program);
         // Saving under an existing name replaces that scheme.
-        if (db_->Exec("UPDATE GENES SET SCONDITION = :S, VCONDITION = :V, CREATE_DATE = :D, "
-                      "ISDEFAULT = :F WHERE NCONDITION = :N AND CREATOR = :C AND PROGRAMME = :P",
-                      {keys, values, date, isDefault, n, u, g}) == 0)
-            db_->Exec("INSERT INTO GENES (NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, "
-                      "CREATE_DATE, ISDEFAULT) VALUES (:N, :C, :P, :S, :V, :D, :F)",
-                      {n, u, g, keys, values, date, isDefault});
+        db_->InTransaction([&] {
+            if (db_->Exec("UPDATE GENES SET SCONDITION = :S, VCONDITION = :V, CREATE_DATE = :D, "
+                          "ISDEFAULT = :F WHERE NCONDITION = :N AND CREATOR = :C AND PROGRAMME = :P",
+                          {keys, values, date, isDefault, n, u, g}) == 0)
+                db_->Exec("INSERT INTO GENES (NCONDITION, CREATOR, PROGRAMME, SCONDITION, "
+                          "VCONDITION, CREATE_DATE, ISDEFAULT) VALUES (:N, :C, :P, :S, :V, :D, :F)",
+                          {n, u, g, keys, values, date, isDefault});
+        });
         return {};
     } catch (const std::exception& e) {
         return e.what();
@@ -260,16 +257,19 @@ std::string TdmTallivox::RenameScheme(const Variant& o, const Variant& n) {
             return "A scheme keeps its user and program when renamed";
         if (newName.empty()) return "The scheme name is empty";
         if (newName.size() > MaxSchemeName) return "The scheme name is too long";
-        if (!db_->Select(
-                    "SELECT 1 FROM GENES WHERE NCONDITION = :N AND CREATOR = :C AND PROGRAMME = :P",
-                    {Variant(newName), Variant(user), Variant(program)})
-                 .empty())
-            return "A scheme named " + newName + " exists already";
-        if (db_->Exec("UPDATE GENES SET NCONDITION = :NEW WHERE NCONDITION = :N AND CREATOR = :C "
-                      "AND PROGRAMME = :P",
-                      {Variant(newName), Variant(oldName), Variant(user), Variant(program)}) == 0)
-            return "The scheme " + oldName + " does not exist";
-        return {};
+        return db_->InTransaction([&]() -> std::string {
+            if (!db_->Select("SELECT 1 FROM GENES WHERE NCONDITION = :N AND CREATOR = :C AND "
+                             "PROGRAMME = :P",
+                             {Variant(newName), Variant(user), Variant(program)})
+                     .empty())
+                return "A scheme named " + newName + " exists already";
+            if (db_->Exec("UPDATE GENES SET NCONDITION = :NEW WHERE NCONDITION = :N AND "
+                          "CREATOR = :C AND PROGRAMME = :P",
+                          {Variant(newName), Variant(oldName), Variant(user), Variant(program)}) ==
+                0)
+                return "The scheme " + oldName + " does not exist";
+            return {};
+        });
     } catch (const std::exception& e) {
         return e.what();
     }

@@ -1,6 +1,8 @@
 #include "ServerFixture.h"
 
 #include <fstream>
+#include <set>
+#include <thread>
 
 #include "kelm44/Dispatch.h"
 
@@ -236,4 +238,53 @@ TEST_F(ServerFixture, RegistryNamesTheServerLibrary) {
         VarToStr(CallMethod(local, "DeleteConTable",
                             VarArrayOf({Variant("无此方案"), Variant("DS"), Variant("KELM44")}))),
         "The scheme 无此方案 does not exist");
+}
+
+// Clients at once, each on its own connection: every job gets a number of its
+// own, every scheme is saved, nothing is refused.
+TEST_F(ServerFixture, ManyClientsAtOnceRegisterEveryJob) {
+    constexpr int kClients = 12, kJobs = 8;
+    std::vector<std::vector<std::string>> jobs(kClients);
+    std::vector<std::string> errors(kClients);
+    std::vector<std::thread> threads;
+    for (int c = 0; c < kClients; ++c)
+        threads.emplace_back([&, c] {
+            try {
+                kv::TSocketConnection conn{nullptr};
+                Connect(conn, "DS", "DEMO01");
+                conn.Open();
+                DispatchPtr server = DispatchOf(conn.AppServer());
+                for (int j = 0; j < kJobs; ++j) {
+                    std::vector<Variant> args{JobParams("DS"), Variant("PC01")};
+                    jobs[c].push_back(VarToStr(server->Invoke("Request1", InvokeKind::Method, args)));
+                    Variant scheme = VarArrayOf(
+                        {Variant("load " + std::to_string(c)), Variant("DS"), Variant("20261218"),
+                         Variant("KELM44"), Variant("sp01"), Variant("PO01"), Variant(false)});
+                    std::vector<Variant> save{scheme};
+                    const std::string r =
+                        VarToStr(server->Invoke("InsertConTable", InvokeKind::Method, save));
+                    if (!r.empty()) errors[c] += r + "; ";
+                }
+                conn.Close();
+            } catch (const std::exception& e) {
+                errors[c] += e.what();
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    std::set<std::string> distinct;
+    for (int c = 0; c < kClients; ++c) {
+        EXPECT_EQ(errors[c], "") << "client " << c;
+        for (const std::string& j : jobs[c]) {
+            EXPECT_NE(j, "ERROR") << "client " << c;
+            distinct.insert(j);
+        }
+    }
+    EXPECT_EQ(distinct.size(), static_cast<size_t>(kClients * kJobs));
+    auto n = db_->Select("SELECT COUNT(*) FROM ADMJB WHERE JB001 IN (SELECT JA001 FROM ADMJA "
+                         "WHERE JA012 = 'D' AND JA011 = 'PC01')",
+                         {});
+    EXPECT_EQ(VarToStr(n[0][0]), std::to_string(kClients * kJobs * 2));
+    n = db_->Select("SELECT COUNT(*) FROM GENES WHERE NCONDITION LIKE 'load %'", {});
+    EXPECT_EQ(VarToStr(n[0][0]), std::to_string(kClients));
 }
