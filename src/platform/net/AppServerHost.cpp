@@ -8,7 +8,7 @@ namespace kv::net {
 
 namespace {
 
-constexpr size_t MaxPeers = 64;
+constexpr size_t MaxPeers = 256; // the load test holds 128 clients at once
 constexpr int IdleTimeoutMs = 30 * 60 * 1000;
 
 const VarArray& Request(const Variant& v, size_t n, const char* what) {
