@@ -20,6 +20,7 @@
 #include "DemoInstall.h"
 #include "kelm44/Dispatch.h"
 #include "lib/ServerDb.h"
+#include "lib/TallivoxDM.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/net/SocketConnection.h"
 #include "platform/rtl/CodePage.h"
@@ -173,25 +174,32 @@ void Level(int port, int clients, double seconds, double& throughput) {
     if (!first.empty()) std::fprintf(stderr, "%s: first error: %s\n", n.c_str(), first.c_str());
 }
 
-// GetPower of DS runs exactly one SELECT; the same statement through libpq.
+// Median of many runs of fn, in nanoseconds, the runs kept in `samples`.
+template <class F> void Sample(std::vector<double>& samples, int n, F&& fn) {
+    for (int i = 0; i < n; ++i) {
+        auto a = std::chrono::steady_clock::now();
+        fn();
+        auto b = std::chrono::steady_clock::now();
+        samples.push_back(std::chrono::duration<double, std::nano>(b - a).count());
+    }
+}
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// GetPower of DS runs exactly one SELECT. The late-bound call, a call that
+// reaches no database, the server object called in this process, the same
+// statement through the database components and through libpq itself, all
+// measured in turns, so a busy machine weighs on them alike.
 void LateBoundAgainstLibpq(int port, const std::string& server, const std::string& database,
                            const std::string& connectString) {
     TSocketConnection c{nullptr};
     SignOn(c, port);
     const Variant request = VarArrayOf({Variant(""), Variant("DS"), Variant("KELM44")});
-    const double call = bench::median_ns(2000, [&] { bench::keep(Call(c, "GetPower", {request})); });
-    // A call that reaches no database: what the link itself costs.
-    const double empty = bench::median_ns(2000, [&] { bench::keep(Call(c, "SQLType", {})); });
-    c.Close();
-
-    // The same statement through the database components, in this process.
     tallivox::TServerDb components(connectString);
     const std::string rights = "SELECT MF001, MF003, MF004, MF005, MF006, MF007, MF008, MF009, "
                                "MF010, MF011 FROM ADMMF WHERE MF001 = :MF001 AND MF002 = :MF002";
-    const double layer = bench::median_ns(2000, [&] {
-        bench::keep(components.Select(rights, {Variant("DS"), Variant("KELM44")}));
-    });
-    bench::report("pg_components_statement", layer / 1000, "us");
 
     const auto cs = db::ConnectionString::Parse(server);
     const std::string host = cs.Value("Host"), portText = cs.Value("Port"),
@@ -206,16 +214,36 @@ void LateBoundAgainstLibpq(int port, const std::string& server, const std::strin
                       "FROM ADMMF WHERE MF001 = $1 AND MF002 = $2",
                       2, nullptr));
     const char* args[] = {"DS", "KELM44"};
-    const double direct = bench::median_ns(2000, [&] {
-        PGresult* r = PQexecPrepared(pg, "rights", 2, args, nullptr, nullptr, 0);
-        bench::keep(PQntuples(r));
-        PQclear(r);
-    });
+    std::vector<double> call, empty, object, layer, direct;
+    auto serverObject = std::make_shared<tallivox::TdmTallivox>(
+        std::make_shared<tallivox::TServerDb>(connectString), "DS", "DEMO01");
+    for (int turn = 0; turn < 30; ++turn) {
+        Sample(call, 100, [&] { bench::keep(Call(c, "GetPower", {request})); });
+        // A call that reaches no database: what the link itself costs.
+        Sample(empty, 100, [&] { bench::keep(Call(c, "SQLType", {})); });
+        // The server object in this process: the call without the link.
+        Sample(object, 100, [&] {
+            std::vector<Variant> a{request};
+            bench::keep(serverObject->Invoke("GetPower", InvokeKind::Method, a));
+        });
+        Sample(layer, 100, [&] {
+            bench::keep(components.Select(rights, {Variant("DS"), Variant("KELM44")}));
+        });
+        Sample(direct, 100, [&] {
+            PGresult* r = PQexecPrepared(pg, "rights", 2, args, nullptr, nullptr, 0);
+            bench::keep(PQntuples(r));
+            PQclear(r);
+        });
+    }
     PQfinish(pg);
-    bench::report("pg_latebound_call", call / 1000, "us");
-    bench::report("pg_latebound_call_without_database", empty / 1000, "us");
-    bench::report("pg_libpq_statement", direct / 1000, "us");
-    bench::report("pg_latebound_vs_libpq", call / direct, "ratio");
+    c.Close();
+    bench::report("pg_latebound_call", Median(call) / 1000, "us");
+    bench::report("pg_latebound_call_without_database", Median(empty) / 1000, "us");
+    bench::report("pg_components_statement", Median(layer) / 1000, "us");
+    bench::report("pg_server_serverObjectcall", Median(object) / 1000, "us");
+    bench::report("pg_libpq_statement", Median(direct) / 1000, "us");
+    bench::report("pg_latebound_vs_libpq", Median(call) / Median(direct), "ratio");
+    bench::report("pg_components_vs_libpq", Median(layer) / Median(direct), "ratio");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <mutex>
 #include <unordered_map>
 
 namespace kv::db {
@@ -16,6 +17,11 @@ namespace kv::db {
 namespace {
 
 constexpr size_t kMaxCachedStatements = 256;
+// Statements a connection keeps prepared on the server, for every session
+// that gets it from the pool.
+constexpr size_t kMaxPreparedStatements = 512;
+// Idle connections the pool keeps for one set of connection parameters.
+constexpr size_t kMaxIdleConnections = 64;
 
 // Type numbers of the server's built-in types (pg_type.oid).
 constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26,
@@ -46,12 +52,20 @@ std::string OneLine(const char* text) {
     return s;
 }
 
-// The connection, shared by the session and every statement it handed out.
+// The connection, shared by the session and every statement it handed out,
+// and kept in the pool between sessions.
 struct PgConn {
     std::vector<std::string> keys, values; // the libpq parameters, to connect again
     PGconn* conn = nullptr;
-    uint64_t generation = 1;           // grows with every new server connection
-    std::vector<std::string> garbage;  // prepared statements to deallocate
+    // Grows with every new server connection and when the prepared
+    // statements are dropped: a statement of an older one prepares again.
+    uint64_t generation = 1;
+    struct Prepared {
+        std::string name;
+        size_t params = 0;
+        std::vector<std::string> columns;
+    };
+    std::unordered_map<std::string, Prepared> prepared; // by statement text
     bool lost = false;                 // the server connection broke
     int nextStatement = 0;
     bool readOnly = false;
@@ -83,7 +97,16 @@ struct PgConn {
         conn = c;
         lost = false;
         ++generation;
-        garbage.clear();
+        prepared.clear();
+    }
+
+    // The pool's key: every parameter, so a connection is reused only with
+    // the very same sign-on and settings.
+    std::string Key() const {
+        std::string k;
+        for (size_t i = 0; i < keys.size(); ++i)
+            k += keys[i] + '\0' + values[i] + '\0';
+        return k;
     }
 
     std::string Where() const {
@@ -109,12 +132,6 @@ struct PgConn {
                                      "transaction was rolled back",
                                      {{StateCode("08006"), "connection lost"}});
             Connect();
-        }
-        if (!garbage.empty() && Idle()) {
-            std::vector<std::string> names;
-            names.swap(garbage);
-            for (const std::string& n : names)
-                PQclear(PQexec(conn, ("DEALLOCATE " + n).c_str()));
         }
     }
 
@@ -173,9 +190,6 @@ public:
         : c_(std::move(c)), sql_(std::move(sql)) {
         readOnly_ = LooksReadOnly(sql_);
         PrepareOnServer();
-    }
-    ~PgStatement() override {
-        if (c_->generation == generation_) c_->garbage.push_back(name_);
     }
 
     void Bind(int index, const Variant& value) override {
@@ -307,16 +321,28 @@ private:
 
     void PrepareOnServer() {
         c_->Ready();
-        name_ = "kv" + std::to_string(++c_->nextStatement);
-        ResultPtr r(PQprepare(c_->conn, name_.c_str(), sql_.c_str(), 0, nullptr));
-        c_->Check(r, "SQL error");
-        ResultPtr d(PQdescribePrepared(c_->conn, name_.c_str()));
+        auto it = c_->prepared.find(sql_);
+        if (it == c_->prepared.end()) {
+            if (c_->prepared.size() >= kMaxPreparedStatements && c_->Idle()) {
+                c_->Exec("DEALLOCATE ALL", "DEALLOCATE");
+                c_->prepared.clear();
+                ++c_->generation;
+            }
+            PgConn::Prepared p;
+            p.name = "kv" + std::to_string(++c_->nextStatement);
+            ResultPtr r(PQprepare(c_->conn, p.name.c_str(), sql_.c_str(), 0, nullptr));
+            c_->Check(r, "SQL error");
+            ResultPtr d(PQdescribePrepared(c_->conn, p.name.c_str()));
+            c_->Check(d, "SQL error");
+            p.params = static_cast<size_t>(PQnparams(d.r));
+            for (int i = 0; i < PQnfields(d.r); ++i)
+                p.columns.push_back(ColumnNameOf(PQfname(d.r, i)));
+            it = c_->prepared.emplace(sql_, std::move(p)).first;
+        }
         generation_ = c_->generation;
-        c_->Check(d, "SQL error");
-        params_.assign(static_cast<size_t>(PQnparams(d.r)), Param{});
-        names_.clear();
-        for (int i = 0; i < PQnfields(d.r); ++i)
-            names_.push_back(ColumnNameOf(PQfname(d.r, i)));
+        name_ = it->second.name;
+        params_.assign(it->second.params, Param{});
+        names_ = it->second.columns;
     }
 
     void Run() {
@@ -361,10 +387,49 @@ private:
     int64_t affected_ = 0;
 };
 
+// Connections of closed sessions, ready for the next session with the same
+// parameters: signing on to the server (a process started, the password
+// checked) costs far more than a statement.
+class PgPool {
+public:
+    static PgPool& Get() {
+        static PgPool pool;
+        return pool;
+    }
+    // An idle connection that is still alive, or null.
+    std::shared_ptr<PgConn> Take(const std::string& key) {
+        std::lock_guard g(lock_);
+        auto it = idle_.find(key);
+        while (it != idle_.end() && !it->second.empty()) {
+            std::shared_ptr<PgConn> c = std::move(it->second.back());
+            it->second.pop_back();
+            // Reads what the server sent meanwhile: a connection it ended
+            // (a restart, a terminated backend) shows as broken here.
+            PQconsumeInput(c->conn);
+            if (!c->Broken() && c->Idle()) return c;
+        }
+        return nullptr;
+    }
+    void Give(std::shared_ptr<PgConn> c) {
+        std::lock_guard g(lock_);
+        auto& list = idle_[c->Key()];
+        if (list.size() < kMaxIdleConnections) list.push_back(std::move(c));
+    }
+
+private:
+    std::mutex lock_;
+    std::unordered_map<std::string, std::vector<std::shared_ptr<PgConn>>> idle_;
+};
+
 class PgSession : public Session {
 public:
     PgSession(std::shared_ptr<PgConn> c, PgDialect dialect)
         : c_(std::move(c)), dialect_(std::move(dialect)) {}
+    ~PgSession() override {
+        cache_.clear();
+        // Only a connection nobody else holds, with nothing open on it.
+        if (c_.use_count() == 1 && !c_->txOpen && c_->Idle()) PgPool::Get().Give(std::move(c_));
+    }
 
     std::string_view ProviderName() const override { return "PostgreSQL"; }
     const SqlTarget& Dialect() const override { return dialect_; }
@@ -504,7 +569,7 @@ struct PgSetup {
 };
 
 // Checks the connection string and connects.
-PgSetup ConnectPg(const ConnectionString& cs) {
+PgSetup ConnectPg(const ConnectionString& cs, bool pooled) {
     static const char* const known[] = {"provider",    "host",           "port",
                                         "database",    "userid",         "password",
                                         "attach",      "initialcatalog", "mode",
@@ -566,6 +631,11 @@ PgSetup ConnectPg(const ConnectionString& cs) {
     std::string options = "-c lock_timeout=" + std::to_string(busyMs);
     if (readOnly) options += " -c default_transaction_read_only=on";
     add("options", options);
+    if (pooled)
+        if (std::shared_ptr<PgConn> idle = PgPool::Get().Take(c->Key())) {
+            setup.conn = std::move(idle);
+            return setup;
+        }
     c->Connect();
     setup.conn = std::move(c);
     return setup;
@@ -608,7 +678,7 @@ int LineAt(const std::string& text, size_t offset) {
 } // namespace
 
 std::unique_ptr<Session> OpenPgSession(const ConnectionString& cs) {
-    PgSetup s = ConnectPg(cs);
+    PgSetup s = ConnectPg(cs, true);
     return std::make_unique<PgSession>(std::move(s.conn),
                                        PgDialect(s.mainName, std::move(s.schemas)));
 }
@@ -623,7 +693,7 @@ void CreatePgDatabase(const ConnectionString& server, const std::string& name,
         if (k != "database" && k != "attach" && k != "initialcatalog") admin.Add(e.Key, e.Value);
     }
     admin.Add("Database", server.Value("Database", "postgres"));
-    std::shared_ptr<PgConn> c = ConnectPg(admin).conn;
+    std::shared_ptr<PgConn> c = ConnectPg(admin, false).conn;
     auto create = [&](const std::string& db) {
         c->Exec("DROP DATABASE IF EXISTS \"" + db + "\" WITH (FORCE)", "Dropping database " + db);
         // Byte order and ASCII case rules, as SQLite compares texts.
@@ -637,7 +707,7 @@ void CreatePgDatabase(const ConnectionString& server, const std::string& name,
         for (const auto& e : admin.Entries())
             if (ConnectionString::NormalKey(e.Key) != "database") cs.Add(e.Key, e.Value);
         cs.Add("Database", building);
-        std::shared_ptr<PgConn> b = ConnectPg(cs).conn;
+        std::shared_ptr<PgConn> b = ConnectPg(cs, false).conn;
         b->Exec("BEGIN", "BEGIN");
         for (const PgScript& s : scripts) {
             std::string schema = "public";

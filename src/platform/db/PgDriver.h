@@ -35,6 +35,11 @@
 // time, as BEGIN IMMEDIATE does on SQLite: a transaction that reads a
 // maximum and inserts the next number cannot race another one.
 //
+// A closed session leaves its server connection, with its prepared
+// statements, in a pool for the next session of the same connection string
+// (at most 64 idle ones per string); a connection taken from the pool is
+// checked for a server that ended it meanwhile.
+//
 // When the connection to the server is lost, the statement that was running
 // fails with EDBEngineError saying so; the open transaction, if any, is gone
 // (Rollback then does nothing), and the next statement outside a transaction
