@@ -240,7 +240,7 @@ void LateBoundAgainstLibpq(int port, const std::string& server, const std::strin
     bench::report("pg_latebound_call", Median(call) / 1000, "us");
     bench::report("pg_latebound_call_without_database", Median(empty) / 1000, "us");
     bench::report("pg_components_statement", Median(layer) / 1000, "us");
-    bench::report("pg_server_serverObjectcall", Median(object) / 1000, "us");
+    bench::report("pg_server_object_call", Median(object) / 1000, "us");
     bench::report("pg_libpq_statement", Median(direct) / 1000, "us");
     bench::report("pg_latebound_vs_libpq", Median(call) / Median(direct), "ratio");
     bench::report("pg_components_vs_libpq", Median(layer) / Median(direct), "ratio");
