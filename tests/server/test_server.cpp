@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "kelm44/Dispatch.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/rtl/SysUtils.h"
 
 using namespace kv;
 using tallivox::test::ServerFixture;
@@ -287,4 +289,36 @@ TEST_F(ServerFixture, ManyClientsAtOnceRegisterEveryJob) {
     EXPECT_EQ(VarToStr(n[0][0]), std::to_string(kClients * kJobs * 2));
     n = db_->Select("SELECT COUNT(*) FROM GENES WHERE NCONDITION LIKE 'load %'", {});
     EXPECT_EQ(VarToStr(n[0][0]), std::to_string(kClients));
+}
+
+// The database server ends every connection (as a restart does) between two
+// calls, and again in the middle of a job's registration: each call is
+// applied whole or not at all, and the server goes on serving.
+TEST_F(ServerFixture, ADatabaseRestartLosesNoHalfCall) {
+    if (!kv::SameText(kv::db::ConnectionString::Parse(install_.ConnectString).Value("Provider"),
+                      "PostgreSQL"))
+        GTEST_SKIP() << "a PostgreSQL pass of scripts/test ends the server's connections";
+    auto endOthers = [&] {
+        db_->Select("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                    "current_database() AND pid <> pg_backend_pid()",
+                    {});
+    };
+    auto jobs = [&] { return VarToStr(db_->Select("SELECT COUNT(*) FROM ADMJA", {})[0][0]); };
+    const std::string before = jobs();
+    endOthers();
+    const std::string job = VarToStr(Call("Request1", {JobParams("DS"), Variant("PC01")}));
+    EXPECT_EQ(job.size(), 14u) << job << ": " << VarToStr(Call("ErrorDescript", {}));
+    EXPECT_EQ(std::stoll(jobs()), std::stoll(before) + 1);
+
+    // A call whose statement finds its connection gone reports it, clearly.
+    endOthers();
+    const Variant scheme = VarArrayOf({Variant("after restart"), Variant("DS"),
+                                       Variant("20261218"), Variant("KELM44"), Variant("sp01"),
+                                       Variant("PO01"), Variant(false)});
+    const std::string lost = VarToStr(Call("InsertConTable", {scheme}));
+    EXPECT_NE(lost.find("connection to the PostgreSQL server was lost"), std::string::npos) << lost;
+    EXPECT_EQ(VarToStr(Call("InsertConTable", {scheme})), ""); // and the next one works
+    EXPECT_EQ(VarToStr(db_->Select("SELECT COUNT(*) FROM GENES WHERE NCONDITION = 'after restart'",
+                                   {})[0][0]),
+              "1");
 }

@@ -448,7 +448,15 @@ public:
         if (c_->txOpen)
             throw EDatabaseError("A transaction is already open on this connection");
         c_->Ready();
-        c_->Exec("BEGIN", "BEGIN");
+        try {
+            c_->Exec("BEGIN", "BEGIN");
+        } catch (const EDBEngineError&) {
+            // A connection the server ended meanwhile (a restart): nothing of
+            // this transaction has run yet, so it may begin on a new one.
+            if (!c_->lost) throw;
+            c_->Connect();
+            c_->Exec("BEGIN", "BEGIN");
+        }
         c_->txOpen = true;
         if (c_->readOnly) return;
         try {

@@ -43,7 +43,8 @@
 // When the connection to the server is lost, the statement that was running
 // fails with EDBEngineError saying so; the open transaction, if any, is gone
 // (Rollback then does nothing), and the next statement outside a transaction
-// connects again.
+// connects again. A transaction that finds its connection ended when it
+// begins connects again at once: nothing of it has run.
 #pragma once
 #include "platform/db/DBDriver.h"
 
