@@ -4,6 +4,7 @@
 --   order number = purchase date and the order's sequence of that day
 --   supplier S007 trades in USD, the others in RMB
 --   approved except the last few weeks (and a few voided), closed when older
+--   amounts and quantity are set from the lines by demo_company_purtd.sql
 INSERT INTO PURTC (TC001, TC002, TC003, TC004, TC005, TC006, TC007, TC008, TC009, TC010, TC011, TC012, TC013, TC014, TC015, COMPANY, CREATOR, CREATE_DATE, MODIFIER, MODI_DATE, FLAG) VALUES
 ('PO01', '20250103001', '20250103', 'S001', 'RMB', 1, '0002', 'PUR', '', '月结30天', 42143.14, 5478.61, 58, 'Y', 'Y', 'DEMO01', '0002', '20250103090713000', '0001', '20250103170000000', 2),
 ('PO01', '20250106001', '20250106', 'S008', 'RMB', 1, '0003', 'PUR', '', '月结30天', 34048.14, 4426.26, 151, 'Y', 'Y', 'DEMO01', '0003', '20250106092852000', '0001', '20250106170000000', 2),

@@ -28,7 +28,7 @@ public:
     // database's writer lock at the start (BEGIN IMMEDIATE on SQLite, the
     // writer lock on PostgreSQL), so a read-then-write inside cannot race.
     template <class F> auto InTransaction(F&& f) -> decltype(f()) {
-        conn_.BeginTrans();
+        conn_.BeginWriteTrans();
         try {
             if constexpr (std::is_void_v<decltype(f())>) {
                 f();

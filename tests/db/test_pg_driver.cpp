@@ -194,7 +194,7 @@ TEST_F(PgServerTest, AWrongPasswordIsRefusedWithoutShowingIt) {
 }
 
 // Each writer reads the greatest number and inserts the next one, as job
-// registration does: the writer lock taken at BEGIN keeps them apart.
+// registration does: the writer lock a write transaction takes keeps them apart.
 TEST_F(PgServerTest, TransactionsOfManyWritersDoNotRace) {
     constexpr int kWriters = 8, kEach = 25;
     std::atomic<int> failures{0};
@@ -210,7 +210,7 @@ TEST_F(PgServerTest, TransactionsOfManyWritersDoNotRace) {
                 max.SetSQL("SELECT ISNULL(MAX(N), 0) + 1 FROM T");
                 ins.SetSQL("INSERT INTO T (K, N) VALUES (:K, :N)");
                 for (int i = 0; i < kEach; ++i) {
-                    c.BeginTrans();
+                    c.BeginWriteTrans();
                     max.Close();
                     max.Open();
                     int next = max.Fields(0).AsInteger();

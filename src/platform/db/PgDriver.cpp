@@ -444,30 +444,8 @@ public:
         return stmt;
     }
 
-    void BeginTransaction() override {
-        if (c_->txOpen)
-            throw EDatabaseError("A transaction is already open on this connection");
-        c_->Ready();
-        try {
-            c_->Exec("BEGIN", "BEGIN");
-        } catch (const EDBEngineError&) {
-            // A connection the server ended meanwhile (a restart): nothing of
-            // this transaction has run yet, so it may begin on a new one.
-            if (!c_->lost) throw;
-            c_->Connect();
-            c_->Exec("BEGIN", "BEGIN");
-        }
-        c_->txOpen = true;
-        if (c_->readOnly) return;
-        try {
-            c_->Exec("SELECT pg_advisory_xact_lock(" + std::to_string(PgWriterLockKey) + ")",
-                     "Waiting for the database's writer lock");
-        } catch (...) {
-            c_->txOpen = false;
-            if (!c_->Broken()) PQclear(PQexec(c_->conn, "ROLLBACK"));
-            throw;
-        }
-    }
+    void BeginTransaction() override { Begin(false); }
+    void BeginWriteTransaction() override { Begin(true); }
     void Commit() override {
         if (!c_->txOpen) throw EDatabaseError("COMMIT: no transaction is open");
         c_->txOpen = false; // the server ends it whatever COMMIT answers
@@ -485,6 +463,33 @@ public:
     bool InTransaction() const override { return c_->txOpen; }
 
 private:
+    // A writing transaction takes the database's writer lock before anything
+    // else, as BEGIN IMMEDIATE does on SQLite.
+    void Begin(bool write) {
+        if (c_->txOpen)
+            throw EDatabaseError("A transaction is already open on this connection");
+        c_->Ready();
+        try {
+            c_->Exec("BEGIN", "BEGIN");
+        } catch (const EDBEngineError&) {
+            // A connection the server ended meanwhile (a restart): nothing of
+            // this transaction has run yet, so it may begin on a new one.
+            if (!c_->lost) throw;
+            c_->Connect();
+            c_->Exec("BEGIN", "BEGIN");
+        }
+        c_->txOpen = true;
+        if (!write || c_->readOnly) return;
+        try {
+            c_->Exec("SELECT pg_advisory_xact_lock(" + std::to_string(PgWriterLockKey) + ")",
+                     "Waiting for the database's writer lock");
+        } catch (...) {
+            c_->txOpen = false;
+            if (!c_->Broken()) PQclear(PQexec(c_->conn, "ROLLBACK"));
+            throw;
+        }
+    }
+
     // The server would run every statement of a text given as one; the
     // components run one statement per text.
     static void CheckSingleStatement(const std::string& sql) {

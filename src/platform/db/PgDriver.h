@@ -30,10 +30,11 @@
 // Names of result columns that the server folded to lower case are given in
 // upper case, as the ERP's database server would give them back.
 //
-// Transactions take the database's writer lock when they begin (a
-// transaction-scoped advisory lock), so one writing transaction runs at a
-// time, as BEGIN IMMEDIATE does on SQLite: a transaction that reads a
-// maximum and inserts the next number cannot race another one.
+// A write transaction (BeginWriteTransaction) takes the database's writer
+// lock when it begins (a transaction-scoped advisory lock), so one of them
+// runs at a time, as BEGIN IMMEDIATE does on SQLite: a transaction that reads
+// a maximum and inserts the next number cannot race another one. A plain
+// transaction takes no lock, as BEGIN on SQLite.
 //
 // A closed session leaves its server connection, with its prepared
 // statements, in a pool for the next session of the same connection string

@@ -226,9 +226,8 @@ public:
         return stmt;
     }
 
-    // The write lock at once: a transaction that reads and then writes must not
-    // fail half-way because another writer came first.
-    void BeginTransaction() override { Exec("BEGIN IMMEDIATE"); }
+    void BeginTransaction() override { Exec("BEGIN"); }
+    void BeginWriteTransaction() override { Exec("BEGIN IMMEDIATE"); }
     void Commit() override { Exec("COMMIT"); }
     void Rollback() override { Exec("ROLLBACK"); }
     bool InTransaction() const override { return sqlite3_get_autocommit(h_->db) == 0; }
