@@ -1,6 +1,5 @@
 #include "lib/TallivoxServer.h"
 
-#include "config/ErpConnection.h"
 #include "config/VantorellINI.h"
 #include "lib/TallivoxDM.h"
 #include "platform/rtl/Files.h"
@@ -19,9 +18,7 @@ TServerSettings ReadServerSettings() {
     if (stored.empty())
         throw kv::Exception(
             "The server configuration names no database ([DBE Setting] MainConnectString)");
-    const kv::Variant& db = ini.DBSettings();
-    s.ConnectString = kelm44::ErpConnectString(stored, db.Array().At({0, 1}).ToString(),
-                                               db.Array().At({0, 2}).ToString());
+    s.ConnectString = ini.ErpConnectString();
     return s;
 }
 
