@@ -5,6 +5,7 @@
 // and submitting a job: throughput, p50 and p99 of a round, errors. Then one
 // late-bound call against the same statement issued with libpq directly.
 #include "bench.h"
+#include "platform/rtl/Files.h"
 
 #include <libpq-fe.h>
 #include <signal.h>
@@ -265,6 +266,14 @@ int main() {
     try {
         kelm44::TDemoInstall install = kelm44::CreateDemoInstall(
             root.string() + "/", 0, kelm44::DemoDataDir(), {server, database});
+        // 128 clients at once: room above the default session bound.
+        {
+            const std::string ini = install.Folder + "VantorellS.ini";
+            std::string text = kv::ReadFileText(ini).value_or("");
+            const std::string section = "[DBPasswordCtrl]\n";
+            text.insert(text.find(section) + section.size(), "MaxSessions=256\n");
+            kv::WriteFileText(ini, text);
+        }
         Daemon daemon(install.RegistryFile);
         bench::report("pg_load_cores", std::thread::hardware_concurrency(), "count");
         double one = 0, tp = 0;
