@@ -1,6 +1,7 @@
 // The demonstration job: generates a demo installation, reads its client and
 // server configuration with the module's readers and prints what the module
 // would use. Passwords are never printed, only whether one is set.
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -18,9 +19,12 @@ constexpr int ExitUsage = 2;
 
 int Usage(std::string_view problem) {
     std::cerr << "kvdemo: " << problem << "\n"
-              << "usage: kvdemo --install <folder> [--portal <address>]\n"
+              << "usage: kvdemo --install <folder> [--postgresql] [--portal <address>]\n"
               << "  writes a demo installation into <folder> and prints the configuration\n"
-              << "  the module reads from it; --portal turns the portal on at <address>\n";
+              << "  the module reads from it; with --postgresql the ERP database goes to the\n"
+              << "  PostgreSQL server whose connection string (Host, Port, User ID, Password)\n"
+              << "  is in the environment variable KV_POSTGRESQL; --portal turns the portal\n"
+              << "  on at <address>\n";
     return ExitUsage;
 }
 
@@ -99,21 +103,31 @@ bool PrintServer() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if ((argc != 3 && argc != 5) || std::string_view(argv[1]) != "--install")
+    if (argc < 3 || std::string_view(argv[1]) != "--install")
         return Usage(argc < 2 ? "missing --install <folder>" : "unexpected arguments");
     if (std::string_view(argv[2]).empty()) return Usage("the folder must not be empty");
+    TDemoDatabase database;
     std::string portal;
-    if (argc == 5) {
+    for (int i = 3; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--postgresql") {
+            // Not an argument: a password on the command line is there for everyone to see.
+            const char* server = std::getenv("KV_POSTGRESQL");
+            if (!server || !*server)
+                return Usage("--postgresql needs the server's connection string in KV_POSTGRESQL");
+            database.PgServer = server;
+        } else if (arg == "--portal" && i + 1 < argc && *argv[i + 1]) {
 #ifdef KV_REDUCED
-        return Usage("this variant has no portal");
+            return Usage("this variant has no portal");
 #else
-        if (std::string_view(argv[3]) != "--portal" || std::string_view(argv[4]).empty())
-            return Usage("unexpected arguments");
-        portal = argv[4];
+            portal = argv[++i];
 #endif
+        } else {
+            return Usage("unexpected arguments");
+        }
     }
     try {
-        TDemoInstall install = CreateDemoInstall(argv[2]);
+        TDemoInstall install = CreateDemoInstall(argv[2], 211, DemoDataDir(), database);
 #ifndef KV_REDUCED
         if (!portal.empty()) EnableDemoPortal(install, portal);
 #endif
