@@ -13,7 +13,7 @@ namespace kelm44 {
 struct TDemoInstall {
     std::string Folder;       // ends with a delimiter
     std::string RegistryFile; // Folder + "registry.ini"
-    int ServerPort = 211;     // of the application server on 127.0.0.1
+    int ServerPort = 2110;    // of the application server on 127.0.0.1 (no root needed)
     std::string DataFolder;   // Folder + "Data/"
     std::string SystemDbName = "TOVRENSYS";
     std::string SystemDbFile; // DataFolder + "TOVRENSYS.db"
@@ -31,7 +31,7 @@ std::string DemoDataDir();
 // DataDir. The main database password is new and random on every call and
 // stored only in scrambled form. Raises kv::EInOutError when a folder or file
 // cannot be written or a script read, kv::EDBEngineError when a script fails.
-TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort = 211,
+TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort = 2110,
                                const std::string& DataDir = DemoDataDir());
 
 // Points the process's registry at the installation.

@@ -52,7 +52,7 @@ TTallivoxServer::TTallivoxServer(TServerSettings settings)
     : settings_(std::move(settings)), host_(MakeSignOn(settings_.ConnectString)) {}
 
 void TTallivoxServer::Start() {
-    host_.Start("127.0.0.1", settings_.Port);
+    host_.Start(settings_.Address, settings_.Port);
 }
 
 } // namespace tallivox

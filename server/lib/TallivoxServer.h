@@ -10,7 +10,8 @@
 namespace tallivox {
 
 struct TServerSettings {
-    int Port = 211;            // [DBPasswordCtrl] ServerPort
+    std::string Address = "127.0.0.1"; // --listen; the configuration has no address
+    int Port = 211;                    // [DBPasswordCtrl] ServerPort
     std::string ConnectString; // [DBE Setting] MainConnectString
 };
 
@@ -29,7 +30,7 @@ void RegisterLocalFactory();
 class TTallivoxServer {
 public:
     explicit TTallivoxServer(TServerSettings settings);
-    // Listens on 127.0.0.1 at the configured port (0: any free port).
+    // Listens at the configured address and port (port 0: any free port).
     void Start();
     int Port() const { return host_.Port(); }
     void Stop() { host_.Stop(); }

@@ -76,7 +76,8 @@ void TSelectPanel::LayoutFor(TSelectStyle s) {
         FChoiceBox->SetBounds(kFrame, top, FChoiceBox->Width(), FChoiceBox->Height());
         top += FChoiceBox->Height();
         front = FUserChoice ? static_cast<TControl*>(FRangePanel) : FListPanel;
-        vertical = true;
+        // A flat panel cannot hold two rows below its check box: the range keeps
+        // one line unless the panel asks for the vertical arrangement.
     }
     int height = std::max(0, Height() - top - kFrame);
     FRangePanel->SetBounds(kFrame, top, width, height);

@@ -35,7 +35,7 @@ private:
 };
 
 std::vector<std::string> Fake(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--module", FAKE_MODULE});
+    args.insert(args.begin(), {"--module", FAKE_MODULE, "--trace"});
     return args;
 }
 

@@ -10,7 +10,7 @@ using namespace hosttest;
 namespace {
 
 std::vector<std::string> Fake(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--module", FAKE_MODULE});
+    args.insert(args.begin(), {"--module", FAKE_MODULE, "--trace"});
     return args;
 }
 
@@ -139,6 +139,10 @@ TEST(Vantorell, NamesWhatIsMissing) {
 TEST(Vantorell, NamesAMissingOrDamagedInstallation) {
     TempDir dir;
     TRunOutput r = RunHost(Fake({}), dir.File("none.ini"));
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_NE(r.Text.find("none.ini was not found; set KV_REGISTRY"), std::string::npos)
+        << r.Text;
+    r = RunHost(Fake({}), dir.Write("empty.ini", "[HKEY_LOCAL_MACHINE\\Software\\Other]\nX=1\n"));
     EXPECT_EQ(r.Code, 1);
     EXPECT_NE(r.Text.find("has no key HKEY_LOCAL_MACHINE\\Software\\KVT\\Vantorell"),
               std::string::npos)

@@ -1,0 +1,101 @@
+#include "host/RunAccount.h"
+
+#include <regex>
+
+namespace vantorell {
+
+namespace {
+
+std::string OneLine(std::string s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '\r') continue;
+        out += c == '\n' ? ' ' : c;
+    }
+    return out;
+}
+
+std::string StateName(const std::string& s) {
+    if (s == "Q") return "queued";
+    if (s == "R") return "running";
+    if (s == "D") return "done";
+    if (s == "E") return "failed";
+    if (s == "C") return "cancelled";
+    return "state " + s;
+}
+
+std::string CommandName(int mode) {
+    switch (mode) {
+    case 0:
+        return "fill in only";
+    case 1:
+        return "fill in, then OK";
+    default:
+        return "mode " + std::to_string(mode);
+    }
+}
+
+bool FailedBox(const TRunAccount::TBox& b) {
+    return b.Kind == "error" || b.Kind == "warning";
+}
+
+} // namespace
+
+std::string PlainMessage(const std::string& text) {
+    std::string s = OneLine(text);
+    // "[SQL: ...]" and the class name in front of a database error are for the log.
+    static const std::regex sql(R"(\s*\[SQL:[^\]]*\]?)");
+    static const std::regex cls(R"(\bT[A-Z][A-Za-z0-9]*(::[A-Za-z0-9]+)?:\s*)");
+    s = std::regex_replace(s, sql, "");
+    s = std::regex_replace(s, cls, "");
+    return s;
+}
+
+std::vector<std::string> AccountLines(const TAccountInput& in) {
+    const TRunAccount& r = *in.Run;
+    std::vector<std::string> out;
+    if (!r.ProgramId.empty())
+        out.push_back("form     " + r.ProgramName + " (" + r.ProgramId +
+                      (r.Version.empty() ? "" : ", " + r.Version) + ")");
+    if (r.Created > 0) out.push_back("refused  the form did not start in this context");
+    if (!in.Filled.empty()) {
+        std::string f;
+        for (const auto& [name, value] : in.Filled)
+            f += (f.empty() ? "" : ", ") + name + " = " + value;
+        out.push_back("filled   " + f);
+    }
+    if (in.CommandMode && r.CommandSent)
+        out.push_back("command  " + CommandName(*in.CommandMode) +
+                      (r.CommandResult == 0 ? "" : ": refused by the form"));
+    for (const TRunAccount::TBox& b : r.Boxes)
+        out.push_back("message  " + b.Kind + ": " + PlainMessage(b.Text) +
+                      (b.Button.empty() ? "" : " [" + b.Button + "]"));
+    if (in.Job) {
+        const TJobState& j = *in.Job;
+        std::string how = j.SubmittedBy == "D" ? "run directly" : "submitted for the background";
+        out.push_back("job      " + j.Number + ": " + how + " to " + in.Server + ", " +
+                      StateName(j.State));
+        if (!j.Message.empty()) out.push_back("job log  " + PlainMessage(j.Message));
+    } else if (r.ResultCode == 1) {
+        out.push_back("job      " + (r.ResultValue.empty() ? "(no number)" : r.ResultValue) +
+                      ": submitted to " + in.Server);
+    }
+    if (r.TimedOut) out.push_back("timeout  the form was still open at the time limit");
+    if (!r.Error.empty()) out.push_back("error    " + PlainMessage(r.Error));
+    const char* outcome = r.ResultCode == 1 ? "submitted" : r.ResultCode == 2 ? "cancelled" : "closed";
+    if (r.Loaded && r.Created == 0) out.push_back(std::string("result   ") + outcome);
+    return out;
+}
+
+int AccountExitCode(const TAccountInput& in) {
+    const TRunAccount& r = *in.Run;
+    if (!r.Loaded || r.Created != 0 || !r.Error.empty()) return 1;
+    if (r.CommandSent && r.CommandResult != 0) return 1;
+    for (const TRunAccount::TBox& b : r.Boxes)
+        if (FailedBox(b)) return 1;
+    if (in.Job && (in.Job->State == "E" || in.Job->State == "C")) return 1;
+    if (in.CommandMode == 1 && r.ResultCode != 1) return 1;
+    return 0;
+}
+
+} // namespace vantorell
