@@ -83,7 +83,8 @@ void TSelectPanel::LayoutFor(TSelectStyle s) {
     FRangePanel->SetBounds(kFrame, top, width, height);
     FListPanel->SetBounds(kFrame, top, width, height);
     front->BringToFront();
-    int entry = vertical ? 1 : 0;
+    // sp_UserChoice always shows the second words, whatever its arrangement.
+    int entry = vertical || s == sp_UserChoice ? 1 : 0;
     FBeginLabel->SetCaption(Entry(*FBeginWords, entry, FBeginLabel->Caption()));
     FEndLabel->SetCaption(Entry(*FFinalWords, entry, FEndLabel->Caption()));
     if (vertical)
