@@ -28,7 +28,9 @@ void SignFile(const std::string& path, const std::string& secretKeyHex);
 
 // True when path + ".sig" holds a signature over the file's current content
 // made with one of the trusted keys. Why says which check failed otherwise.
+// Content, when given, receives the bytes that were verified, so that a
+// caller can use exactly those and not whatever the file holds a moment later.
 bool VerifyFileSignature(const std::string& path, const std::vector<std::string>& trustedKeys,
-                         std::string& why);
+                         std::string& why, std::string* content = nullptr);
 
 } // namespace kv
