@@ -102,6 +102,7 @@ public:
         account_.ResultCode = c->ResultCode;
         if (!c->ResultValue.IsEmpty() && !c->ResultValue.IsNull())
             account_.ResultValue = kv::VarToStr(c->ResultValue);
+        if (run_.Finished) run_.Finished(c->ResultCode, c->ResultValue);
         c.reset();
         ui_.SetDialogAnswerer({});
         print_("freed    controller");

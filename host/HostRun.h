@@ -48,6 +48,8 @@ struct THostRun {
     bool Exec = false;                  // through ExecCommand kind 5
     std::chrono::milliseconds TimeLimit{10000};
     TRunAccount* Account = nullptr;     // filled in when given
+    // Called once the form is gone, with its outcome.
+    std::function<void(std::int32_t resultCode, const kv::Variant& resultValue)> Finished;
 };
 
 using TPrint = std::function<void(const std::string& line)>;

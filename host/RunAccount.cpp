@@ -15,21 +15,14 @@ std::string OneLine(std::string s) {
     return out;
 }
 
-std::string StateName(const std::string& s) {
-    if (s == "Q") return "queued";
-    if (s == "R") return "running";
-    if (s == "D") return "done";
-    if (s == "E") return "failed";
-    if (s == "C") return "cancelled";
-    return "state " + s;
-}
-
 std::string CommandName(int mode) {
     switch (mode) {
     case 0:
         return "fill in only";
     case 1:
-        return "fill in, then OK";
+        return "fill in, then OK (background)";
+    case 5:
+        return "fill in, then run at once";
     default:
         return "mode " + std::to_string(mode);
     }
@@ -72,13 +65,11 @@ std::vector<std::string> AccountLines(const TAccountInput& in) {
                       (b.Button.empty() ? "" : " [" + b.Button + "]"));
     if (in.Job) {
         const TJobState& j = *in.Job;
-        std::string how = j.SubmittedBy == "D" ? "run directly" : "submitted for the background";
-        out.push_back("job      " + j.Number + ": " + how + " to " + in.Server + ", " +
-                      StateName(j.State));
-        if (!j.Message.empty()) out.push_back("job log  " + PlainMessage(j.Message));
+        out.push_back("server   " + j.Number + " " +
+                      (j.SubmittedBy == "D" ? "run at once by " : "queued with ") + in.Server);
     } else if (r.ResultCode == 1) {
-        out.push_back("job      " + (r.ResultValue.empty() ? "(no number)" : r.ResultValue) +
-                      ": submitted to " + in.Server);
+        out.push_back("server   " + (r.ResultValue.empty() ? "(no job number)" : r.ResultValue) +
+                      " sent to " + in.Server);
     }
     if (r.TimedOut) out.push_back("timeout  the form was still open at the time limit");
     if (!r.Error.empty()) out.push_back("error    " + PlainMessage(r.Error));
@@ -93,8 +84,8 @@ int AccountExitCode(const TAccountInput& in) {
     if (r.CommandSent && r.CommandResult != 0) return 1;
     for (const TRunAccount::TBox& b : r.Boxes)
         if (FailedBox(b)) return 1;
-    if (in.Job && (in.Job->State == "E" || in.Job->State == "C")) return 1;
-    if (in.CommandMode == 1 && r.ResultCode != 1) return 1;
+    if (in.Job && (in.Job->State == "E" || in.Job->State == "F" || in.Job->State == "C")) return 1;
+    if ((in.CommandMode == 1 || in.CommandMode == 5) && r.ResultCode != 1) return 1;
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "host/RunAccount.h"
 #include "host/services/ErpDatabase.h"
 #include "platform/rtl/IniFiles.h"
+#include "host/JobReport.h"
 #include "host/services/AnswerScript.h"
 #include "host/services/HostConfig.h"
 #include "host/services/WorkCenter.h"
@@ -38,10 +39,9 @@ void Print(const std::string& line) {
 void Quiet(const std::string&) {}
 
 // The job the server registered under the number the form returned, if any.
-std::optional<TJobState> FindJob(const std::string& connectString, const std::string& number) {
+std::optional<TJobState> FindJob(kvhost::TErpDatabase& db, const std::string& number) {
     if (number.empty()) return std::nullopt;
     try {
-        kvhost::TErpDatabase db(connectString);
         kvhost::TRows rows = db.Select(
             "SELECT JA004, JA006, JA012, JA016 FROM ADMJA WHERE JA001 = :JA001",
             {kv::Variant(number)});
@@ -121,6 +121,11 @@ int Run(const THostOptions& o, const std::shared_ptr<kvhost::TAnswerScript>& ans
     if (o.Gui && !o.TimeoutGiven) run.TimeLimit = std::chrono::hours(24 * 365);
     TRunAccount account;
     run.Account = &account;
+    const std::string since = NotificationStamp();
+    run.Finished = [&](std::int32_t resultCode, const kv::Variant& resultValue) {
+        if (o.Trace && resultCode == 1)
+            ReportJob(manager->Database(), kv::VarToStr(resultValue), since, Print);
+    };
     int code = RunModule(run, *ui, *answers, trace);
     kv::UnregisterOleFactory(kvhost::WorkCenterProgId);
     TAccountInput in;
@@ -128,10 +133,21 @@ int Run(const THostOptions& o, const std::shared_ptr<kvhost::TAnswerScript>& ans
     in.Filled = o.Values;
     in.CommandMode = o.CommandMode;
     in.Server = ServerText(config);
-    if (account.ResultCode == 1) in.Job = FindJob(config.ConnectString, account.ResultValue);
-    if (!o.Trace)
-        for (const std::string& line : AccountLines(in))
+    if (account.ResultCode == 1) in.Job = FindJob(manager->Database(), account.ResultValue);
+    if (!o.Trace) {
+        std::vector<std::string> lines = AccountLines(in);
+        std::string result;
+        if (!lines.empty() && lines.back().rfind("result", 0) == 0) {
+            result = lines.back();
+            lines.pop_back();
+        }
+        for (const std::string& line : lines)
             Print(line);
+        // The job's state, its message and the notification rows it wrote.
+        if (account.ResultCode == 1)
+            ReportJob(manager->Database(), account.ResultValue, since, Print);
+        if (!result.empty()) Print(result);
+    }
     for (const std::string& a : answers->Unused())
         if (!o.Trace) Print("warning  answer not used: " + a);
     return code == ExitFailed ? code : AccountExitCode(in);

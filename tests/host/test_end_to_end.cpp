@@ -57,12 +57,15 @@ TEST(EndToEnd, TellsTheOperatorWhereTheJobWentInPlainWords) {
     EXPECT_EQ(r.Code, 0) << r.Text;
     ExpectInOrder(r, {"sign-on  user DS, company DEMO01", "form     采购单批次处理 (KELM44",
                       "filled   edPrintDate = 20250131", "command  fill in, then OK",
-                      "message  information: 作业已提交后台处理。", "job      ", "result   submitted"});
-    const size_t job = r.Find("job      ");
+                      "message  information: 作业已提交后台处理。", "server   ", "job      ",
+                      "result   submitted"});
+    const size_t server = r.Find("server   "), job = r.Find("job      ");
+    ASSERT_NE(server, std::string::npos) << r.Text;
     ASSERT_NE(job, std::string::npos) << r.Text;
-    EXPECT_NE(r.Lines()[job].find("the application server in this process, queued"),
+    EXPECT_NE(r.Lines()[server].find("queued with the application server in this process"),
               std::string::npos)
         << r.Text;
+    EXPECT_NE(r.Lines()[job].find(" queued"), std::string::npos) << r.Text;
     // No protocol trace without --trace.
     for (const char* trace : {"notify   ", "context  ", "ResultCode", "command  ApplyCommand"})
         EXPECT_EQ(r.Find(trace), std::string::npos) << trace << "\n" << r.Text;
