@@ -72,4 +72,25 @@ TEST(VantorellGui, RunsTheFormInAWindowUntilItIsGone) {
         EXPECT_NE(r.Find(p), std::string::npos) << p << "\n" << r.Text;
 }
 
+// A script's --gui run never waits for a person: a box takes its scripted
+// answer, and a box nobody answers takes its default at the time limit.
+TEST(VantorellGui, BoxesTakeScriptedAnswersAndEndWithinTheTimeLimit) {
+    EnvScope platform("QT_QPA_PLATFORM", std::string("offscreen"));
+    std::string supp = FontCacheSuppressions();
+    EnvScope lsan("LSAN_OPTIONS", "suppressions=" + supp);
+    TRunOutput r = RunHost(Fake({"--gui", "--timeout", "1", "--host-value", "ask", "--command", "1",
+                                 "--answer", "confirmation=Yes"}));
+    if (r.Text.find("could not be loaded") != std::string::npos)
+        GTEST_SKIP() << "the Qt widgetset is not built: " << r.Text;
+    EXPECT_EQ(r.Code, 0) << r.Text;
+    EXPECT_NE(r.Text.find("; asked: Yes; values"), std::string::npos) << r.Text;
+
+    // Nobody at the window: the run ends (this test would hang otherwise).
+    r = RunHost(Fake({"--gui", "--timeout", "1", "--host-value", "ask", "--command", "1"}));
+    EXPECT_NE(r.Find("dialog   confirmation"), std::string::npos) << r.Text;
+    EXPECT_NE(r.Text.find("-> (window)"), std::string::npos) << r.Text;
+    EXPECT_NE(r.Text.find("; asked: No; values"), std::string::npos) << r.Text; // its default
+    std::filesystem::remove(supp);
+}
+
 } // namespace
