@@ -197,13 +197,14 @@ TEST_F(QtLayout, TheHostsDialogsFitInEveryLanguage) {
         TResponderScope check([&](TCustomForm& f) {
             kvtest::Pump(10);
             EXPECT_EQ(Problems(f), "") << f.Name();
+            Shoot(f, "host_" + f.Name() + "_" + l.Name + ".png");
             ++checked;
             f.SetModalResult(mrCancel);
         });
         kvhost::TRows rows{{Variant("PO01"), Variant("00000000123"), Variant("20250103")}};
-        kvhost::PickRows("PURTC", {"单别", "单号", "日期"}, rows, true);
-        kvhost::PickDate("20250131", l.CodePage == std::string("950"));
-        kvhost::PickPhrase({"一", "二"});
+        kvhost::PickRows("PURTC", {"单别", "单号", "日期"}, rows, true, l.CodePage);
+        kvhost::PickDate("20250131", l.CodePage == std::string("950"), l.CodePage);
+        kvhost::PickPhrase({"一", "二"}, l.CodePage);
         EXPECT_EQ(checked, 3);
     }
 }
