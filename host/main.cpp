@@ -131,6 +131,13 @@ int Run(const THostOptions& o, const std::shared_ptr<kvhost::TAnswerScript>& ans
     TAccountInput in;
     in.Run = &account;
     in.Filled = o.Values;
+    for (const THostOptions::TListValue& l : o.Lists) {
+        std::string shown;
+        const char* sep = l.Marker == "\x04" ? " .. " : ", ";
+        for (const std::string& part : l.Parts)
+            shown += (shown.empty() ? "" : sep) + part;
+        in.Filled.emplace_back(l.Name, shown);
+    }
     in.CommandMode = o.CommandMode;
     in.Server = ServerText(config);
     if (account.ResultCode == 1) in.Job = FindJob(manager->Database(), account.ResultValue);
