@@ -1,6 +1,6 @@
 #include "host/RunAccount.h"
 
-#include <regex>
+#include "platform/rtl/UserText.h"
 
 namespace vantorell {
 
@@ -35,13 +35,7 @@ bool FailedBox(const TRunAccount::TBox& b) {
 } // namespace
 
 std::string PlainMessage(const std::string& text) {
-    std::string s = OneLine(text);
-    // "[SQL: ...]" and the class name in front of a database error are for the log.
-    static const std::regex sql(R"(\s*\[SQL:[^\]]*\]?)");
-    static const std::regex cls(R"(\bT[A-Z][A-Za-z0-9]*(::[A-Za-z0-9]+)?:\s*)");
-    s = std::regex_replace(s, sql, "");
-    s = std::regex_replace(s, cls, "");
-    return s;
+    return OneLine(kv::TextForPerson(text));
 }
 
 std::vector<std::string> AccountLines(const TAccountInput& in) {
