@@ -13,6 +13,7 @@
 #include "jobforms/Kelm44CF.h"
 #include "platform/rtl/DynLib.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Headless.h"
 #include "platform/vcl/PageControl.h"
@@ -89,7 +90,8 @@ void CheckControl(const TControl& c, std::vector<std::string>& problems) {
                                std::to_string(parent->ClientHeight()) + ")");
     }
     const std::string caption = ShownCaption(c);
-    if (!caption.empty() && c.Width() > 0) {
+    // A caption of several lines wraps: its lines are checked by its height (below).
+    if (!caption.empty() && c.Width() > 0 && caption.find_first_of("\r\n") == std::string::npos) {
         const TFont* font = nullptr;
         if (const TPropInfo* f = GetPropInfo(&c, "Font"))
             font = dynamic_cast<const TFont*>(GetObjectProp(c, *f));
@@ -207,6 +209,27 @@ TEST_F(QtLayout, TheHostsDialogsFitInEveryLanguage) {
         kvhost::PickPhrase({"一", "二"}, l.CodePage);
         EXPECT_EQ(checked, 3);
     }
+}
+
+TEST_F(QtLayout, AnErrorBoxShowsEveryLineOfItsMessage) {
+    const std::string text = "有问题! 原因: \rThe application server cannot be reached; the job "
+                             "cannot run. " + std::string(120, 'x');
+    int lines = 0, lineHeight = 0, labelHeight = 0;
+    TResponderScope check([&](TCustomForm& f) {
+        kvtest::Pump(10);
+        EXPECT_EQ(Problems(f), "");
+        if (auto* label = dynamic_cast<TLabel*>(f.FindComponent("Message"))) {
+            lineHeight = TextHeight(*label->Font());
+            labelHeight = label->Height();
+            // Two written lines, the second wider than the box: three at least.
+            lines = 2 + (TextWidth(*label->Font(), text.substr(text.find('\r') + 1)) > 600);
+        }
+        Shoot(f, "message_box_two_lines.png");
+        f.SetModalResult(mrOk);
+    });
+    MessageDlg(text, mtError, TMsgDlgButtons{mbOK});
+    EXPECT_GE(lines, 2);
+    EXPECT_GE(labelHeight, lines * lineHeight);
 }
 
 } // namespace

@@ -100,7 +100,11 @@ public:
 
 protected:
     void ApplyText(const std::string& text) override {
-        if (widget_) Label()->setText(label_.ShowAccelChar() ? CaptionOf(text) : ToQString(text));
+        if (!widget_) return;
+        QString shown = label_.ShowAccelChar() ? CaptionOf(text) : ToQString(text);
+        // A caption breaks its lines the Windows way; Qt only knows "\n".
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+        Label()->setText(shown);
     }
     void ApplyColor(const QColor& color) override {
         PeerCore::ApplyColor(color);
@@ -419,8 +423,8 @@ public:
             CodePointIndex(t, Line()->cursorPositionAt(ToControl(target, e->position().toPoint())));
         Guarded([&] {
             if (e->type() == QEvent::MouseButtonPress && e->button() == Qt::LeftButton) {
-                anchor_ = at;
-                edit_.SetSelStart(at);
+                edit_.ClickCaret(at);
+                anchor_ = edit_.SelStart();
             } else if (e->type() == QEvent::MouseMove && (e->buttons() & Qt::LeftButton)) {
                 edit_.SetSelStart(std::min(anchor_, at));
                 edit_.SetSelLength(std::abs(at - anchor_));
