@@ -161,11 +161,11 @@ namespace {
 // The drop-down mark of btnSpd: a small black triangle pointing down.
 void DrawDropDownMark(kv::TBitmap& b) {
     const kv::TColor clear = kv::clFuchsia;
-    b.SetSize(7, 4);
+    b.SetSize(7, 7); // square: a glyph strip is cut into squares
     b.Fill(clear);
     for (int y = 0; y < 4; ++y)
         for (int x = y; x < 7 - y; ++x)
-            b.SetPixel(x, y, kv::clBlack);
+            b.SetPixel(x, y + 2, kv::clBlack);
     b.SetTransparentColor(clear);
     b.SetTransparent(true);
 }
@@ -177,6 +177,7 @@ void TfrmBaseOpt::FormCreate(kv::TObject* Sender) {
     kv::TBitmap mark;
     DrawDropDownMark(mark);
     btnSpd->SetGlyph(&mark);
+    btnSpd->SetNumGlyphs(1);
     edDate->SetText("");
     DbKind = 0;
     ShowOkMenu = true;
