@@ -184,6 +184,17 @@ TEST_F(QtLayout, ThePurchaseOrderFormFitsInEveryLanguageAndPanelMode) {
                                  std::to_string(page + 1) + ".png");
             }
         }
+        // The periodic page, shown while its button is down.
+        form->btnPeriod->Click();
+        if (form->tsPeriodOption->TabVisible()) {
+            form->pgOption->SetActivePage(form->tsPeriodOption);
+            kvtest::Pump(5);
+            EXPECT_EQ(Problems(*form), "") << "periodic page";
+            Shoot(*form, std::string("purchase_order_") + l.Name + "_period.png");
+        } else {
+            ADD_FAILURE() << "the periodic page did not show";
+        }
+        form->btnPeriod->Click();
         // The range of sp01 lies on one line, both edits wide enough to read.
         form->sp01->SetUserChoice(true);
         EXPECT_EQ(form->sp01->BeginEdit()->Top(), form->sp01->EndEdit()->Top());
