@@ -77,7 +77,7 @@ public:
         if (run_.Account) account_ = *run_.Account;
         // The time limit counts from here and covers the dialogs on the way.
         start_ = Clock::now();
-        ui_.SetDialogDeadline(run_.TimeLimit);
+        ui_.SetDialogDeadline(run_.LimitDialogs ? run_.TimeLimit : std::chrono::milliseconds(-1));
         print_("module   " + run_.ModulePath);
         std::unique_ptr<kv::host::ModuleLibrary> lib = LoadModule(run_.ModulePath);
         std::unique_ptr<kv::TDLLBaseController> c(

@@ -47,6 +47,7 @@ struct THostRun {
     std::optional<kv::Variant> Command; // [mode, [is-control-values, data]]
     bool Exec = false;                  // through ExecCommand kind 5
     std::chrono::milliseconds TimeLimit{10000};
+    bool LimitDialogs = true; // a dialog left to the person ends at the time limit too
     TRunAccount* Account = nullptr;     // filled in when given
     // Called once the form is gone, with its outcome.
     std::function<void(std::int32_t resultCode, const kv::Variant& resultValue)> Finished;

@@ -119,6 +119,8 @@ int Run(const THostOptions& o, const std::shared_ptr<kvhost::TAnswerScript>& ans
     run.TimeLimit = std::chrono::milliseconds(static_cast<long>(o.TimeoutSeconds * 1000));
     // A window stays until the person closes it, unless a time limit was asked for.
     if (o.Gui && !o.TimeoutGiven) run.TimeLimit = std::chrono::hours(24 * 365);
+    // A person's window run: dialogs wait as long as the person takes.
+    run.LimitDialogs = !o.Gui || o.TimeoutGiven;
     TRunAccount account;
     run.Account = &account;
     const std::string since = NotificationStamp();

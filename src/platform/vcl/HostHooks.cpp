@@ -95,12 +95,16 @@ void AskPerson(TCustomForm& form) {
     auto answered = [&] {
         return life.expired() || form.ModalResult() != mrNone || Application->Terminated();
     };
-    int waitMs = -1;
-    if (const TDeadline& d = DialogDeadline()) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            *d - std::chrono::steady_clock::now());
-        waitMs = static_cast<int>(std::max<long long>(0, left.count()));
+    const TDeadline& d = DialogDeadline();
+    if (!d) {
+        // No time limit: the widgetset's own modal loop, as for any dialog.
+        if (Widgetset().RunModal(form)) return;
+        if (!life.expired() && form.ModalResult() == mrNone) DefaultAnswer(form);
+        return;
     }
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*d - std::chrono::steady_clock::now());
+    const int waitMs = static_cast<int>(std::clamp<long long>(left.count(), 0, 1LL << 30));
     if (waitMs != 0 && Widgetset().RunUntil(answered, waitMs) && answered()) return;
     if (!life.expired() && form.ModalResult() == mrNone) DefaultAnswer(form);
 }
