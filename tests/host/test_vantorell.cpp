@@ -180,6 +180,11 @@ TEST(Vantorell, AnswersBadArgumentsWithItsUsage) {
     TRunOutput help = RunHost({"--help"});
     EXPECT_EQ(help.Code, 0);
     EXPECT_NE(help.Text.find("--answer KIND=ANSWER"), std::string::npos);
+    // Each option names the configuration it stands in for; the exit codes are listed.
+    for (const char* part : {"--lang CHS|CHT|ENG", "[CodePage] UICodePage", "--date-type 1..5",
+                             "Sys001", "--trace", "  0  the job was submitted or run",
+                             "  1  refused or failed", "  2  bad arguments"})
+        EXPECT_NE(help.Text.find(part), std::string::npos) << part;
 }
 
 } // namespace
