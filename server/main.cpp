@@ -22,7 +22,8 @@ const char* const Usage =
     "  --port N               the same as --listen 127.0.0.1:N\n"
     "  --version              print the version and stop\n"
     "  --help                 show this text\n"
-    "The database is the one of VantorellS.ini [DBE Setting] MainConnectString.\n"
+    "The database is the one of VantorellS.ini [DBE Setting] MainConnectString; clients\n"
+    "sign on with its [DBPasswordCtrl] ServerKey.\n"
     "Exit code: 0 stopped by a signal, 1 the configuration or the address is unusable,\n"
     "2 bad arguments.\n";
 

@@ -45,10 +45,10 @@ bool IsLoopback(const std::string& address) {
 
 std::vector<std::string> ListenWarnings(const TServerSettings& settings) {
     std::vector<std::string> w;
-    if (!IsLoopback(settings.Address))
+    if (!IsLoopback(settings.Address) && settings.SignOnKey.empty())
         w.push_back("listening on " + settings.Address +
-                    " accepts clients from other machines; any of them that knows an active "
-                    "user code and a company can sign on");
+                    " without a sign-on key ([DBPasswordCtrl] ServerKey): any machine that "
+                    "knows an active user code and a company could sign on");
     if (settings.Port > 0 && settings.Port < 1024)
         w.push_back("port " + std::to_string(settings.Port) +
                     " is a privileged port; without root the server cannot listen on it "

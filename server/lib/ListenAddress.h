@@ -23,7 +23,8 @@ void ApplyListen(const TListenRequest& request, TServerSettings& settings);
 // True for 127.0.0.0/8.
 bool IsLoopback(const std::string& address);
 
-// What the operator should know before the server accepts clients.
+// What the operator should know before the server accepts clients: a
+// listener beyond loopback without a sign-on key, a privileged port.
 std::vector<std::string> ListenWarnings(const TServerSettings& settings);
 
 } // namespace tallivox

@@ -2,7 +2,24 @@
 
 #include "platform/db/ConnectionString.h"
 
+#include <mutex>
+#include <set>
+
 namespace tallivox {
+
+namespace {
+
+// Once per process and database: every sign-on opens its own connection.
+void CheckOnce(kv::TKvADOConnection& conn, const std::string& connectString) {
+    static std::mutex lock;
+    static std::set<std::string> checked;
+    std::lock_guard g(lock);
+    if (checked.count(connectString)) return;
+    conn.CheckIntegrity();
+    checked.insert(connectString);
+}
+
+} // namespace
 
 TServerDb::TServerDb(const std::string& connectString) {
     const auto cs = kv::db::ConnectionString::Parse(connectString);
@@ -11,6 +28,7 @@ TServerDb::TServerDb(const std::string& connectString) {
     conn_.SetConnectionString(connectString);
     conn_.SetLoginPrompt(false);
     conn_.Open();
+    CheckOnce(conn_, connectString);
 }
 
 kv::TKvADOQuery& TServerDb::Prepared(const std::string& sql,

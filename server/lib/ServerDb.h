@@ -15,12 +15,18 @@ using TRows = std::vector<std::vector<kv::Variant>>;
 
 class TServerDb {
 public:
+    // Opens the database; the first time a process opens a database, its
+    // files are checked (quick check) and a damaged one is refused with
+    // EDBEngineError naming the file.
     explicit TServerDb(const std::string& connectString);
     // "TOVRENSYS": the name of the first attached database, "" when none.
     const std::string& SystemDb() const { return systemDb_; }
     // Dialect statements; parameters :NAME take values in order of appearance.
     TRows Select(const std::string& sql, std::initializer_list<kv::Variant> values);
     int64_t Exec(const std::string& sql, std::initializer_list<kv::Variant> values);
+    // Work in one transaction that holds the write lock from its start, so
+    // what it reads stays true until it commits (next numbers, existence checks).
+    template <class F> auto Write(F&& work) { return kv::InWriteTransaction(conn_, work); }
     kv::TKvADOConnection& Connection() { return conn_; }
 
 private:

@@ -128,9 +128,8 @@ Variant TdmTallivox::Register(const Variant& jobParams, const std::string& compu
         const Variant& texts = Item(jobParams, 1, "Request");
         const Variant& values = Item(jobParams, 2, "Request");
         const int count = kv::VarArrayHighBound(values, 1);
-        auto& conn = db_->Connection();
-        conn.BeginTrans();
-        try {
+        // The number is read and used under the write lock: unique by construction.
+        const std::string job = db_->Write([&] {
             const std::string job = NextJobNumber();
             const std::string mode = envText(10).empty() ? "0" : envText(10);
             db_->Exec(
@@ -157,13 +156,10 @@ Variant TdmTallivox::Register(const Variant& jobParams, const std::string& compu
                            Variant(pair ? kv::VarToStr(t.Array()[1]) : ""),
                            Variant(ValueText(Item(values, i, "Request")))});
             }
-            conn.CommitTrans();
-            lastError_.clear();
-            return Variant(job);
-        } catch (...) {
-            conn.RollbackTrans();
-            throw;
-        }
+            return job;
+        });
+        lastError_.clear();
+        return Variant(job);
     } catch (const std::exception& e) {
         lastError_ = e.what();
         return Variant("ERROR");
@@ -224,12 +220,15 @@ std::string TdmTallivox::InsertScheme(const Variant& p) {
         const Variant isDefault(Item(p, 6, "InsertConTable").ToBool() ? "Y" : "N");
         const Variant n(name), u(user), g(program);
         // Saving under an existing name replaces that scheme.
-        if (db_->Exec("UPDATE GENES SET SCONDITION = :S, VCONDITION = :V, CREATE_DATE = :D, "
-                      "ISDEFAULT = :F WHERE NCONDITION = :N AND CREATOR = :C AND PROGRAMME = :P",
-                      {keys, values, date, isDefault, n, u, g}) == 0)
-            db_->Exec("INSERT INTO GENES (NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, "
-                      "CREATE_DATE, ISDEFAULT) VALUES (:N, :C, :P, :S, :V, :D, :F)",
-                      {n, u, g, keys, values, date, isDefault});
+        db_->Write([&] {
+            if (db_->Exec(
+                    "UPDATE GENES SET SCONDITION = :S, VCONDITION = :V, CREATE_DATE = :D, "
+                    "ISDEFAULT = :F WHERE NCONDITION = :N AND CREATOR = :C AND PROGRAMME = :P",
+                    {keys, values, date, isDefault, n, u, g}) == 0)
+                db_->Exec("INSERT INTO GENES (NCONDITION, CREATOR, PROGRAMME, SCONDITION, "
+                          "VCONDITION, CREATE_DATE, ISDEFAULT) VALUES (:N, :C, :P, :S, :V, :D, :F)",
+                          {n, u, g, keys, values, date, isDefault});
+        });
         return {};
     } catch (const std::exception& e) {
         return e.what();
@@ -260,16 +259,19 @@ std::string TdmTallivox::RenameScheme(const Variant& o, const Variant& n) {
             return "A scheme keeps its user and program when renamed";
         if (newName.empty()) return "The scheme name is empty";
         if (newName.size() > MaxSchemeName) return "The scheme name is too long";
-        if (!db_->Select(
-                    "SELECT 1 FROM GENES WHERE NCONDITION = :N AND CREATOR = :C AND PROGRAMME = :P",
-                    {Variant(newName), Variant(user), Variant(program)})
-                 .empty())
-            return "A scheme named " + newName + " exists already";
-        if (db_->Exec("UPDATE GENES SET NCONDITION = :NEW WHERE NCONDITION = :N AND CREATOR = :C "
-                      "AND PROGRAMME = :P",
-                      {Variant(newName), Variant(oldName), Variant(user), Variant(program)}) == 0)
-            return "The scheme " + oldName + " does not exist";
-        return {};
+        return db_->Write([&]() -> std::string {
+            if (!db_->Select("SELECT 1 FROM GENES WHERE NCONDITION = :N AND CREATOR = :C AND "
+                             "PROGRAMME = :P",
+                             {Variant(newName), Variant(user), Variant(program)})
+                     .empty())
+                return "A scheme named " + newName + " exists already";
+            if (db_->Exec("UPDATE GENES SET NCONDITION = :NEW WHERE NCONDITION = :N AND "
+                          "CREATOR = :C AND PROGRAMME = :P",
+                          {Variant(newName), Variant(oldName), Variant(user), Variant(program)}) ==
+                0)
+                return "The scheme " + oldName + " does not exist";
+            return {};
+        });
     } catch (const std::exception& e) {
         return e.what();
     }

@@ -3,8 +3,10 @@
 #include "config/VantorellINI.h"
 #include "lib/TallivoxDM.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
+#include "support/AlertLog.h"
 
 namespace tallivox {
 
@@ -19,8 +21,38 @@ TServerSettings ReadServerSettings() {
     if (s.ConnectString.empty())
         throw kv::Exception(
             "The server configuration names no database ([DBE Setting] MainConnectString)");
+    s.SignOnKey = ServerKey(ini);
+    const kv::TIniFile file(ini.IniFileName());
+    auto limit = [&](const char* key, int def, int low, int high) {
+        const int v = file.ReadInteger("DBPasswordCtrl", key, def);
+        if (v < low || v > high)
+            throw kv::Exception(kv::Format("The server configuration's [DBPasswordCtrl] %s must be "
+                                           "%d to %d",
+                                           key, low, high));
+        return v;
+    };
+    s.MaxSessions = limit("MaxSessions", s.MaxSessions, 1, 4096);
+    s.SignOnTimeoutSec = limit("SignOnTimeout", s.SignOnTimeoutSec, 1, 300);
+    s.IdleTimeoutMin = limit("IdleTimeout", s.IdleTimeoutMin, 1, 24 * 60);
     return s;
 }
+
+namespace {
+
+kv::net::HostOptions HostOptionsOf(const TServerSettings& s) {
+    if (s.SignOnKey.empty())
+        throw kv::Exception("The server configuration has no sign-on key ([DBPasswordCtrl] "
+                            "ServerKey): the server would accept any process that reaches it");
+    kv::net::HostOptions o;
+    o.SignOnKey = s.SignOnKey;
+    o.MaxSessions = static_cast<size_t>(s.MaxSessions);
+    o.SignOnTimeoutMs = s.SignOnTimeoutSec * 1000;
+    o.IdleTimeoutMs = s.IdleTimeoutMin * 60 * 1000;
+    o.OnRefusal = [](const std::string& text) { kelm44::WriteAlertLog("tallivox", text, "D"); };
+    return o;
+}
+
+} // namespace
 
 kv::net::SignOn MakeSignOn(const std::string& connectString) {
     return [connectString](const std::string& serverName, const std::string& user,
@@ -49,9 +81,13 @@ void RegisterLocalFactory() {
 }
 
 TTallivoxServer::TTallivoxServer(TServerSettings settings)
-    : settings_(std::move(settings)), host_(MakeSignOn(settings_.ConnectString)) {}
+    : settings_(std::move(settings)),
+      host_(MakeSignOn(settings_.ConnectString), HostOptionsOf(settings_)) {}
 
 void TTallivoxServer::Start() {
+    // A database that cannot be opened or is damaged stops the server here,
+    // not at the first sign-on.
+    TServerDb check(settings_.ConnectString);
     host_.Start(settings_.Address, settings_.Port);
 }
 

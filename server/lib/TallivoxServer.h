@@ -13,9 +13,15 @@ struct TServerSettings {
     std::string Address = "127.0.0.1"; // --listen; the configuration has no address
     int Port = 211;                    // [DBPasswordCtrl] ServerPort
     std::string ConnectString; // [DBE Setting] MainConnectString
+    // [DBPasswordCtrl] of the server configuration as well:
+    std::string SignOnKey;     // ServerKey, stored as passwords are; required
+    int MaxSessions = 64;      // MaxSessions
+    int SignOnTimeoutSec = 10; // SignOnTimeout: seconds a connection has to sign on
+    int IdleTimeoutMin = 30;   // IdleTimeout: minutes a signed-on session may stay quiet
 };
 
-// From VantorellS.ini of the installation; kv::Exception naming what is missing.
+// From VantorellS.ini of the installation; kv::Exception naming what is
+// missing or out of range.
 TServerSettings ReadServerSettings();
 
 // Accepts a sign-on when the server name is ours, the user is an active

@@ -275,36 +275,40 @@ void TfrmBaseBatch::WriteNotification(const std::string& ATemplate) {
         "<?xml version=\"1.0\" encoding=\"GB2312\"?>" +
         kv::StringReplace(receiver.Xml(), "Receiver>", "Root>", kv::rfReplaceAll);
 
-    Query3->SetSQL(SequenceSql(day));
-    Query3->Open();
-    const std::string row = kv::Trim(Query3->FieldByName("SEQX").AsString());
-    Query3->Close();
+    // The number is read and used under the write lock, so that hosts
+    // submitting at the same moment never pick the same one.
+    kv::InWriteTransaction(*ADO1, [&] {
+        Query3->SetSQL(SequenceSql(day));
+        Query3->Open();
+        const std::string row = kv::Trim(Query3->FieldByName("SEQX").AsString());
+        Query3->Close();
 
-    try {
-        Query3->SetSQL(kInsertSql);
-        const std::pair<const char*, std::string> values[] = {
-            {"TC001", row},
-            {"TC002", UserId},
-            {"TC003", recipients},
-            {"TC004", stamp},
-            {"TC005", "N"},
-            {"TC006", title.Text()},
-            {"TC007", GetField(ATemplate, "||", 3)},
-            {"TC008",
-             kv::StringReplace(GetField(ATemplate, "||", 2), "[**********]", "", kv::rfReplaceAll)},
-            {"TC009", "4"},
-            {"COMPANY", CompanyId},
-            {"CREATOR", UserId},
-            {"CREATE_DATE", stamp},
-        };
-        for (const auto& [name, value] : values)
-            Query3->ParamByName(name).SetAsString(value);
-        Query3->ParamByName("FLAG").SetAsInteger(1);
-        Query3->ExecSQL();
-    } catch (const std::exception& e) {
-        // One lost notification must not stop the others.
-        ReportError(e.what());
-    }
+        try {
+            Query3->SetSQL(kInsertSql);
+            const std::pair<const char*, std::string> values[] = {
+                {"TC001", row},
+                {"TC002", UserId},
+                {"TC003", recipients},
+                {"TC004", stamp},
+                {"TC005", "N"},
+                {"TC006", title.Text()},
+                {"TC007", GetField(ATemplate, "||", 3)},
+                {"TC008", kv::StringReplace(GetField(ATemplate, "||", 2), "[**********]", "",
+                                            kv::rfReplaceAll)},
+                {"TC009", "4"},
+                {"COMPANY", CompanyId},
+                {"CREATOR", UserId},
+                {"CREATE_DATE", stamp},
+            };
+            for (const auto& [name, value] : values)
+                Query3->ParamByName(name).SetAsString(value);
+            Query3->ParamByName("FLAG").SetAsInteger(1);
+            Query3->ExecSQL();
+        } catch (const std::exception& e) {
+            // One lost notification must not stop the others.
+            ReportError(e.what());
+        }
+    });
 }
 
 } // namespace kelm44

@@ -117,7 +117,9 @@ TEST(TallivoxProgram, ListenAddressesAndTheirWarnings) {
     EXPECT_TRUE(tallivox::ListenWarnings(s).empty());
     s.Address = "0.0.0.0";
     ASSERT_EQ(tallivox::ListenWarnings(s).size(), 1u);
-    EXPECT_NE(tallivox::ListenWarnings(s)[0].find("other machines"), std::string::npos);
+    EXPECT_NE(tallivox::ListenWarnings(s)[0].find("without a sign-on key"), std::string::npos);
+    s.SignOnKey = "stored key";
+    EXPECT_TRUE(tallivox::ListenWarnings(s).empty()); // clients must present the key
     s.Address = "127.0.0.2";
     s.Port = 211;
     ASSERT_EQ(tallivox::ListenWarnings(s).size(), 1u);
