@@ -5,6 +5,7 @@
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/LocalTime.h"
 #include "platform/rtl/SysUtils.h"
 #include "support/AlertLog.h"
 
@@ -34,6 +35,11 @@ TServerSettings ReadServerSettings() {
     s.MaxSessions = limit("MaxSessions", s.MaxSessions, 1, 4096);
     s.SignOnTimeoutSec = limit("SignOnTimeout", s.SignOnTimeoutSec, 1, 300);
     s.IdleTimeoutMin = limit("IdleTimeout", s.IdleTimeoutMin, 1, 24 * 60);
+    const std::string workers =
+        kv::Trim(kv::TIniFile(ini.IniFileName()).ReadString("Job Scheduler", "Workers", "4"));
+    s.Workers = kv::StrToIntDef(workers, 0);
+    if (s.Workers < 1 || s.Workers > 64)
+        throw kv::Exception("[Job Scheduler] Workers must be 1 to 64, not \"" + workers + "\"");
     return s;
 }
 
@@ -88,7 +94,27 @@ void TTallivoxServer::Start() {
     // A database that cannot be opened or is damaged stops the server here,
     // not at the first sign-on.
     TServerDb check(settings_.ConnectString);
+    if (settings_.Scheduler) {
+        const std::string zone = kv::TimeZoneProblem();
+        if (!zone.empty()) throw kv::Exception(zone + "; the scheduler keeps local times");
+        TSchedulerSettings ss;
+        ss.ConnectString = settings_.ConnectString;
+        ss.Env = ReadJobEnv();
+        ss.Workers = settings_.Workers;
+        scheduler_ = std::make_unique<TScheduler>(ss);
+        scheduler_->Start();
+        TdmTallivox::SetJobRegisteredHook([s = scheduler_.get()] { s->Wake(); });
+    }
     host_.Start(settings_.Address, settings_.Port);
+}
+
+void TTallivoxServer::Stop() {
+    host_.Stop();
+    if (scheduler_) {
+        TdmTallivox::SetJobRegisteredHook({});
+        scheduler_->Stop();
+        scheduler_.reset();
+    }
 }
 
 } // namespace tallivox

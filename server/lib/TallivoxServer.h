@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "lib/Scheduler.h"
 #include "platform/net/AppServerHost.h"
 
 namespace tallivox {
@@ -18,6 +19,8 @@ struct TServerSettings {
     int MaxSessions = 64;      // MaxSessions
     int SignOnTimeoutSec = 10; // SignOnTimeout: seconds a connection has to sign on
     int IdleTimeoutMin = 30;   // IdleTimeout: minutes a signed-on session may stay quiet
+    int Workers = 4;           // [Job Scheduler] Workers: runs made at once, 1-64
+    bool Scheduler = true;     // run the scheduler beside the listener
 };
 
 // From VantorellS.ini of the installation; kv::Exception naming what is
@@ -36,14 +39,19 @@ void RegisterLocalFactory();
 class TTallivoxServer {
 public:
     explicit TTallivoxServer(TServerSettings settings);
-    // Listens at the configured address and port (port 0: any free port).
+    ~TTallivoxServer() { Stop(); }
+    // Starts the scheduler (marking the runs a stopped server left
+    // interrupted), then listens at the configured address and port (port 0:
+    // any free port).
     void Start();
     int Port() const { return host_.Port(); }
-    void Stop() { host_.Stop(); }
+    // Stops listening, then lets running runs end.
+    void Stop();
 
 private:
     TServerSettings settings_;
     kv::net::AppServerHost host_;
+    std::unique_ptr<TScheduler> scheduler_;
 };
 
 } // namespace tallivox

@@ -220,9 +220,11 @@ bool TfrmBaseBatch::ExecuteJob(const std::string& AJobId) {
                 throw kv::Exception("the job did not run in this process");
         } else {
             kv::Variant id = AJobId;
-            kv::CallMethod(AppServer, "ExecSvrDLL", kv::Variant::ByRef(id), ProgramId,
-                           std::string(), CompanyId, UserId, ServerClassName, RunKind, SystemDb,
-                           kv::Variant::ByRef(block), 1, key, ProductCode);
+            const kv::Variant done = kv::CallMethod(
+                    AppServer, "ExecSvrDLL", kv::Variant::ByRef(id), ProgramId, std::string(),
+                    CompanyId, UserId, ServerClassName, RunKind, SystemDb,
+                    kv::Variant::ByRef(block), 1, key, ProductCode);
+            RecordServerRun(done);
         }
         return true;
     } catch (const std::exception& e) {
@@ -232,6 +234,19 @@ bool TfrmBaseBatch::ExecuteJob(const std::string& AJobId) {
                           kv::mtError, {kv::mbOK});
         return false;
     }
+}
+
+// The server answers a run with [message text, output file]: the user reads
+// them in the completion box as after a run in this process.
+void TfrmBaseBatch::RecordServerRun(const kv::Variant& AResult) {
+    const kv::Variant& r = AResult.Target();
+    if (kv::VarArrayDimCount(r) != 1 || r.Array().Size() < 1) return;
+    const kv::VarArray& a = r.Array();
+    const std::string message = kv::VarToStr(a[a.LowBound(1)].Target());
+    const std::string output =
+            a.Size() > 1 ? kv::VarToStr(a[a.LowBound(1) + 1].Target()) : std::string();
+    if (!message.empty()) ReportError(message);
+    if (!output.empty() && message.find(output) == std::string::npos) ReportError(output);
 }
 
 // ---- notification rows --------------------------------------------------------------------

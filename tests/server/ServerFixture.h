@@ -48,6 +48,7 @@ protected:
         kelm44::UseDemoInstall(install_);
         TServerSettings s = ReadServerSettings();
         s.Port = 0;
+        s.Scheduler = false; // tests make runs with a scheduler of their own
         server_ = std::make_unique<TTallivoxServer>(s);
         server_->Start();
         Connect(conn_, "DS", "DEMO01");

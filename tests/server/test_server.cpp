@@ -111,16 +111,23 @@ TEST_F(ServerFixture, DirectJobRunsThroughItsStates) {
         Variant("DEMO01"),   Variant("DS"),        Variant("KELM44S.dmKelm44"),
         Variant("B"),        Variant("TOVRENSYS"), JobParams("DS")[2],
         Variant(1),          Variant("x"),         Variant(3)};
-    DispatchOf(conn_.AppServer())->Invoke("ExecSvrDLL", InvokeKind::Method, exec);
     auto state = [&] {
         return VarToStr(db_->Select("SELECT JA006 FROM ADMJA WHERE JA001 = :J", {job})[0][0]);
     };
-    EXPECT_EQ(state(), "R");
+    // The program's library refuses conditions of the wrong shape: the run fails and says why.
+    try {
+        DispatchOf(conn_.AppServer())->Invoke("ExecSvrDLL", InvokeKind::Method, exec);
+        ADD_FAILURE() << "ran a malformed request";
+    } catch (const EAppServerError& e) {
+        EXPECT_NE(std::string(e.what()), "") << e.what();
+        EXPECT_NE(VarToStr(db_->Select("SELECT JA020 FROM ADMJA WHERE JA001 = :J", {job})[0][0]), "");
+    }
+    EXPECT_EQ(state(), "F");
     // A job runs once.
     EXPECT_THROW(DispatchOf(conn_.AppServer())->Invoke("ExecSvrDLL", InvokeKind::Method, exec),
                  EAppServerError);
     Call("UpdateStatus1", {job, Variant("done"), Variant::Date(46000)});
-    EXPECT_EQ(state(), "D");
+    EXPECT_EQ(state(), "F"); // the client's report does not turn a failure into success
     EXPECT_THROW(Call("UpdateStatus1", {Variant("ERROR"), Variant(""), Variant::Date(46000)}),
                  EAppServerError);
     EXPECT_THROW(Call("ExecSvrDLL", {job}), EAppServerError);

@@ -405,6 +405,16 @@ void Configure(sqlite3* db, int busyMs) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
 }
 
+// WAL lets readers go on while one writer commits, and commits without a
+// sync of the whole file (synchronous NORMAL); the mode stays with the file.
+void SetJournalMode(sqlite3* db, bool wal) {
+    const char* sql = wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && wal)
+        rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) ThrowEngine(db, rc, sql);
+}
+
 void Attach(sqlite3* db, const std::string& name, const std::string& path) {
     sqlite3_stmt* st = nullptr;
     std::string sql = "ATTACH DATABASE ?1 AS \"" + name + "\"";
@@ -420,6 +430,12 @@ void Attach(sqlite3* db, const std::string& name, const std::string& path) {
 }
 
 } // namespace
+
+bool IsBusyError(const EDBEngineError& e) {
+    for (const auto& err : e.Errors())
+        if ((err.Code & 0xFF) == SQLITE_BUSY || (err.Code & 0xFF) == SQLITE_LOCKED) return true;
+    return false;
+}
 
 std::string_view SqliteDialect::CurrentDateTime() const {
     return "STRFTIME('%Y-%m-%d %H:%M:%f', 'now', 'localtime')";
@@ -461,7 +477,8 @@ std::string SqliteConnectionString(const std::string& dataSource,
 
 std::unique_ptr<Session> OpenSqliteSession(const ConnectionString& cs) {
     static const char* const known[] = {"provider",       "datasource", "attach",
-                                        "initialcatalog", "mode",       "busytimeout"};
+                                        "initialcatalog", "mode",       "busytimeout",
+                                        "journalmode"};
     for (const ConnectionString::Entry& e : cs.Entries()) {
         std::string k = ConnectionString::NormalKey(e.Key);
         bool ok = false;
@@ -482,6 +499,9 @@ std::unique_ptr<Session> OpenSqliteSession(const ConnectionString& cs) {
     if (cs.Has("Busy Timeout") &&
         (!TryStrToInt(cs.Value("Busy Timeout"), busyMs) || busyMs < 0 || busyMs > 600000))
         throw EDatabaseError("Connection string: Busy Timeout must be 0 to 600000 milliseconds");
+    const std::string journal = cs.Value("Journal Mode");
+    if (!journal.empty() && !SameText(journal, "WAL") && !SameText(journal, "Delete"))
+        throw EDatabaseError("Connection string: Journal Mode must be WAL or Delete");
     std::string mainName = cs.Value("Initial Catalog");
     if (!mainName.empty() && !IsSchemaName(mainName))
         throw EDatabaseError("Connection string: Initial Catalog '" + mainName +
@@ -512,6 +532,7 @@ std::unique_ptr<Session> OpenSqliteSession(const ConnectionString& cs) {
     if (rc != SQLITE_OK) ThrowEngine(h->db, rc, "Opening database file '" + path + "'");
     Configure(h->db, busyMs);
     CheckReadable(h->db, "main", path, "Database");
+    if (!journal.empty() && !readOnly) SetJournalMode(h->db, SameText(journal, "WAL"));
     std::vector<std::string> names;
     std::vector<SqliteSession::File> files{{"main", path, "Database"}};
     for (const auto& [name, file] : attach) {

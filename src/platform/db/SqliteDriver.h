@@ -15,6 +15,8 @@
 //   Busy Timeout=MS                  how long a writer waits for another
 //                                    writer (of this process or another),
 //                                    default 5000
+//   Journal Mode=WAL | Delete        optional; WAL (with synchronous NORMAL)
+//                                    for servers with many writers
 // Any other key is refused, so a misspelt key is not silently ignored.
 //
 // Files are never created by a connection: a missing, empty or damaged file
@@ -31,6 +33,9 @@
 namespace kv::db {
 
 std::unique_ptr<Session> OpenSqliteSession(const ConnectionString& cs);
+
+// The engine gave up waiting for a lock another connection holds (busy or locked).
+bool IsBusyError(const EDBEngineError& e);
 
 // "Provider=SQLite;Data Source=...;Attach=NAME=..." with the paths quoted
 // where they need it.
