@@ -251,7 +251,8 @@ kv::Variant GeneFixture::Context(int elements) {
 }
 
 bool GeneFixture::Alive(const kv::TComponent* f) const {
-    for (std::size_t i = 0; i < forms_.size(); ++i)
+    // Newest first: a form made after another was freed may get its address.
+    for (std::size_t i = forms_.size(); i-- > 0;)
         if (formPtrs_[i] == f) return !forms_[i].expired();
     return false;
 }
