@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        TDemoInstall install = CreateDemoInstall(argv[2], 211, DemoDataDir(), database);
+        TDemoInstall install = CreateDemoInstall(argv[2], 2110, DemoDataDir(), database);
 #ifndef KV_REDUCED
         if (!portal.empty()) EnableDemoPortal(install, portal);
 #endif
