@@ -90,6 +90,8 @@ TEST_F(GlyphButtonTest, AnUnreadableLibraryShowsTheReadError) {
         SCOPED_TRACE(fake);
         UseGlyphLibrary(fake);
         kv::ClearDialogLog();
+        kv::FreeAndNil(form); // a fresh form: the error is told once per form
+        form = kv::New<ctltest::TLookupForm>(nullptr);
         auto* b = Make<TGSpeedButton>();
         b->SetGlyphIndex(0); // needs no library
         EXPECT_TRUE(kv::DialogLog().empty());
@@ -102,6 +104,27 @@ TEST_F(GlyphButtonTest, AnUnreadableLibraryShowsTheReadError) {
         EXPECT_EQ(b->GlyphIndex(), 1);
         EXPECT_EQ(b->Caption(), "1");
     }
+}
+
+// Every button of a form meets the same unusable library: one box per form, not one per
+// button; a button that belongs to no form still tells it each time.
+TEST_F(GlyphButtonTest, TheReadErrorIsToldOncePerForm) {
+    UseGlyphLibrary("none");
+    kv::ClearDialogLog();
+    for (int i = 1; i <= 24; ++i)
+        Make<TGSpeedButton>()->SetGlyphIndex(i);
+    EXPECT_EQ(Dialogs(), std::vector<std::string>{"读取 BMP 发生错误"});
+    auto* other = kv::New<kv::TForm>(nullptr);
+    for (int i = 1; i <= 3; ++i)
+        kv::New<TGSpeedButton>(other)->SetGlyphIndex(i);
+    EXPECT_EQ(Dialogs().size(), 2u);
+    kv::FreeAndNil(other);
+    for (int i = 1; i <= 2; ++i) {
+        auto* loose = kv::New<TGSpeedButton>(nullptr);
+        loose->SetGlyphIndex(i);
+        delete loose;
+    }
+    EXPECT_EQ(Dialogs().size(), 4u);
 }
 
 TEST_F(GlyphButtonTest, SecondButtonForTheSameControlIsRefused) {
