@@ -4,6 +4,7 @@
 // the time limit passes, then ResultCode and ResultValue, and the controller
 // is freed. Every step, notification and message box is printed.
 #pragma once
+#include "CommandLine.h"
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -41,6 +42,7 @@ int RunModule(const THostRun& run, THostWindowing& ui, kvhost::TAnswerScript& an
 
 // The host command of a mode and control values: [mode, [True, [names, values]]]
 // with names[i] = ["", name]; without values the data is empty.
-kv::Variant HostCommand(int mode, const std::vector<std::pair<std::string, std::string>>& values);
+kv::Variant HostCommand(int mode, const std::vector<std::pair<std::string, std::string>>& values,
+                        const std::vector<THostOptions::TListValue>& lists = {});
 
 } // namespace vantorell

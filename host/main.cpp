@@ -73,7 +73,7 @@ int Run(const THostOptions& o, const std::shared_ptr<kvhost::TAnswerScript>& ans
     run.ModulePath = o.Module.empty() ? std::string(KV_MODULE_DIR) + "/KELM44C.so" : o.Module;
     run.Manager = kv::Variant(kv::DispatchPtr(manager));
     run.Context = HostContext(o, user, company, systemDb);
-    if (o.CommandMode) run.Command = HostCommand(*o.CommandMode, o.Values);
+    if (o.CommandMode) run.Command = HostCommand(*o.CommandMode, o.Values, o.Lists);
     run.Exec = o.Exec;
     run.TimeLimit = std::chrono::milliseconds(static_cast<long>(o.TimeoutSeconds * 1000));
     // A window stays until the person closes it, unless a time limit was asked for.

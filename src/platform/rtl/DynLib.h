@@ -29,3 +29,13 @@ void SetLibrarySearchFolder(std::string folder);
 std::string ModuleFileName(const void* addressInModule);
 
 } // namespace kv
+
+namespace kv {
+
+// Loads a library from bytes already in memory (for example the ones whose
+// signature was just checked), so that what runs is exactly what was checked,
+// whatever happens to the file meanwhile. Name only labels errors.
+// nullptr on failure, with the reason in Why.
+LibHandle LoadLibraryImage(const std::string& image, const std::string& name, std::string& why);
+
+} // namespace kv
