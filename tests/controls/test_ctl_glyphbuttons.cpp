@@ -2,6 +2,10 @@
 // second button for one control, placement and the lookup request.
 #include "CtlFixture.h"
 #include "controls/GlyphLibrary.h"
+#include <unistd.h>
+#include <iterator>
+#include <fstream>
+#include <filesystem>
 #include "platform/vcl/EditCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FormReader.h"
@@ -125,6 +129,25 @@ TEST_F(GlyphButtonTest, TheReadErrorIsToldOncePerForm) {
         delete loose;
     }
     EXPECT_EQ(Dialogs().size(), 4u);
+}
+
+// The glyph library cut short (a half-copied installation) gives the read error once
+// per form, like a missing one; the loader no longer kills the process.
+TEST_F(GlyphButtonTest, ALibraryCutShortShowsTheReadErrorOnce) {
+    namespace fs = std::filesystem;
+    std::ifstream in(std::string(KV_MODULE_DIR) + "/ViRazU5.so", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 4096u);
+    const fs::path folder = fs::temp_directory_path() / ("kvglyph-cut-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "ViRazU5.so", std::ios::binary) << whole.substr(0, 4096);
+    kv::SetLibrarySearchFolder(folder.string());
+    ReleaseGlyphLibrary();
+    kv::ClearDialogLog();
+    for (int i = 1; i <= 5; ++i)
+        Make<TGSpeedButton>()->SetGlyphIndex(i);
+    EXPECT_EQ(Dialogs(), std::vector<std::string>{"读取 BMP 发生错误"});
+    fs::remove_all(folder);
 }
 
 TEST_F(GlyphButtonTest, SecondButtonForTheSameControlIsRefused) {
