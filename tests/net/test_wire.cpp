@@ -103,6 +103,7 @@ TEST(VariantWire, MalformedInputIsRefused) {
                                    std::string(2, '\0')},
         {"high bound at the top",
          arr + std::string("\x01", 1) + u32(0x7fffffff) + u32(1) + std::string(2, '\0')},
+        {"null element type", std::string("\x01\x20\x01", 3) + u32(0) + u32(0)},
         {"object element type",
          std::string("\x09\x20\x01", 3) + u32(0) + u32(1) + std::string("\x00\x00", 2)},
         {"truncated array", good.substr(0, good.size() - 3)},

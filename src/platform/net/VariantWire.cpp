@@ -166,7 +166,9 @@ bool KnownScalar(VarType t) {
 Variant Reader::ArrayValue(VarType t, int depth) {
     if (depth >= MaxDepth) throw Malformed("arrays nested too deeply");
     const VarType elem = static_cast<VarType>(t & varTypeMask);
-    if (elem != varVariant && !KnownScalar(elem)) throw Malformed("unknown array element type");
+    // A null is a value, not an element type: no array holds nulls only.
+    if (elem == varNull || (elem != varVariant && !KnownScalar(elem)))
+        throw Malformed("unknown array element type");
     const int dims = U8();
     if (dims < 1 || dims > MaxDims) throw Malformed("bad array dimension count");
     std::vector<VarArray::Bound> bounds(dims);
