@@ -4,6 +4,8 @@
 #include "support/LibStrs.h"
 #include "support/PeriodRules.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,8 @@ KV_FUZZ_TARGET(dates) {
     }
     (void)Date8ToDate(f[0]);
     (void)IsValidDate8(f[0]);
-    int n = static_cast<int>(StrToFloatDefault(f[2], 0) > 1e6 ? 1e6 : StrToFloatDefault(f[2], 0) < -1e6 ? -1e6 : StrToFloatDefault(f[2], 0));
+    const long amount = std::strtol(f[2].c_str(), nullptr, 10);
+    const int n = static_cast<int>(std::clamp(amount, -1000000L, 1000000L));
     for (const char* part : {"Y", "M", "D"}) (void)DateAdd(kv::Variant(f[0]), part, n);
     (void)ApplyDateRule(f[0], f[1], f[2], f[3], f[4]);
     (void)WeekBoundary(f[0], f[1], f[2]);
