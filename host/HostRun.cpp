@@ -93,6 +93,7 @@ public:
         Wait(*c);
         print_("ResultCode  " + std::to_string(c->ResultCode));
         print_("ResultValue " + VariantText(c->ResultValue));
+        if (run_.Finished) run_.Finished(c->ResultCode, c->ResultValue);
         c.reset();
         ui_.SetDialogAnswerer({});
         print_("freed    controller");

@@ -6,6 +6,7 @@
 #pragma once
 #include "CommandLine.h"
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -29,6 +30,8 @@ struct THostRun {
     std::optional<kv::Variant> Command; // [mode, [is-control-values, data]]
     bool Exec = false;                  // through ExecCommand kind 5
     std::chrono::milliseconds TimeLimit{10000};
+    // Called once the form is gone, with its outcome.
+    std::function<void(std::int32_t resultCode, const kv::Variant& resultValue)> Finished;
 };
 
 using TPrint = std::function<void(const std::string& line)>;
