@@ -66,10 +66,14 @@ void ClientReads(std::string_view bytes) {
 void ServerServes(std::string_view bytes) {
     kv::net::Socket in, out;
     if (!Pair(in, out)) return;
-    kv::net::AppServerHost host([](const std::string&, const std::string& user, const std::string&) {
-        if (user == "nobody") throw kv::Exception("unknown user");
-        return kv::DispatchPtr(std::make_shared<TServerObject>());
-    });
+    // Without the installation's key a stream cannot sign on: what a stranger sends is
+    // what the server must stand.
+    kv::net::AppServerHost host(
+        [](const std::string&, const std::string& user, const std::string&) {
+            if (user == "nobody") throw kv::Exception("unknown user");
+            return kv::DispatchPtr(std::make_shared<TServerObject>());
+        },
+        kv::net::HostOptions("fuzz-installation-key"));
     in.SendRaw(std::string(bytes));
     in.ShutdownSend();
     host.Serve(out);
