@@ -30,6 +30,7 @@ function(kv_add_test_folder name)
   # Every test source reads GoogleTest and the variant header: once per folder instead.
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <string> <vector> <map> <memory>
     "${CMAKE_SOURCE_DIR}/include/kelm44/Variant.h")
+  # The executable's name is each test's label: scripts/test picks suites by it.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
+    PROPERTIES ENVIRONMENT "KV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data" LABELS ${name})
 endfunction()
