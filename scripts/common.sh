@@ -6,9 +6,16 @@ if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
   echo "KV_JOBS must be a number of jobs from 1, not '$jobs'" >&2
   exit 2
 fi
+# Cached objects are found again from another checkout of the same sources, and sources
+# built with a precompiled header are cached too.
+export CCACHE_BASEDIR="$top" CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
 configure() { # build-dir, then extra cmake options
   local dir=$1; shift
-  cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
+  local launcher=()
+  # ccache keeps the objects of unchanged sources across builds and build folders.
+  command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S "$top" -B "$dir" -G Ninja "${launcher[@]}" "$@" >/dev/null
 }
 # Builds with a progress line ("build 120/362") instead of every command;
 # the full output is kept in build-dir/build.log and shown when the build fails.

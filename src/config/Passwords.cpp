@@ -51,10 +51,16 @@ std::string UnscrambleBytes(std::string_view stored) {
     return bytes;
 }
 
+// The stored form of a password that is the empty-password marker itself. The marker's
+// own scrambled form already means the empty password, and every even run of hexadecimal
+// digits is some password's stored form; an odd text is one ScramblePassword never wrote.
+constexpr char MarkerItselfSuffix = '~';
+
 } // namespace
 
 std::string ScramblePassword(std::string_view Password) {
     if (Password.empty()) return ScrambleBytes(EmptyPasswordMarker);
+    if (Password == EmptyPasswordMarker) return ScrambleBytes(EmptyPasswordMarker) + MarkerItselfSuffix;
     std::string codePage = kv::SystemCodePage();
     std::string bytes = kv::EncodeText(Password, codePage);
     if (kv::DecodeText(bytes, codePage) != Password)
@@ -66,7 +72,10 @@ std::string ScramblePassword(std::string_view Password) {
 std::string UnscramblePassword(std::string_view Stored) {
     try {
         std::string bytes = UnscrambleBytes(Stored);
-        if (bytes == EmptyPasswordMarker) return {};
+        if (bytes == EmptyPasswordMarker)
+            return Stored.size() % 2 == 1 && Stored.back() == MarkerItselfSuffix
+                       ? std::string(EmptyPasswordMarker)
+                       : std::string();
         return kv::DecodeText(bytes, kv::SystemCodePage());
     } catch (const std::exception& E) {
         ReportError(&E, ScrambleBytes("DecodeSQLSa"), "解析 Sa 时发生错误!");

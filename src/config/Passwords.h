@@ -13,7 +13,8 @@ inline constexpr std::string_view EmptyPasswordMarker = "Kt_Omit_Blank_Nil_Hollo
 // What unscrambling a malformed stored text gives; it then fails as a password.
 inline constexpr std::string_view BadPasswordMarker = "Kt_Bad_Cipher_Outcome";
 
-// The stored form of Password (UTF-8). Raises kv::EConvertError when the system
+// The stored form of Password (UTF-8); a Password that is the marker itself gets a form of
+// its own (the marker's followed by "~"), so that it does not read back empty. Raises kv::EConvertError when the system
 // code page cannot hold every character of it: storing a "?" instead would keep
 // a password that no longer matches.
 std::string ScramblePassword(std::string_view Password);

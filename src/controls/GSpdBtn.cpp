@@ -2,6 +2,7 @@
 #include "controls/GlyphLibrary.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
 #include <algorithm>
 
 namespace kelm44 {
@@ -14,6 +15,18 @@ KV_IMPLEMENT_CLASS(TGSpeedButton, {
     r.Integer("HintIndex", &TGSpeedButton::HintIndex, &TGSpeedButton::SetHintIndex);
 })
 
+namespace {
+
+// The form that owns the button, directly or through a frame; its parent may not be set
+// yet while the form's description is read.
+kv::TCustomForm* OwnerForm(kv::TComponent* c) {
+    for (kv::TComponent* o = c->Owner(); o; o = o->Owner())
+        if (auto* f = dynamic_cast<kv::TCustomForm*>(o)) return f;
+    return nullptr;
+}
+
+} // namespace
+
 TGSpeedButton::TGSpeedButton(kv::TComponent* owner) : kv::TSpeedButton(owner) {}
 
 void TGSpeedButton::SetGlyphIndex(int n) {
@@ -24,7 +37,10 @@ void TGSpeedButton::SetGlyphIndex(int n) {
     try {
         LoadGlyph(n);
     } catch (const std::exception&) {
-        kv::MessageDlg(kReadBmpError, kv::mtError, {kv::mbOK});
+        // A library that cannot be used fails every button of the form: say it once.
+        kv::TCustomForm* form = OwnerForm(this);
+        if (!form || form->FirstReport(kReadBmpError))
+            kv::MessageDlg(kReadBmpError, kv::mtError, {kv::mbOK});
     }
 }
 

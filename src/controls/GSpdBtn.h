@@ -15,7 +15,7 @@ public:
     // cannot have (0, above GetMaxBmpID) releases the glyph and keeps the number
     // as caption; a loaded picture clears the caption and sets NumGlyphs from
     // its width; a failing load keeps the number. An error on the way shows
-    // "读取 BMP 发生错误".
+    // "读取 BMP 发生错误", once per form.
     int GlyphIndex() const { return glyphIndex_; }
     void SetGlyphIndex(int n);
     // Kept for descriptions; the button does nothing with it.

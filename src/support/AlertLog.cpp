@@ -49,12 +49,15 @@ std::string Stamped(const std::string& stamp, const std::string& text) {
     return line;
 }
 
+// In a folder others may write into (the temporary folder), the Log folder and its files
+// are the user's own: nobody else can plant a link or read the lines.
 bool AppendToLog(const std::string& folder, const std::string& fileName, const std::string& line) {
     std::string path = kv::IncludeTrailingPathDelimiter(folder);
     path.append("Log");
-    if (!kv::ForceDirectories(path)) return false;
+    bool shared = kv::IsSharedFolder(folder);
+    if (!(shared ? kv::ForcePrivateDirectory(path) : kv::ForceDirectories(path))) return false;
     path.append("/").append(fileName);
-    return kv::AppendLine(path, line);
+    return kv::AppendLine(path, line, shared);
 }
 
 // "%.2d" of a count (never negative here).

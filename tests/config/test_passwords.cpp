@@ -3,6 +3,8 @@
 #include "InstallFixture.h"
 #include "kelm44/Exception.h"
 
+#include <cctype>
+
 using namespace kelm44;
 using kelm44::test::InstallFixture;
 
@@ -49,9 +51,31 @@ TEST_F(Passwords, RoundTripsInTheSystemCodePage) {
 TEST_F(Passwords, EmptyPasswordIsStoredAsTheMarker) {
     std::string stored = ScramblePassword("");
     EXPECT_EQ(stored.size(), 72u);
-    EXPECT_EQ(stored, ScramblePassword(EmptyPasswordMarker));
     EXPECT_EQ(UnscramblePassword(stored), "");
     EXPECT_EQ(UnscramblePassword(""), "");
+}
+
+// The marker typed as a password comes back as typed, in a form of its own; the forms
+// stored so far (the marker's, in either case, with or without an odd last digit) still
+// read as the empty password.
+TEST_F(Passwords, TheMarkerItselfRoundTrips) {
+    std::string empty = ScramblePassword("");
+    std::string marker = ScramblePassword(EmptyPasswordMarker);
+    EXPECT_NE(marker, empty);
+    EXPECT_EQ(UnscramblePassword(marker), EmptyPasswordMarker);
+    std::string upper = empty;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const std::string& old : {empty, upper, empty + "0", empty + "f"})
+        EXPECT_EQ(UnscramblePassword(old), "") << old;
+    EXPECT_EQ(UnscramblePassword(upper + "~"), EmptyPasswordMarker);
+    // Other passwords keep their forms, the marker with something more included.
+    for (std::string p : {std::string(EmptyPasswordMarker) + "x", std::string("~"), std::string("sa~")}) {
+        std::string stored = ScramblePassword(p);
+        EXPECT_EQ(stored.size(), 2 * p.size()) << p;
+        EXPECT_EQ(UnscramblePassword(stored), p);
+    }
+    EXPECT_EQ(UnscramblePassword("b958~"), "sa");
+    EXPECT_EQ(ErrorReports(), 0);
 }
 
 TEST_F(Passwords, StoredTextsAreReadLeniently) {

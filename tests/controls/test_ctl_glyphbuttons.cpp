@@ -2,6 +2,10 @@
 // second button for one control, placement and the lookup request.
 #include "CtlFixture.h"
 #include "controls/GlyphLibrary.h"
+#include <unistd.h>
+#include <iterator>
+#include <fstream>
+#include <filesystem>
 #include "platform/vcl/EditCtrls.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FormReader.h"
@@ -90,6 +94,8 @@ TEST_F(GlyphButtonTest, AnUnreadableLibraryShowsTheReadError) {
         SCOPED_TRACE(fake);
         UseGlyphLibrary(fake);
         kv::ClearDialogLog();
+        kv::FreeAndNil(form); // a fresh form: the error is told once per form
+        form = kv::New<ctltest::TLookupForm>(nullptr);
         auto* b = Make<TGSpeedButton>();
         b->SetGlyphIndex(0); // needs no library
         EXPECT_TRUE(kv::DialogLog().empty());
@@ -102,6 +108,46 @@ TEST_F(GlyphButtonTest, AnUnreadableLibraryShowsTheReadError) {
         EXPECT_EQ(b->GlyphIndex(), 1);
         EXPECT_EQ(b->Caption(), "1");
     }
+}
+
+// Every button of a form meets the same unusable library: one box per form, not one per
+// button; a button that belongs to no form still tells it each time.
+TEST_F(GlyphButtonTest, TheReadErrorIsToldOncePerForm) {
+    UseGlyphLibrary("none");
+    kv::ClearDialogLog();
+    for (int i = 1; i <= 24; ++i)
+        Make<TGSpeedButton>()->SetGlyphIndex(i);
+    EXPECT_EQ(Dialogs(), std::vector<std::string>{"读取 BMP 发生错误"});
+    auto* other = kv::New<kv::TForm>(nullptr);
+    for (int i = 1; i <= 3; ++i)
+        kv::New<TGSpeedButton>(other)->SetGlyphIndex(i);
+    EXPECT_EQ(Dialogs().size(), 2u);
+    kv::FreeAndNil(other);
+    for (int i = 1; i <= 2; ++i) {
+        auto* loose = kv::New<TGSpeedButton>(nullptr);
+        loose->SetGlyphIndex(i);
+        delete loose;
+    }
+    EXPECT_EQ(Dialogs().size(), 4u);
+}
+
+// The glyph library cut short (a half-copied installation) gives the read error once
+// per form, like a missing one; the loader no longer kills the process.
+TEST_F(GlyphButtonTest, ALibraryCutShortShowsTheReadErrorOnce) {
+    namespace fs = std::filesystem;
+    std::ifstream in(std::string(KV_MODULE_DIR) + "/ViRazU5.so", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 4096u);
+    const fs::path folder = fs::temp_directory_path() / ("kvglyph-cut-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / "ViRazU5.so", std::ios::binary) << whole.substr(0, 4096);
+    kv::SetLibrarySearchFolder(folder.string());
+    ReleaseGlyphLibrary();
+    kv::ClearDialogLog();
+    for (int i = 1; i <= 5; ++i)
+        Make<TGSpeedButton>()->SetGlyphIndex(i);
+    EXPECT_EQ(Dialogs(), std::vector<std::string>{"读取 BMP 发生错误"});
+    fs::remove_all(folder);
 }
 
 TEST_F(GlyphButtonTest, SecondButtonForTheSameControlIsRefused) {

@@ -209,10 +209,9 @@ void GeneFixture::SetUp() {
 }
 
 void GeneFixture::TearDown() {
-    for (std::size_t i = 0; i < forms_.size(); ++i)
-        if (!forms_[i].expired()) formPtrs_[i]->Free();
+    for (const Made& m : forms_)
+        if (!m.life.expired()) m.form->Free();
     forms_.clear();
-    formPtrs_.clear();
     kv::Application->ProcessMessages();
     kv::UnregisterOleFactory("TallivoxS.dmTallivox");
     kv::UnregisterOleFactory("TovrenWorkCenter.Manager");
@@ -250,10 +249,14 @@ kv::Variant GeneFixture::Context(int elements) {
     return kv::VarArrayOf(std::move(all));
 }
 
+void GeneFixture::Track(kv::TControl* f) {
+    std::erase_if(forms_, [](const Made& m) { return m.life.expired(); });
+    forms_.push_back({f->LifeToken(), f});
+}
+
 bool GeneFixture::Alive(const kv::TComponent* f) const {
-    // Newest first: a form made after another was freed may get its address.
-    for (std::size_t i = forms_.size(); i-- > 0;)
-        if (formPtrs_[i] == f) return !forms_[i].expired();
+    for (const Made& m : forms_)
+        if (m.form == f) return !m.life.expired();
     return false;
 }
 

@@ -97,8 +97,7 @@ protected:
     // A new form of class T with the module's file name and the host's Manager.
     template <class T> T* Make(const std::string& moduleFile = "/opt/kvt/KELM44C.so") {
         T* f = kv::New<T>(nullptr);
-        forms_.push_back(f->LifeToken());
-        formPtrs_.push_back(f);
+        Track(f);
         f->SetModuleFileName(moduleFile);
         f->Manager = host.ManagerVariant();
         return f;
@@ -106,7 +105,8 @@ protected:
     // A form of the test program, started with a complete context.
     TfrmKelm44Test* Started();
     static kv::Variant Context(int elements = 5);
-    // Whether a form made by Make still exists.
+    // Whether a form made by Make still exists. A freed form's address may be taken by a
+    // later form: the answer is about the form made last at that address.
     bool Alive(const kv::TComponent* f) const;
 
     // Texts of the message dialogs shown since the test began, in order.
@@ -120,8 +120,13 @@ protected:
     std::string installFolder;
 
 private:
-    std::vector<std::weak_ptr<void>> forms_;
-    std::vector<kv::TComponent*> formPtrs_;
+    struct Made {
+        std::weak_ptr<void> life;
+        kv::TComponent* form;
+    };
+    // Forgets the forms already gone (their addresses may come back) and keeps f.
+    void Track(kv::TControl* f);
+    std::vector<Made> forms_;
 };
 
 } // namespace kelm44::test

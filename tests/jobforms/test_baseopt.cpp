@@ -79,10 +79,13 @@ TEST_F(BaseOptFixture, LocalApplicationServerTakesTheJob) {
     EXPECT_TRUE(f->AppServerIsLocal);
     EXPECT_EQ(f->DbKind, 0);
     EXPECT_EQ(f->Rights.RightsLetters, "YYYYYYYN");
+    const std::string dayBefore = kv::FormatDateTime("yyyymmdd", kv::Date());
     f->btnOk->Click();
+    const std::string dayAfter = kv::FormatDateTime("yyyymmdd", kv::Date());
     EXPECT_EQ(f->ResultCode, 1);
     const std::string job = kv::VarToStr(f->ResultValue);
-    EXPECT_EQ(job.substr(0, 8), kv::FormatDateTime("yyyymmdd", kv::Date())) << job;
+    // Numbered by the day it ran, which may be the next one at midnight.
+    EXPECT_TRUE(job.substr(0, 8) == dayBefore || job.substr(0, 8) == dayAfter) << job;
     kv::Application->ProcessMessages();
     EXPECT_FALSE(Alive(f));
 }

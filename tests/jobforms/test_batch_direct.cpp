@@ -18,12 +18,15 @@ TEST_F(BatchFixture, DirectRunOnTheLocalServerWritesOneNotificationRowPerDefinit
     ASSERT_TRUE(f->AppServerIsLocal);
     ASSERT_TRUE(f->btnQuery->Enabled());
     f->chkLog->SetChecked(true);
+    // The job is numbered by the day it ran, which may be the next one at midnight.
+    const std::string dayBefore = kv::FormatDateTime("yyyymmdd", kv::Date());
     f->btnQueryClick(f->btnQuery);
+    const std::string dayAfter = kv::FormatDateTime("yyyymmdd", kv::Date());
 
     EXPECT_EQ(f->ResultCode, 1);
     const std::string job = kv::VarToStr(f->ResultValue);
-    const std::string today = kv::FormatDateTime("yyyymmdd", kv::Date());
-    ASSERT_EQ(job.substr(0, 8), today) << job;
+    const std::string today = job.substr(0, 8);
+    ASSERT_TRUE(today == dayBefore || today == dayAfter) << job;
     EXPECT_TRUE(f->btnQuery->Enabled());
 
     // The in-process run gets the job and the value block in the documented order.

@@ -5,6 +5,10 @@
 #include "platform/rtl/DynLib.h"
 
 #include <dlfcn.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -64,6 +68,29 @@ TEST_F(TranslatorTest, CharactersOutsideTheCodePagesBecomeQuestionMarks) {
 TEST_F(TranslatorTest, MissingLibraryIsReported) {
     SearchIn(KV_FAKES_DIR "/none");
     EXPECT_EQ(BindError(), "Load Library Kvlanguage.dll Error!");
+}
+
+// A translation library cut short or of another machine fails like a missing one, and
+// the loader says why; nothing crashes.
+TEST_F(TranslatorTest, DamagedLibraryIsReportedLikeAMissingOne) {
+    namespace fs = std::filesystem;
+    std::ifstream in(KV_MODULE_DIR "/Kvlanguage.so", std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 4096u);
+    std::string foreign = whole;
+    foreign[18] = static_cast<char>(foreign[18] ^ 0x40); // e_machine
+    const fs::path root = fs::temp_directory_path() / ("kvlang-damaged-" + std::to_string(getpid()));
+    for (const auto& [name, bytes] : {std::pair{"cut", whole.substr(0, 4096)}, std::pair{"foreign", foreign}}) {
+        SCOPED_TRACE(name);
+        fs::create_directories(root / name);
+        std::ofstream(root / name / "Kvlanguage.so", std::ios::binary) << bytes;
+        SearchIn((root / name).string());
+        EXPECT_EQ(BindError(), "Load Library Kvlanguage.dll Error!");
+        EXPECT_EQ(kv::LoadLibrary("Kvlanguage.dll"), nullptr);
+        EXPECT_NE(kv::LibraryError().find((root / name / "Kvlanguage.so").string()), std::string::npos)
+            << kv::LibraryError();
+    }
+    fs::remove_all(root);
 }
 
 TEST_F(TranslatorTest, LibraryLackingAConversionIsReportedAndReleased) {

@@ -2,6 +2,9 @@
 
 #include "platform/net/VariantWire.h"
 
+#include <climits>
+#include <cstdint>
+
 using namespace kv;
 
 namespace {
@@ -95,6 +98,12 @@ TEST(VariantWire, MalformedInputIsRefused) {
                              std::string(200, '\0')},
         {"bound overflow",
          arr + std::string("\x01", 1) + u32(0x7fffffff) + u32(2) + std::string(4, '\0')},
+        {"smallest low bound, empty", arr + std::string("\x01", 1) + u32(0x80000000) + u32(0)},
+        {"smallest low bound", arr + std::string("\x01", 1) + u32(0x80000000) + u32(1) +
+                                   std::string(2, '\0')},
+        {"high bound at the top",
+         arr + std::string("\x01", 1) + u32(0x7fffffff) + u32(1) + std::string(2, '\0')},
+        {"null element type", std::string("\x01\x20\x01", 3) + u32(0) + u32(0)},
         {"object element type",
          std::string("\x09\x20\x01", 3) + u32(0) + u32(1) + std::string("\x00\x00", 2)},
         {"truncated array", good.substr(0, good.size() - 3)},
@@ -106,6 +115,15 @@ TEST(VariantWire, MalformedInputIsRefused) {
     // Every prefix of a good encoding fails cleanly.
     for (size_t n = 0; n < good.size(); ++n)
         EXPECT_THROW(wire::Decode(good.substr(0, n)), EWireError);
+}
+
+// Bounds next to the ends of the 32-bit range still travel.
+TEST(VariantWire, ExtremeBoundsRoundTrip) {
+    for (auto [lo, hi] : {std::pair{INT32_MIN + 1, INT32_MIN + 2}, std::pair{INT32_MAX - 2, INT32_MAX - 1},
+                          std::pair{INT32_MIN + 1, INT32_MIN}, std::pair{INT32_MAX - 1, INT32_MAX - 2}}) {
+        Variant v = VarArrayCreate({{lo, hi}});
+        ExpectSame(wire::Decode(wire::Encode(v)), v);
+    }
 }
 
 TEST(VariantWire, DeepNestingIsRefused) {

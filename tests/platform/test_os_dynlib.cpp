@@ -1,7 +1,14 @@
 #include "platform/rtl/DynLib.h"
+#include "platform/rtl/ElfImage.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysInfo.h"
 #include "test_os_tempdir.h"
+
+#include <elf.h>
+#include <link.h>
+
+#include <cstddef>
+#include <cstring>
 
 using namespace kv;
 
@@ -89,6 +96,64 @@ TEST_F(DynLibFolderTest, SearchFolderAndAbsolutePaths) {
     lib = LoadLibrary(Path("Renamed.DLL")); // a path is taken as given
     ASSERT_NE(lib, nullptr) << LibraryError();
     EXPECT_TRUE(FreeLibrary(lib));
+}
+
+// A copy of the test library, damaged by a table of edits, must be refused before the
+// loader maps it (a copy cut short used to kill the process with SIGBUS).
+TEST_F(DynLibFolderTest, DamagedLibrariesAreRefusedWithTheReason) {
+    auto good = ReadFileText(KV_TEST_LIB);
+    ASSERT_TRUE(good && good->size() > 4096);
+    auto patched = [&](size_t at, std::string_view bytes) {
+        std::string s = *good;
+        s.replace(at, bytes.size(), bytes);
+        return s;
+    };
+    ElfW(Ehdr) own;
+    std::memcpy(&own, good->data(), sizeof own);
+    uint16_t foreign = own.e_machine == EM_AARCH64 ? EM_X86_64 : EM_AARCH64;
+    uint16_t exec = ET_EXEC;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"cut4096", good->substr(0, 4096), "cut short"},
+        {"cutLastByte", good->substr(0, good->size() - 1), "cut short"},
+        {"headerOnly", good->substr(0, sizeof(ElfW(Ehdr))), "cut short"},
+        {"tooShort", good->substr(0, 10), "not an ELF shared object"},
+        {"empty", "", "not an ELF shared object"},
+        {"text", "this is not a library\n", "not an ELF shared object"},
+        {"foreignMachine", patched(offsetof(ElfW(Ehdr), e_machine),
+                                   std::string_view(reinterpret_cast<char*>(&foreign), 2)),
+         "another machine"},
+        {"foreignClass", patched(EI_CLASS, std::string(1, char(own.e_ident[EI_CLASS] ^ 3))),
+         "ELF class"},
+        {"foreignByteOrder", patched(EI_DATA, std::string(1, char(own.e_ident[EI_DATA] ^ 3))),
+         "byte order"},
+        {"program", patched(offsetof(ElfW(Ehdr), e_type),
+                            std::string_view(reinterpret_cast<char*>(&exec), 2)),
+         "not a shared object"},
+    };
+    for (const auto& c : cases) {
+        std::string path = Path(std::string(c.name) + ".so");
+        ASSERT_TRUE(WriteFileText(path, c.bytes));
+        EXPECT_EQ(LoadLibrary(path), nullptr) << c.name;
+        std::string error = LibraryError();
+        EXPECT_NE(error.find(path), std::string::npos) << c.name << ": " << error;
+        EXPECT_NE(error.find(c.why), std::string::npos) << c.name << ": " << error;
+        EXPECT_NE(CheckSharedObjectImage(c.bytes), "") << c.name;
+    }
+    // The same bytes whole load, by path and by the name rule from the search folder.
+    EXPECT_EQ(CheckSharedObjectImage(*good), "");
+    ASSERT_TRUE(WriteFileText(Path("Whole.so"), *good));
+    SetLibrarySearchFolder(dir_);
+    LibHandle lib = LoadLibrary("Whole.dll");
+    ASSERT_NE(lib, nullptr) << LibraryError();
+    EXPECT_TRUE(FreeLibrary(lib));
+    ASSERT_TRUE(WriteFileText(Path("Cut.so"), good->substr(0, 4096)));
+    EXPECT_EQ(LoadLibrary("Cut.dll"), nullptr);
+    EXPECT_NE(LibraryError().find("cut short"), std::string::npos) << LibraryError();
 }
 
 TEST(DynLib, ModuleFileName) {

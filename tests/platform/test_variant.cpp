@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace kv;
 
 TEST(Variant, TypesOfConstructedValues) {
@@ -78,6 +80,23 @@ TEST(VarArray, BoundsAndDimensions) {
     EXPECT_THROW(a.Array().At({1}), EVariantBadIndexError);
     EXPECT_THROW(VarArrayHighBound(a, 3), EVariantBadIndexError);
     EXPECT_EQ(VarArrayDimCount(Variant(1)), 0);
+}
+
+// Bounds that would overflow a high bound, a count or a walk past the high bound are refused.
+TEST(VarArray, BoundsAtTheEndsOfTheRangeAreRefused) {
+    const std::pair<int, int> bad[] = {
+        {INT_MIN, INT_MIN + 5}, {INT_MIN, INT_MIN}, {0, INT_MAX},
+        {INT_MIN + 1, INT_MAX - 1}, {5, 3}, {INT_MAX, INT_MAX}};
+    for (auto b : bad)
+        EXPECT_THROW(VarArrayCreate({b}), EVariantError) << b.first << ".." << b.second;
+    Variant top = VarArrayCreate({{INT_MAX - 2, INT_MAX - 1}});
+    EXPECT_EQ(VarArrayHighBound(top, 1), INT_MAX - 1);
+    EXPECT_THROW(VarArrayRedim(top, INT_MAX), EVariantError);
+    Variant bottom = VarArrayCreate({{INT_MIN + 1, INT_MIN}});
+    EXPECT_EQ(VarArrayHighBound(bottom, 1), INT_MIN);
+    EXPECT_THROW(VarArray({{0, -1}}, varVariant), EVariantError);
+    EXPECT_THROW(VarArray({{0, INT_MAX - 1}, {0, INT_MAX - 1}, {0, INT_MAX - 1}}, varVariant),
+                 EVariantError);
 }
 
 TEST(VarArray, EmptyArrayAndOf) {

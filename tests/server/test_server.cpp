@@ -1,6 +1,7 @@
 #include "ServerFixture.h"
 
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -213,6 +214,39 @@ TEST_F(ServerFixture, LocalCreationUsesTheSameObject) {
     c.SetAppServer(local);
     EXPECT_NE(c.GetProvider("pvdConSave"), nullptr);
     UnregisterOleFactory(tallivox::ServerProgId);
+}
+
+// A server library cut short or built for another machine is refused with the reason;
+// the process goes on (the loader used to die with SIGBUS).
+TEST_F(ServerFixture, ADamagedServerLibraryIsRefusedWithTheReason) {
+    std::ifstream in(TALLIVOXS_LIB, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(whole.size(), 4096u);
+    std::string foreign = whole;
+    foreign[18] = static_cast<char>(foreign[18] ^ 0x40); // e_machine
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    } cases[] = {{"cut", whole.substr(0, 4096), "cut short"},
+                 {"foreign", foreign, "another machine"},
+                 {"text", "not a library\n", "not an ELF shared object"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string lib = install_.Folder + c.name + "-TallivoxS.so";
+        std::ofstream(lib, std::ios::binary) << c.bytes;
+        std::ofstream(install_.RegistryFile, std::ios::trunc)
+            << "[HKEY_CLASSES_ROOT\\TallivoxS.dmTallivox]\nLibrary=" << lib
+            << "\nFactory=CreateTallivoxServer\n";
+        SetRegistryFile(install_.RegistryFile);
+        try {
+            CreateOleObject(tallivox::ServerProgId);
+            ADD_FAILURE() << "a damaged library was loaded";
+        } catch (const EOleError& e) {
+            EXPECT_NE(e.Message().find(lib), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find(c.why), std::string::npos) << e.Message();
+        }
+    }
 }
 
 TEST_F(ServerFixture, RegistryNamesTheServerLibrary) {

@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include "TestInstall.h"
 #include "kelm44/Exception.h"
 #include "platform/rtl/DateUtils.h"
@@ -124,6 +128,65 @@ TEST_F(AlertLog, AnUnwritableFolderGivesFalse) {
     EXPECT_FALSE(WriteFixedAlert("lost"));
     ReportError(nullptr, "S", "P"); // does not raise either
     std::filesystem::remove(file);
+}
+
+TEST_F(AlertLog, ALogFileReplacedByALinkIsNotFollowed) {
+    std::string target = Folder() + "elsewhere.txt";
+    std::ofstream(target) << "kept\n";
+    std::filesystem::create_directories(LogFolder());
+    std::string log = LogFolder() + "Alert_libstrs_" + Today("YYYYMMDD") + ".log";
+    std::filesystem::create_symlink(target, log);
+    EXPECT_FALSE(WriteAlertLog("libstrs", "secret", "D"));
+    EXPECT_EQ(ReadLines(target), std::vector<std::string>{"kept"});
+    // A FIFO in its place neither blocks nor takes the line.
+    std::filesystem::remove(log);
+    ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+    EXPECT_FALSE(WriteAlertLog("libstrs", "secret", "D"));
+    std::filesystem::remove(target);
+}
+
+// The temporary folder is shared by every user: the Log folder there is private, its
+// files owner-only, and a Log entry planted by someone else is never written through.
+TEST_F(AlertLog, InASharedFolderTheLogIsPrivate) {
+    namespace fs = std::filesystem;
+    std::string shared = Folder() + "shared";
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    ASSERT_TRUE(WriteAlertLogIn(shared, "libstrs", "x", "D"));
+    EXPECT_EQ(fs::status(shared + "/Log").permissions() & fs::perms::all, fs::perms::owner_all);
+    std::string log = shared + "/Log/Alert_libstrs_" + Today("YYYYMMDD") + ".log";
+    EXPECT_EQ(fs::status(log).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    // A Log folder opened to others, or a link in its place, is refused.
+    fs::permissions(shared + "/Log", fs::perms::all);
+    EXPECT_FALSE(WriteAlertLogIn(shared, "libstrs", "x", "D"));
+    fs::remove_all(shared + "/Log");
+    fs::create_directories(Folder() + "planted");
+    fs::create_directory_symlink(Folder() + "planted", shared + "/Log");
+    EXPECT_FALSE(WriteAlertLogIn(shared, "libstrs", "x", "D"));
+    EXPECT_TRUE(testinstall::FilesIn(Folder() + "planted").empty());
+    fs::remove_all(shared);
+    fs::remove_all(Folder() + "planted");
+}
+
+// A full disk (here the file size limit) gives false and leaves no half line.
+TEST_F(AlertLog, AFullDiskGivesFalseAndNoHalfLine) {
+    ASSERT_TRUE(WriteAlertLog("libstrs", "first", "D"));
+    std::string log = LogFolder() + "Alert_libstrs_" + Today("YYYYMMDD") + ".log";
+    auto size = std::filesystem::file_size(log);
+    struct rlimit old;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = size + 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool written = WriteAlertLog("libstrs", "a line longer than the room that is left", "D");
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(std::filesystem::file_size(log), size);
+    ASSERT_TRUE(WriteAlertLog("libstrs", "after", "D"));
+    EXPECT_EQ(ReadLines(log).size(), 2u);
 }
 
 TEST_F(AlertLog, FixedLogLinesUseTheShortDateAndLongTime) {

@@ -1,6 +1,7 @@
 #include "platform/net/VariantWire.h"
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -33,7 +34,7 @@ void EncodeAt(const Variant& value, std::string& out, int depth) {
         out.push_back(static_cast<char>(a.DimCount()));
         for (int d = 1; d <= a.DimCount(); ++d) {
             PutU32(out, static_cast<uint32_t>(a.LowBound(d)));
-            PutU32(out, static_cast<uint32_t>(a.HighBound(d) - a.LowBound(d) + 1));
+            PutU32(out, static_cast<uint32_t>(int64_t(a.HighBound(d)) - a.LowBound(d) + 1));
         }
         for (const Variant& e : a.Elements())
             EncodeAt(e, out, depth + 1);
@@ -165,7 +166,9 @@ bool KnownScalar(VarType t) {
 Variant Reader::ArrayValue(VarType t, int depth) {
     if (depth >= MaxDepth) throw Malformed("arrays nested too deeply");
     const VarType elem = static_cast<VarType>(t & varTypeMask);
-    if (elem != varVariant && !KnownScalar(elem)) throw Malformed("unknown array element type");
+    // A null is a value, not an element type: no array holds nulls only.
+    if (elem == varNull || (elem != varVariant && !KnownScalar(elem)))
+        throw Malformed("unknown array element type");
     const int dims = U8();
     if (dims < 1 || dims > MaxDims) throw Malformed("bad array dimension count");
     std::vector<VarArray::Bound> bounds(dims);
@@ -176,7 +179,10 @@ Variant Reader::ArrayValue(VarType t, int depth) {
     for (auto& b : bounds) {
         b.Low = static_cast<int32_t>(U32());
         const uint32_t count = U32();
-        if (count > cap || int64_t(b.Low) + count - 1 > INT32_MAX)
+        // In 64 bits: the high bound of any low bound and count is computed without overflow,
+        // and the array keeps a step of room at both ends of the 32-bit range.
+        const int64_t high = int64_t(b.Low) + int64_t(count) - 1;
+        if (count > cap || b.Low == INT32_MIN || high >= INT32_MAX)
             throw Malformed("array bounds out of range");
         total *= count;
         if (total > cap) throw Malformed("array larger than its frame");
@@ -185,7 +191,7 @@ Variant Reader::ArrayValue(VarType t, int depth) {
     std::vector<std::pair<int, int>> pairs;
     pairs.reserve(dims);
     for (const auto& b : bounds)
-        pairs.emplace_back(b.Low, b.Low + b.Count - 1);
+        pairs.emplace_back(b.Low, static_cast<int>(int64_t(b.Low) + b.Count - 1));
     Variant out = VarArrayCreate(pairs, elem);
     for (Variant& e : out.Array().Elements())
         e = Value(depth + 1);

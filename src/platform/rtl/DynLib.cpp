@@ -1,5 +1,6 @@
 #include "platform/rtl/DynLib.h"
 
+#include "platform/rtl/ElfImage.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/SysInfo.h"
 
@@ -30,6 +31,14 @@ void SetError(std::string text) {
 }
 
 LibHandle Open(const std::string& path) {
+    // A file named by its folder is looked at first: the loader would die on one cut short.
+    // A bare name comes from the system's library path, which the system keeps whole.
+    if (path.find(PathDelim) != std::string::npos && FileExists(path)) {
+        if (std::string why = CheckSharedObjectFile(path); !why.empty()) {
+            SetError("cannot load " + path + ": " + why);
+            return nullptr;
+        }
+    }
     dlerror();
     LibHandle h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!h) {

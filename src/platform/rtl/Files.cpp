@@ -171,14 +171,40 @@ bool WriteFileText(const std::string& path, std::string_view text) {
     return ok;
 }
 
-bool AppendLine(const std::string& path, std::string_view text) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+bool AppendLine(const std::string& path, std::string_view text, bool ownerOnly) {
+    // Never through a link, never blocking on a FIFO; only a regular file takes the line.
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                    ownerOnly ? 0600 : 0666);
     if (fd < 0) return false;
-    std::string line;
-    line.reserve(text.size() + 1);
-    line.append(text).push_back('\n');
-    bool ok = WriteAll(fd, line);
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+              (!ownerOnly || (st.st_uid == ::geteuid() && (st.st_mode & 077) == 0));
+    if (ok) {
+        std::string line;
+        line.reserve(text.size() + 1);
+        line.append(text).push_back('\n');
+        off_t before = st.st_size;
+        ok = WriteAll(fd, line);
+        // A full disk leaves no half line behind, unless someone appended meanwhile.
+        struct stat now;
+        if (!ok && ::fstat(fd, &now) == 0 && now.st_size > before &&
+            now.st_size <= before + off_t(line.size()))
+            (void)!::ftruncate(fd, before);
+    }
     return (::close(fd) == 0) && ok;
+}
+
+bool IsSharedFolder(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & (S_IWOTH | S_IWGRP));
+}
+
+bool ForcePrivateDirectory(const std::string& path) {
+    if (path.empty()) return false;
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0;
 }
 
 std::string CreateTempFileExclusive(const std::string& folder, std::string_view prefix,

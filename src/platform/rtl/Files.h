@@ -38,7 +38,14 @@ std::optional<std::string> ReadFileText(const std::string& path);
 // of an existing file. On failure the old content is untouched.
 bool WriteFileText(const std::string& path, std::string_view text);
 // Appends text and "\n" in one write (open, append, close), creating the file if needed.
-bool AppendLine(const std::string& path, std::string_view text);
+// Never follows a symbolic link at the file and writes only to a regular file. ownerOnly
+// creates a new file with mode 0600 and refuses one that others own or may read.
+bool AppendLine(const std::string& path, std::string_view text, bool ownerOnly = false);
+// True for a folder that users other than its owner may write into (like /tmp).
+bool IsSharedFolder(const std::string& path);
+// A private folder (mode 0700) inside a shared one, created when missing; false when the
+// entry is a link, not a folder, another user's or open to others.
+bool ForcePrivateDirectory(const std::string& path);
 // Creates a new empty file folder/prefix + random part + ext with O_CREAT|O_EXCL and mode
 // 0600 and returns its path; an existing name is never taken over. "" on failure.
 std::string CreateTempFileExclusive(const std::string& folder, std::string_view prefix,

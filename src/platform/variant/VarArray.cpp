@@ -1,14 +1,29 @@
 #include "kelm44/Variant.h"
 
+#include <climits>
+
 namespace kv {
+namespace {
+
+// Bounds keep one step of room at both ends of the integer range, so that the usual
+// walks (i <= high; ++i), high + 1 and low - 1 never overflow, whoever sent the array.
+constexpr long long kLowest = static_cast<long long>(INT_MIN) + 1;
+constexpr long long kHighest = static_cast<long long>(INT_MAX) - 1;
+
+bool ValidBound(long long low, long long count) {
+    return count >= 0 && count <= INT_MAX && low >= kLowest && low + count - 1 <= kHighest;
+}
+
+} // namespace
 
 VarArray::VarArray(std::vector<Bound> bounds, VarType elemType)
     : bounds_(std::move(bounds)), elemType_(elemType) {
     if (bounds_.empty()) throw EVariantError("A variant array needs at least one dimension");
     size_t n = 1;
     for (const Bound& b : bounds_) {
-        if (b.Count < 0) throw EVariantError("Variant array bounds are invalid");
-        n *= static_cast<size_t>(b.Count);
+        if (!ValidBound(b.Low, b.Count)) throw EVariantError("Variant array bounds are invalid");
+        if (__builtin_mul_overflow(n, static_cast<size_t>(b.Count), &n))
+            throw EVariantError("Variant array is too large");
     }
     data_.resize(n);
     // Typed arrays start with zero values of their type, like the original.
@@ -66,11 +81,13 @@ const Variant& VarArray::At(std::initializer_list<int> index) const {
 void VarArray::Redim(int highBound) {
     Bound& last = bounds_.back();
     long long count = static_cast<long long>(highBound) - last.Low + 1;
-    if (count < 0) throw EVariantError("Variant array bounds are invalid");
-    size_t rest = 1;
+    if (!ValidBound(last.Low, count)) throw EVariantError("Variant array bounds are invalid");
+    size_t rest = 1, n = 0;
     for (size_t d = 0; d + 1 < bounds_.size(); ++d) rest *= static_cast<size_t>(bounds_[d].Count);
+    if (__builtin_mul_overflow(rest, static_cast<size_t>(count), &n))
+        throw EVariantError("Variant array is too large");
+    data_.resize(n);
     last.Count = static_cast<int>(count);
-    data_.resize(rest * static_cast<size_t>(count));
 }
 
 bool operator==(const VarArray& a, const VarArray& b) {
@@ -85,8 +102,9 @@ Variant VarArrayCreate(std::span<const std::pair<int, int>> bounds, VarType elem
     std::vector<VarArray::Bound> b;
     b.reserve(bounds.size());
     for (auto [lo, hi] : bounds) {
-        if (hi < lo - 1) throw EVariantError("Variant array bounds are invalid");
-        b.push_back({lo, hi - lo + 1});
+        long long count = static_cast<long long>(hi) - lo + 1;
+        if (!ValidBound(lo, count)) throw EVariantError("Variant array bounds are invalid");
+        b.push_back({lo, static_cast<int>(count)});
     }
     Variant v;
     v.u_.arr = new VarArray(std::move(b), elemType);

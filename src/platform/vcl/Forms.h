@@ -2,6 +2,9 @@
 // the screen (fonts, cursor, forms). The global Application and Screen exist
 // from library load on and are never destroyed.
 #pragma once
+#include <set>
+#include <string>
+#include <string_view>
 #include "platform/vcl/Controls.h"
 #include <deque>
 #include <exception>
@@ -88,6 +91,10 @@ public:
     void Notification(TComponent* c, TOperation op) override;
     void Loaded() override;
 
+    // True the first time a failure of this kind is reported on this form: a fault that
+    // every control of a form meets (a missing library) is told to the user once.
+    bool FirstReport(std::string_view kind) { return reported_.insert(std::string(kind)).second; }
+
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;
     TNotifyEvent OnHide;
@@ -138,6 +145,7 @@ private:
     TFormState formState_;
     bool destroyDone_ = false;
     bool placed_ = false;
+    std::set<std::string> reported_;
     TComponent* menu_ = nullptr;
 };
 

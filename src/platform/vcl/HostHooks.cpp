@@ -4,6 +4,8 @@
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Headless.h"
+#include "platform/rtl/ElfImage.h"
+#include "platform/rtl/Files.h"
 #include "platform/vcl/Widgetset.h"
 
 #include <algorithm>
@@ -112,6 +114,11 @@ void AskPerson(TCustomForm& form) {
 } // namespace
 
 ModuleLibrary::ModuleLibrary(const std::string& fileName) : fileName_(fileName) {
+    // A module cut short would kill the host inside the loader: refuse it with the reason.
+    if (FileExists(fileName)) {
+        if (std::string why = CheckSharedObjectFile(fileName); !why.empty())
+            throw Exception("Cannot load the module " + fileName + ": " + why);
+    }
     dlerror();
     // Resident once loaded: the module's classes, form descriptions and
     // handlers are registered with this library and must not go away.

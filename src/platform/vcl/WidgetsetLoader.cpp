@@ -1,5 +1,7 @@
 #include "platform/vcl/WidgetsetLoader.h"
 #include "platform/vcl/Forms.h"
+#include "platform/rtl/ElfImage.h"
+#include "platform/rtl/Files.h"
 #include <cctype>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -43,10 +45,17 @@ void* OpenPlugin(const std::string& file, std::string& why) {
     if (std::string dir = PlatformLibraryDir(); !dir.empty()) tries.push_back(dir + "/" + file);
     tries.push_back(file);
     for (const std::string& path : tries) {
-        if (void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return h;
-        const char* e = dlerror();
+        std::string msg;
+        if (path.find('/') != std::string::npos && FileExists(path))
+            msg = CheckSharedObjectFile(path); // a plugin cut short would crash the loader
+        if (!msg.empty()) {
+            msg = path + ": " + msg;
+        } else {
+            if (void* h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return h;
+            const char* e = dlerror();
+            msg = e ? e : "";
+        }
         // Keep the first reason that is not plain absence: it says what is wrong.
-        std::string msg = e ? e : "";
         if (why.empty() || (why.find("No such file") != std::string::npos &&
                             msg.find("No such file") == std::string::npos))
             why = msg;
