@@ -26,6 +26,7 @@
 // The caller deletes the controller when it is done with it and then unloads
 // the library, so a controller keeps nothing alive past its destructor.
 #pragma once
+#include "kelm44/Export.h"
 #include <cstdint>
 #include <string>
 
@@ -49,7 +50,7 @@ public:
 
 // What a server library exports: a new controller on every call, owned by
 // the caller.
-extern "C" TSvrController* GetSvrController();
+extern "C" KV_EXPORT TSvrController* GetSvrController();
 using TGetSvrControllerFn = TSvrController* (*)();
 
 namespace svr {

@@ -251,7 +251,8 @@ kv::Variant GeneFixture::Context(int elements) {
 }
 
 bool GeneFixture::Alive(const kv::TComponent* f) const {
-    for (std::size_t i = 0; i < forms_.size(); ++i)
+    // Newest first: a form freed earlier may have left its address to a later one.
+    for (std::size_t i = forms_.size(); i-- > 0;)
         if (formPtrs_[i] == f) return !forms_[i].expired();
     return false;
 }

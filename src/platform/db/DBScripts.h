@@ -2,6 +2,7 @@
 // data/ become the ERP's system and company databases for the tests, the
 // host and the demo installation.
 #pragma once
+#include "kelm44/Export.h"
 #include <string>
 #include <vector>
 
@@ -15,12 +16,13 @@ namespace kv::db {
 // end transactions themselves. Raises EInOutError for a script that cannot
 // be read or a file that cannot be written, EDBEngineError naming the
 // script and line of a failing statement.
-void CreateDatabaseFromScripts(const std::string& path, const std::vector<std::string>& scripts);
+KV_EXPORT void CreateDatabaseFromScripts(const std::string& path,
+                                         const std::vector<std::string>& scripts);
 
 // The ERP databases from a data folder: the system database from
 // schema_sys.sql and then demo_sys*.sql, the company database from
 // schema_company.sql and then demo_company*.sql (each group in name order).
-void CreateErpDatabases(const std::string& dataDir, const std::string& systemDbPath,
-                        const std::string& companyDbPath);
+KV_EXPORT void CreateErpDatabases(const std::string& dataDir, const std::string& systemDbPath,
+                                  const std::string& companyDbPath);
 
 } // namespace kv::db

@@ -20,6 +20,7 @@
 // raises EDBEngineError naming the file. Double-quoted text is always a name
 // (never a string literal), and extension loading stays off.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/db/DBDriver.h"
 
 #include <string>
@@ -32,7 +33,7 @@ std::unique_ptr<Session> OpenSqliteSession(const ConnectionString& cs);
 
 // "Provider=SQLite;Data Source=...;Attach=NAME=..." with the paths quoted
 // where they need it.
-std::string
+KV_EXPORT std::string
 SqliteConnectionString(const std::string& dataSource,
                        const std::vector<std::pair<std::string, std::string>>& attach = {});
 
@@ -41,7 +42,7 @@ SqliteConnectionString(const std::string& dataSource,
 //   CONVERT(VARCHAR(n), x) -> SUBSTR(CAST(x AS TEXT), 1, n);
 //   CONVERT(CHAR(n), x) -> SUBSTR(CAST(x AS TEXT) || PRINTF('%ns', ''), 1, n);
 //   db..t -> db.t (main.t for the Initial Catalog); :NAME -> ?n; + -> ||.
-class SqliteDialect : public SqlTarget {
+class KV_EXPORT SqliteDialect : public SqlTarget {
 public:
     SqliteDialect(std::string mainName, std::vector<std::string> attached)
         : mainName_(std::move(mainName)), attached_(std::move(attached)) {}

@@ -4,6 +4,7 @@
 // Calls of one connection run in order on its own thread; at most 64
 // connections are served at once, and one quiet for 30 minutes is dropped.
 #pragma once
+#include "kelm44/Export.h"
 #include <atomic>
 #include <functional>
 #include <list>
@@ -22,7 +23,7 @@ namespace kv::net {
 using SignOn = std::function<DispatchPtr(const std::string& serverName, const std::string& user,
                                          const std::string& company)>;
 
-class AppServerHost {
+class KV_EXPORT AppServerHost {
 public:
     explicit AppServerHost(SignOn signOn) : signOn_(std::move(signOn)) {}
     ~AppServerHost() { Stop(); }

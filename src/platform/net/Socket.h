@@ -3,6 +3,7 @@
 // wire::MaxFrameBytes. A header that is not ours, an oversized length or a
 // connection that ends inside a frame raises ESocketError.
 #pragma once
+#include "kelm44/Export.h"
 #include <cstdint>
 #include <string>
 
@@ -22,7 +23,7 @@ enum class FrameKind : uint8_t {
     Fault = 0x81, // [error class, message]
 };
 
-class Socket {
+class KV_EXPORT Socket {
 public:
     Socket() = default;
     explicit Socket(int fd) : fd_(fd) {}
@@ -58,7 +59,7 @@ private:
 };
 
 // A listening socket on a numeric address; port 0 picks a free one.
-class Listener {
+class KV_EXPORT Listener {
 public:
     Listener(const std::string& address, int port);
     int Port() const { return port_; }

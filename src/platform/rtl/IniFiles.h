@@ -1,6 +1,7 @@
 // Read-only INI files with the classic section/key/default rules. The file is read once,
 // when the object is made; sections and keys are compared without regard to ASCII case.
 #pragma once
+#include "kelm44/Export.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,7 +10,7 @@
 
 namespace kv {
 
-class TIniFile {
+class KV_EXPORT TIniFile {
 public:
     // Reads the file: UTF-8 (a BOM is skipped), UTF-16 with a BOM, or anything else that is
     // not valid UTF-8 taken as legacy GBK (code page 936). A missing file reads as empty.

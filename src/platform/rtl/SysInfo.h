@@ -1,14 +1,15 @@
 // What the system says about itself: names, folders, versions.
 #pragma once
+#include "kelm44/Export.h"
 #include <string>
 
 namespace kv {
 
-std::string GetComputerName(); // host name
-std::string GetUserName();     // login name of the effective user, else $USER, else ""
-std::string GetTempFolder();   // $TMPDIR when it is a folder, else /tmp; ends with "/"
-std::string GetOSVersion();    // kernel release
-std::string ExecutableFileName();
-std::string ExecutableFolder(); // with trailing "/"
+KV_EXPORT std::string GetComputerName(); // host name
+KV_EXPORT std::string GetUserName();     // login name of the effective user, else $USER, else ""
+KV_EXPORT std::string GetTempFolder();   // $TMPDIR when it is a folder, else /tmp; ends with "/"
+KV_EXPORT std::string GetOSVersion();    // kernel release
+KV_EXPORT std::string ExecutableFileName();
+KV_EXPORT std::string ExecutableFolder(); // with trailing "/"
 
 } // namespace kv

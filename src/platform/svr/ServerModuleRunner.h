@@ -5,6 +5,7 @@
 // execute the request, read the message text and the output file, free the
 // controller and unload the library.
 #pragma once
+#include "kelm44/Export.h"
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@
 
 namespace kv::svr {
 
-struct TRunOutcome {
+struct KV_EXPORT TRunOutcome {
     enum State {
         Refused, // not signed by a trusted publisher, not loadable, no GetSvrController
         Failed,  // the controller raised
