@@ -5,6 +5,7 @@
 --   order number = purchase date and the order's sequence of that day
 --   supplier S007 trades in USD, the others in RMB
 --   approved except the last few weeks (and a few voided), closed when older
+--   amounts and quantity are set from the lines by demo_company_purtd.sql
 INSERT INTO PURTC (TC001, TC002, TC003, TC004, TC005, TC006, TC007, TC008, TC009, TC010,
                    TC011, TC012, TC013, TC014, TC015,
                    COMPANY, CREATOR, CREATE_DATE, MODIFIER, MODI_DATE, FLAG)

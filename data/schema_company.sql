@@ -127,6 +127,45 @@ CREATE TABLE PURTC (
 );
 CREATE INDEX PURTC_DATE ON PURTC (TC003);
 
+-- Lines of a purchase order. TD010 is TD007 * TD009 rounded to cents; the
+-- order's TC011 is the sum of its lines' TD010, TC012 the tax (13 % of TC011,
+-- rounded to cents) and TC013 the sum of TD007.
+CREATE TABLE PURTD (
+    TD001 VARCHAR(4) NOT NULL,        -- order type (PURTC.TC001)
+    TD002 VARCHAR(11) NOT NULL,       -- order number (PURTC.TC002)
+    TD003 VARCHAR(4) NOT NULL,        -- line, "0001" ...
+    TD004 VARCHAR(20) NOT NULL,       -- item code
+    TD005 VARCHAR(80) NOT NULL,       -- item description
+    TD006 VARCHAR(80) NOT NULL DEFAULT '',   -- specification
+    TD007 NUMERIC(16, 3) NOT NULL DEFAULT 0, -- quantity
+    TD008 VARCHAR(6) NOT NULL DEFAULT '',    -- unit
+    TD009 NUMERIC(18, 4) NOT NULL DEFAULT 0, -- unit price in the order's currency
+    TD010 NUMERIC(18, 2) NOT NULL DEFAULT 0, -- amount
+    TD011 VARCHAR(8) NOT NULL DEFAULT '',    -- delivery date
+    COMPANY VARCHAR(20) NOT NULL DEFAULT '',
+    CREATOR VARCHAR(20) NOT NULL DEFAULT '',
+    CREATE_DATE VARCHAR(17) NOT NULL DEFAULT '',
+    FLAG INTEGER NOT NULL DEFAULT 1,
+    PRIMARY KEY (TD001, TD002, TD003)
+);
+
+-- Purchase orders printed by the batch print (KELM44): one row per order and
+-- job. TP004 is the print date the job was given (the date on the document),
+-- TP005 the time the job printed it; CREATE_DATE the full record stamp.
+CREATE TABLE PURTP (
+    TP001 VARCHAR(4) NOT NULL,        -- order type
+    TP002 VARCHAR(11) NOT NULL,       -- order number
+    TP003 VARCHAR(20) NOT NULL,       -- job number
+    TP004 VARCHAR(8) NOT NULL,        -- print date
+    TP005 VARCHAR(8) NOT NULL,        -- print time "hh:nn:ss"
+    COMPANY VARCHAR(20) NOT NULL DEFAULT '',
+    CREATOR VARCHAR(20) NOT NULL DEFAULT '',
+    CREATE_DATE VARCHAR(17) NOT NULL DEFAULT '',
+    FLAG INTEGER NOT NULL DEFAULT 1,
+    PRIMARY KEY (TP003, TP001, TP002)
+);
+CREATE INDEX PURTP_ORDER ON PURTP (TP001, TP002);
+
 -- Notification rows waiting to be delivered (ADMTC) and delivered ones
 -- (ADMTD). TC001 is the day "yyyymmdd" and a 6-digit sequence shared by both
 -- tables; TC003 the recipient XML; TC004 the stamp the row was made; TC005

@@ -1,5 +1,8 @@
 #include "DemoInstall.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <random>
 
@@ -8,8 +11,10 @@
 #include "kelm44/Exception.h"
 #include "platform/db/DBScripts.h"
 #include "platform/db/SqliteDriver.h"
+#include "platform/rtl/CodeSignature.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Registry.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace kelm44 {
 
@@ -52,7 +57,7 @@ std::string ClientIni(int port) {
            "Path1=C_PKG\n";
 }
 
-std::string ServerIni(int port, const std::string& connectString) {
+std::string ServerIni(int port, const std::string& connectString, const std::string& publisherKey) {
     return "[ProductVersion]\n"
            "Version=" KV_FILE_VERSION "\n"
            "\n[CodePage]\n"
@@ -92,7 +97,24 @@ std::string ServerIni(int port, const std::string& connectString) {
            "ClientSocketPort=1024\n"
            "SupportCallBack=0\n"
            "\n[WorkDLLPath]\n"
-           "Path1=S_PKG\n";
+           "Path1=S_PKG\n"
+           "\n[CodeSignature]\n"
+           "Key1=" +
+           publisherKey +
+           "\n"
+           "\n[Job Output]\n"
+           "Folder=Output\n";
+}
+
+// A new secret key, readable by the owner alone; an older one is replaced.
+void WriteSecretKey(const std::string& path, const std::string& secret) {
+    std::filesystem::remove(path);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    const std::string line = secret + "\n";
+    const bool ok = fd >= 0 && ::write(fd, line.data(), line.size()) ==
+                                       static_cast<ssize_t>(line.size());
+    if (fd < 0 || ::close(fd) != 0 || !ok)
+        throw kv::EInOutError("Cannot write the publisher key " + path, 0);
 }
 
 } // namespace
@@ -128,8 +150,14 @@ TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort,
         std::filesystem::absolute(Folder).lexically_normal().string());
     d.RegistryFile = d.Folder + "registry.ini";
     d.ServerPort = ServerPort;
-    for (const char* sub : {"", "C_PKG", "S_PKG", "Log", "Data"})
+    for (const char* sub : {"", "C_PKG", "S_PKG", "Log", "Data", "Output", "Keys"})
         MakeFolder(d.Folder + sub);
+    std::filesystem::permissions(d.Folder + "Keys", std::filesystem::perms::owner_all);
+    d.OutputFolder = d.Folder + "Output/";
+    d.PublisherKeyFile = d.Folder + "Keys/publisher.key";
+    const kv::SigningKeyPair keys = kv::GenerateSigningKeyPair();
+    WriteSecretKey(d.PublisherKeyFile, keys.SecretKey);
+    d.PublisherKey = keys.PublicKey;
     d.DataFolder = d.Folder + "Data/";
     d.SystemDbFile = d.DataFolder + d.SystemDbName + ".db";
     d.CompanyDbFile = d.DataFolder + d.CompanyId + ".db";
@@ -147,8 +175,24 @@ TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort,
                               "ProfileType=0\n" +
                               ServerObjectEntry());
     Write(d.Folder + "VantorellC.ini", ClientIni(ServerPort));
-    Write(d.Folder + "VantorellS.ini", ServerIni(ServerPort, d.ConnectString));
+    Write(d.Folder + "VantorellS.ini", ServerIni(ServerPort, d.ConnectString, d.PublisherKey));
+#ifdef KV_DEMO_MODULE_DIR
+    const std::string library = std::string(KV_DEMO_MODULE_DIR) + "/KELM44S.so";
+    if (kv::FileExists(library)) InstallServerLibrary(d, library);
+#endif
     return d;
+}
+
+std::string InstallServerLibrary(const TDemoInstall& Install, const std::string& Library) {
+    const std::string target = Install.Folder + "S_PKG/" + kv::ExtractFileName(Library);
+    std::error_code ec;
+    std::filesystem::copy_file(Library, target, std::filesystem::copy_options::overwrite_existing,
+                               ec);
+    if (ec) throw kv::EInOutError("Cannot copy " + Library + " to " + target + ": " + ec.message(), 0);
+    const auto secret = kv::ReadFileText(Install.PublisherKeyFile);
+    if (!secret) throw kv::EInOutError("Cannot read " + Install.PublisherKeyFile, 0);
+    kv::SignFile(target, kv::Trim(*secret));
+    return target;
 }
 
 void UseDemoInstall(const TDemoInstall& Install) {

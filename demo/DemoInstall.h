@@ -21,6 +21,12 @@ struct TDemoInstall {
     std::string CompanyDbFile; // DataFolder + "DEMO01.db"
     // The company database with the system database attached under its name.
     std::string ConnectString;
+    // The installation signs its own server-side libraries: a key pair made
+    // with the installation, the secret half owner-only in Keys/ (outside the
+    // work-library folders), the public half trusted by VantorellS.ini.
+    std::string PublisherKeyFile; // Folder + "Keys/publisher.key"
+    std::string PublisherKey;     // the public key, hex
+    std::string OutputFolder;     // Folder + "Output/", where jobs write their files
 };
 
 // The SQL scripts the databases are built from: data/ of the sources.
@@ -33,6 +39,10 @@ std::string DemoDataDir();
 // cannot be written or a script read, kv::EDBEngineError when a script fails.
 TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort = 211,
                                const std::string& DataDir = DemoDataDir());
+
+// Copies a server-side library into the installation's S_PKG folder and signs
+// it with the installation's publisher key; returns the installed path.
+std::string InstallServerLibrary(const TDemoInstall& Install, const std::string& Library);
 
 // Points the process's registry at the installation.
 void UseDemoInstall(const TDemoInstall& Install);

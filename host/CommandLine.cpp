@@ -22,6 +22,16 @@ bool ToSeconds(const std::string& s, double& v) {
     }
 }
 
+// "a,b,,c" -> a, b, "", c; an empty text is one empty part.
+std::vector<std::string> Split(const std::string& text) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    for (size_t comma; (comma = text.find(',', from)) != std::string::npos; from = comma + 1)
+        parts.push_back(text.substr(from, comma - from));
+    parts.push_back(text.substr(from));
+    return parts;
+}
+
 } // namespace
 
 std::string UsageText() {
@@ -37,6 +47,9 @@ std::string UsageText() {
            "  --codepage 936|950|437  language of the messages (default: the client's)\n"
            "  --command MODE        after showing the form, apply a host command of this mode\n"
            "  --set NAME=VALUE      a control value of the host command (repeatable)\n"
+           "  --set-range NAME=FROM,TO  a selection panel's range (either end may be empty)\n"
+           "  --set-rows NAME=ROW[,ROW...]  a selection panel's list of rows\n"
+           "  --set-lines NAME=LINE[,LINE...]  an array value, such as a memo's lines\n"
            "  --exec                send the command with ExecCommand kind 5\n"
            "  --answer KIND=ANSWER  answer the next box of KIND (warning, error, information,\n"
            "                        confirmation, custom, any) with a button (Yes, No, OK,\n"
@@ -111,6 +124,18 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || (eq = v.find('=')) == std::string::npos || eq == 0)
                 return fail("--set needs NAME=VALUE");
             o.Values.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+        } else if (a == "--set-range" || a == "--set-rows" || a == "--set-lines") {
+            size_t eq;
+            if (!value(v) || (eq = v.find('=')) == std::string::npos || eq == 0)
+                return fail(a + " needs NAME=VALUE[,VALUE...]");
+            THostOptions::TListValue list{v.substr(0, eq), "", Split(v.substr(eq + 1))};
+            if (a == "--set-range") {
+                if (list.Parts.size() != 2) return fail("--set-range needs NAME=FROM,TO");
+                list.Marker = "\x04";
+            } else if (a == "--set-rows") {
+                list.Marker = "\x05";
+            }
+            o.Lists.push_back(std::move(list));
         } else if (a == "--exec") {
             o.Exec = true;
         } else if (a == "--answer") {
@@ -130,7 +155,7 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (headless && o.Gui) return fail("--gui and --headless exclude each other");
     if (hostValueSet && o.NoHostValue)
         return fail("--host-value and --no-host-value exclude each other");
-    if (!o.CommandMode && (!o.Values.empty() || o.Exec))
+    if (!o.CommandMode && (!o.Values.empty() || !o.Lists.empty() || o.Exec))
         return fail("--set and --exec belong to a --command");
     return r;
 }

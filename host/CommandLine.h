@@ -14,6 +14,14 @@ struct THostOptions {
     bool NoHostValue = false; // a context without its last element
     std::optional<int> CommandMode;
     std::vector<std::pair<std::string, std::string>> Values; // control name, value
+    // Array values: a selection panel's range or rows, a memo's lines.
+    struct TListValue {
+        std::string Name;
+        std::string Marker; // "\x04" a range, "\x05" rows, "" a plain array
+        std::vector<std::string> Parts;
+        bool operator==(const TListValue&) const = default;
+    };
+    std::vector<TListValue> Lists;
     bool Exec = false;                // ExecCommand kind 5 instead of ApplyCommand
     std::vector<std::string> Answers; // "kind=answer", in order
     double TimeoutSeconds = 10;

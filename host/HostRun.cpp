@@ -93,6 +93,7 @@ public:
         Wait(*c);
         print_("ResultCode  " + std::to_string(c->ResultCode));
         print_("ResultValue " + VariantText(c->ResultValue));
+        if (run_.Finished) run_.Finished(c->ResultCode, c->ResultValue);
         c.reset();
         ui_.SetDialogAnswerer({});
         print_("freed    controller");
@@ -170,15 +171,23 @@ int RunModule(const THostRun& run, THostWindowing& ui, kvhost::TAnswerScript& an
     }
 }
 
-kv::Variant HostCommand(int mode, const std::vector<std::pair<std::string, std::string>>& values) {
+kv::Variant HostCommand(int mode, const std::vector<std::pair<std::string, std::string>>& values,
+                        const std::vector<THostOptions::TListValue>& lists) {
     kv::Variant data;
-    if (!values.empty()) {
-        std::vector<kv::Variant> names, texts;
+    if (!values.empty() || !lists.empty()) {
+        std::vector<kv::Variant> names, items;
         for (const auto& [name, value] : values) {
             names.push_back(kv::VarArrayOf({kv::Variant(""), kv::Variant(name)}));
-            texts.emplace_back(value);
+            items.emplace_back(value);
         }
-        data = kv::VarArrayOf({kv::VarArrayOf(std::move(names)), kv::VarArrayOf(std::move(texts))});
+        for (const auto& list : lists) {
+            names.push_back(kv::VarArrayOf({kv::Variant(""), kv::Variant(list.Name)}));
+            std::vector<kv::Variant> parts;
+            if (!list.Marker.empty()) parts.emplace_back(list.Marker);
+            for (const std::string& p : list.Parts) parts.emplace_back(p);
+            items.push_back(kv::VarArrayOf(std::move(parts)));
+        }
+        data = kv::VarArrayOf({kv::VarArrayOf(std::move(names)), kv::VarArrayOf(std::move(items))});
     }
     return kv::VarArrayOf({kv::Variant(mode), kv::VarArrayOf({kv::Variant(true), data})});
 }

@@ -4,7 +4,9 @@
 // the time limit passes, then ResultCode and ResultValue, and the controller
 // is freed. Every step, notification and message box is printed.
 #pragma once
+#include "CommandLine.h"
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +30,8 @@ struct THostRun {
     std::optional<kv::Variant> Command; // [mode, [is-control-values, data]]
     bool Exec = false;                  // through ExecCommand kind 5
     std::chrono::milliseconds TimeLimit{10000};
+    // Called once the form is gone, with its outcome.
+    std::function<void(std::int32_t resultCode, const kv::Variant& resultValue)> Finished;
 };
 
 using TPrint = std::function<void(const std::string& line)>;
@@ -41,6 +45,7 @@ int RunModule(const THostRun& run, THostWindowing& ui, kvhost::TAnswerScript& an
 
 // The host command of a mode and control values: [mode, [True, [names, values]]]
 // with names[i] = ["", name]; without values the data is empty.
-kv::Variant HostCommand(int mode, const std::vector<std::pair<std::string, std::string>>& values);
+kv::Variant HostCommand(int mode, const std::vector<std::pair<std::string, std::string>>& values,
+                        const std::vector<THostOptions::TListValue>& lists = {});
 
 } // namespace vantorell

@@ -9,6 +9,7 @@
 #include "host/CommandLine.h"
 #include "host/HostRun.h"
 #include "host/HostWindowing.h"
+#include "host/JobReport.h"
 #include "host/services/AnswerScript.h"
 #include "host/services/HostConfig.h"
 #include "host/services/WorkCenter.h"
@@ -73,11 +74,15 @@ int Run(const THostOptions& o, const std::shared_ptr<kvhost::TAnswerScript>& ans
     run.ModulePath = o.Module.empty() ? std::string(KV_MODULE_DIR) + "/KELM44C.so" : o.Module;
     run.Manager = kv::Variant(kv::DispatchPtr(manager));
     run.Context = HostContext(o, user, company, systemDb);
-    if (o.CommandMode) run.Command = HostCommand(*o.CommandMode, o.Values);
+    if (o.CommandMode) run.Command = HostCommand(*o.CommandMode, o.Values, o.Lists);
     run.Exec = o.Exec;
     run.TimeLimit = std::chrono::milliseconds(static_cast<long>(o.TimeoutSeconds * 1000));
     // A window stays until the person closes it, unless a time limit was asked for.
     if (o.Gui && !o.TimeoutGiven) run.TimeLimit = std::chrono::hours(24 * 365);
+    const std::string since = NotificationStamp();
+    run.Finished = [&](std::int32_t resultCode, const kv::Variant& resultValue) {
+        if (resultCode == 1) ReportJob(manager->Database(), kv::VarToStr(resultValue), since, Print);
+    };
     int code = RunModule(run, *ui, *answers, Print);
     kv::UnregisterOleFactory(kvhost::WorkCenterProgId);
     return code;

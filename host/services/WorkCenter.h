@@ -54,6 +54,8 @@ public:
     std::string DefaultCompany() const; // the first company of the installation
 
     const std::vector<THelpRequest>& HelpRequests() const { return help_; }
+    // The host's own connection, for what the host reports after a run.
+    TErpDatabase& Database() const { return Db(); }
 
 private:
     kv::Variant Setting(const std::string& key) const;

@@ -34,6 +34,21 @@
 //       kv::host::SetDialogAnswerer({});
 //       return ctrl->ResultCode;                           // 0 closed, 1 submitted, 2 cancelled
 //   }
+//
+// A host command's control-value list is [names, values]: names[i] an array
+// whose element 1 is a component name, values[i] its value. The value's shape
+// follows the control:
+//   edit, mask edit       a text (a number is taken as its text)
+//   date field            the company's date text ("2025/01/31") or "yyyymmdd"
+//   combo box, radio group the item index (integer, -1 for none)
+//   check box             a Boolean ("True"/"False" as text is taken too)
+//   memo                  an array of lines, or one text
+//   selection panel       range: [begin, end]; list: an array of rows (texts);
+//                         [#4, begin, end] or [#5, row, ...] (#4, #5 the
+//                         characters 4 and 5) also switch a panel that lets the
+//                         user choose between range and list
+// Every value is checked before any is assigned: a name that is missing or a
+// value of the wrong shape refuses the whole list with W;000014.
 #pragma once
 #include "kelm44/Export.h"
 #include <cstdint>

@@ -409,7 +409,7 @@ void TfrmBaseGene::ApplyHostCommand(const kv::Variant& A) {
         if (kv::VarIsArray(data)) {
             if (valuesAreControls) {
                 std::string error;
-                applied = CheckControlValues(data, error);
+                applied = CheckControlValues(data, error) && AssignControlValues(data, error);
                 ReportMessageCode(error);
             } else {
                 applied = ApplyPresetValues(data);
@@ -568,16 +568,6 @@ bool TfrmBaseGene::AfterSchemeOpened() {
 }
 void TfrmBaseGene::BeforeRestoreValue(kv::TComponent* AComponent, const std::string& AValue) {}
 void TfrmBaseGene::AfterRestoreValue(kv::TComponent* AComponent, const std::string& AValue) {}
-
-bool TfrmBaseGene::RunLocalJob(const std::string& AJobId, const std::string& AProgramId,
-                               const std::string& AExtra, const std::string& ACompanyId,
-                               const std::string& AUserId, const std::string& AServerClassName,
-                               const std::string& ARunKind, const std::string& ASystemDb,
-                               const kv::Variant& AParams, int AFlag, const std::string& ATaskId) {
-    ReportError("The job cannot run in this process: the server-side library link is not "
-                "part of this module");
-    return false;
-}
 
 void TfrmBaseGene::lstConditionKeyDown(kv::TObject* Sender, kv::Word& Key, kv::TShiftState Shift) {}
 

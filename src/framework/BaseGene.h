@@ -7,6 +7,7 @@
 #pragma once
 #include "kelm44/Export.h"
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,9 @@ public:
     virtual void PickPhrase(kv::TControl* AControl);
     virtual void SetRequiredFields(const std::string& ASpec);
     // Runs the job in-process through the program's server-side library.
+    // False without a message when the library is missing, outdated and not
+    // brought up to date, unsigned or not loadable (the reason goes to the
+    // alert log "RunLocalJob"); a job that raised is reported with ReportError.
     virtual bool RunLocalJob(const std::string& AJobId, const std::string& AProgramId,
                              const std::string& AExtra, const std::string& ACompanyId,
                              const std::string& AUserId, const std::string& AServerClassName,
@@ -185,8 +189,25 @@ public:
     void SetCaption(const std::string& ATitle);
     // The host's control-value list names controls that can take a value.
     bool CheckControlValues(const kv::Variant& AData, std::string& AError);
+    // Assigns the list's values once every one fits its control (shapes in
+    // kelm44/Host.h); "W;000014" and nothing assigned otherwise.
+    bool AssignControlValues(const kv::Variant& AData, std::string& AError);
     // Controls whose Enter moves on to the next page.
     bool IsEnterNextPage(const kv::TControl* AControl) const;
+
+    // ---- host control values (BaseGeneHostValues.cpp) -------------------------------------
+    bool HostDateText(const std::string& AValue, std::string& AText);
+    bool PlanPanelValue(TSelectPanel* APanel, const kv::Variant& AValue,
+                        std::function<void()>& AAssign);
+    bool PlanControlValue(kv::TComponent* AComponent, const kv::Variant& AValue,
+                          std::function<void()>& AAssign);
+
+    // ---- the in-process job (BaseGeneJob.cpp) ------------------------------------------
+    // The program's server-side library in the first work-library folder where
+    // it exists and passes the file check, else in the S_PKG folder (or the first
+    // one) after the file check had the chance to bring it there.
+    bool FindServerModule(const std::string& AProgramId, const std::vector<std::string>& AFolders,
+                          std::string& APath);
 
     // ---- catalogue messages and system information (BaseGeneU.cpp) --------------------
     std::string GetMessageText(const std::string& AType, const std::string& AId);

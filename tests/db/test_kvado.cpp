@@ -265,6 +265,34 @@ TEST_F(KvADOTest, TransactionsCommitAndRollBack) {
     EXPECT_EQ(Count(), 0);
 }
 
+// Two connections that read and then write in ordinary transactions can lock
+// each other out; write transactions take the lock first and queue instead.
+TEST_F(KvADOTest, WriteTransactionsTakeTheLockAtOnce) {
+    TKvADOConnection other;
+    other.SetConnectionString(ado.ConnectionString() + ";Busy Timeout=0");
+    TKvADOQuery w;
+    w.SetConnection(&other);
+    w.SetSQL("INSERT INTO T (K) VALUES (:K)");
+    ado.BeginWriteTrans();
+    EXPECT_TRUE(ado.InTransaction());
+    q.SetSQL("DELETE FROM T WHERE K = :K");
+    q.ParamByName("K").SetAsString("a");
+    q.ExecSQL();
+    EXPECT_THROW(other.BeginWriteTrans(), EDBEngineError); // the lock is taken
+    EXPECT_FALSE(other.InTransaction());
+    TKvADOQuery r;
+    r.SetConnection(&other);
+    r.SetSQL("SELECT COUNT(*) N FROM T");
+    r.Open(); // readers still read, and see the last committed state
+    EXPECT_EQ(r.FieldByName("N").AsInteger(), 3);
+    ado.CommitTrans();
+    other.BeginWriteTrans();
+    w.ParamByName("K").SetAsString("d");
+    w.ExecSQL();
+    other.CommitTrans();
+    EXPECT_EQ(Count(), 3);
+}
+
 class KvADOOpenTest : public ::testing::Test {
 protected:
     std::string OpenError(const std::string& cs) {

@@ -114,5 +114,85 @@ TEST_F(CaptureValues, HostControlValueLists) {
     }
 }
 
+// The values of a control-value list reach their controls by kind; one value
+// of the wrong shape refuses the whole list and assigns nothing.
+TEST_F(CaptureValues, HostControlValuesAreAssignedByControlKind) {
+    auto list = [](std::vector<std::pair<const char*, kv::Variant>> pairs) {
+        std::vector<kv::Variant> names, values;
+        for (auto& [name, value] : pairs) {
+            names.push_back(kv::VarArrayOf({"", name}));
+            values.push_back(value);
+        }
+        return kv::VarArrayOf({kv::VarArrayOf(std::move(names)), kv::VarArrayOf(std::move(values))});
+    };
+    auto* f = Fields();
+    f->SetDateFields("meDate");
+    std::string error = "stale";
+    ASSERT_TRUE(f->AssignControlValues(
+            list({{"edName", "Chen"},
+                  {"cboKind", 2},
+                  {"chkLog", true},
+                  {"meDate", "20250131"},
+                  {"spDate", kv::VarArrayOf({"A", "Z"})},
+                  {"spList", kv::VarArrayOf({"P1", "P2"})},
+                  {"spChoice", kv::VarArrayOf({"\005", "R1"})},
+                  {"meNote", kv::VarArrayOf({"one", "two"})}}),
+            error));
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(f->edName->Text(), "Chen");
+    EXPECT_EQ(f->cboKind->ItemIndex(), 2);
+    EXPECT_TRUE(f->chkLog->Checked());
+    EXPECT_EQ(f->meDate->Text(), "2025/01/31");
+    EXPECT_EQ(f->spDate->BeginEdit()->Text(), "A");
+    EXPECT_EQ(f->spDate->EndEdit()->Text(), "Z");
+    ASSERT_EQ(f->spList->Items()->Count(), 2);
+    EXPECT_EQ(f->spList->Items()->Item(1)->Caption(), "P2");
+    EXPECT_FALSE(f->spChoice->IsRangeMode());
+    ASSERT_EQ(f->spChoice->Items()->Count(), 1);
+    EXPECT_EQ(f->meNote->Lines()->Text(), "one\r\ntwo\r\n");
+
+    // A display date in the company's form is taken too.
+    ASSERT_TRUE(f->AssignControlValues(list({{"meDate", "2025/02/28"}}), error));
+    EXPECT_EQ(f->meDate->Text(), "2025/02/28");
+
+    struct Case {
+        const char* name;
+        const char* control;
+        kv::Variant value;
+    } refused[] = {
+            {"index past the items", "cboKind", 3},
+            {"index no number", "cboKind", "second"},
+            {"check box no Boolean", "chkLog", "perhaps"},
+            {"no date", "meDate", "20250231"},
+            {"text for a range", "spDate", "A..Z"},
+            {"range of three", "spDate", kv::VarArrayOf({"A", "B", "C"})},
+            {"array for an edit", "edName", kv::VarArrayOf({"x"})},
+            {"nested rows", "spList", kv::VarArrayOf({kv::VarArrayOf({"P1"})})},
+            {"lines no array", "meNote", kv::VarArrayOf({kv::VarArrayOf({"x"})})},
+    };
+    for (const Case& c : refused) {
+        error.clear();
+        EXPECT_FALSE(f->AssignControlValues(list({{"edName", "changed"}, {c.control, c.value}}),
+                                            error))
+                << c.name;
+        EXPECT_EQ(error, "W;000014") << c.name;
+        EXPECT_EQ(f->edName->Text(), "Chen") << c.name << ": nothing is assigned";
+    }
+    EXPECT_EQ(f->cboKind->ItemIndex(), 2);
+    EXPECT_EQ(f->meDate->Text(), "2025/02/28");
+    EXPECT_EQ(f->spList->Items()->Count(), 2);
+}
+
+// Through the host command: the values stand before OK is pressed.
+TEST_F(CaptureValues, AHostCommandFillsTheControlsBeforeOk) {
+    auto* f = Fields();
+    std::string seen;
+    f->btnOk->OnClick = [&](kv::TObject*) { seen = f->edName->Text(); };
+    const kv::Variant data = kv::VarArrayOf(
+            {kv::VarArrayOf({kv::VarArrayOf({"", "edName"})}), kv::VarArrayOf({"from the host"})});
+    f->ApplyHostCommand(kv::VarArrayOf({1, kv::VarArrayOf({true, data})}));
+    EXPECT_EQ(seen, "from the host");
+}
+
 } // namespace
 } // namespace kelm44::test

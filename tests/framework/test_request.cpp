@@ -55,7 +55,7 @@ TEST_F(Request, ControlValueListsNameControlsThatTakeValues) {
         std::vector<kv::Variant> items;
         for (auto& name : n)
             items.push_back(kv::VarArrayOf({"", name}));
-        return kv::VarArrayOf({kv::VarArrayOf(std::move(items)), kv::VarArrayOf({"x", "y"})});
+        return kv::VarArrayOf({kv::VarArrayOf(std::move(items)), kv::VarArrayOf({"20250131", "y"})});
     };
     f->ApplyHostCommand(Command(1, true, names({"edPrintDate", "meNote"})));
     EXPECT_EQ(*clicks, 1);

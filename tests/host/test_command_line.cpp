@@ -65,6 +65,10 @@ TEST(CommandLine, RefusesBadArguments) {
         {"--command -1", "needs a mode"},
         {"--command 1 --command 2", "given twice"},
         {"--set sp01=1", "belong to a --command"},
+        {"--set-rows sp01=1", "belong to a --command"},
+        {"--command 1 --set-range sp01=A", "NAME=FROM,TO"},
+        {"--command 1 --set-range sp01=A,B,C", "NAME=FROM,TO"},
+        {"--command 1 --set-rows =A", "NAME=VALUE"},
         {"--exec", "belong to a --command"},
         {"--command 1 --set novalue", "NAME=VALUE"},
         {"--command 1 --set =x", "NAME=VALUE"},
@@ -88,6 +92,13 @@ TEST(CommandLine, BuildsTheHostCommand) {
         VariantText(HostCommand(1, {{"sp01", "PO01"}, {"edPrintDate", "20250131"}})),
         "[1, [True, [[[\"\", \"sp01\"], [\"\", \"edPrintDate\"]], [\"PO01\", \"20250131\"]]]]");
     EXPECT_EQ(VariantText(HostCommand(5, {})), "[5, [True, (empty)]]");
+    const THostOptions o =
+        ParseCommandLine(Split("--command 5 --set-range sp01=PO01-1, --set-rows sp02=a,b "
+                               "--set-lines meNote=x"))
+            .Options;
+    EXPECT_EQ(VariantText(HostCommand(5, {}, o.Lists)),
+              "[5, [True, [[[\"\", \"sp01\"], [\"\", \"sp02\"], [\"\", \"meNote\"]], "
+              "[[\"\\x04\", \"PO01-1\", \"\"], [\"\\x05\", \"a\", \"b\"], [\"x\"]]]]]");
 }
 
 TEST(VariantText, ShowsValuesAsTheHostPrintsThem) {

@@ -59,7 +59,7 @@ TEST_F(BatchFixture, DirectProcessingNeedsTheLocalServerAndNoBackgroundOnlyFlag)
 
 TEST_F(BatchFixture, HostModesAboveTwoCloseTheFormAndOnlyModeFiveRunsTheJob) {
     auto names = kv::VarArrayOf(
-        {kv::VarArrayOf({kv::VarArrayOf({"", "edPrintDate"})}), kv::VarArrayOf({"x"})});
+        {kv::VarArrayOf({kv::VarArrayOf({"", "edPrintDate"})}), kv::VarArrayOf({"20250131"})});
     for (int mode : {3, 4, 5, 6}) {
         SCOPED_TRACE(mode);
         auto* f = Batch();

@@ -151,3 +151,39 @@ TEST_F(Kelm44Fixture, DateLookupAndAnEmptyAnswer) {
 
 } // namespace
 } // namespace kelm44::test
+
+namespace kelm44::test {
+namespace {
+
+// What a host sends for the two panels and the print date lands in the job's values.
+TEST_F(Kelm44Fixture, HostValuesFillThePanelsAndThePrintDate) {
+    TfrmKelm44* f = Form();
+    const kv::Variant names = kv::VarArrayOf({kv::VarArrayOf({"", "sp01"}),
+                                              kv::VarArrayOf({"", "sp02"}),
+                                              kv::VarArrayOf({"", "edPrintDate"})});
+    const kv::Variant values = kv::VarArrayOf({kv::VarArrayOf({"\x04", "PO01-20251201001",
+                                                               "PO01-20251231002"}),
+                                               kv::VarArrayOf({"20251201", "20251231"}),
+                                               "20250131"});
+    f->ApplyHostCommand(kv::VarArrayOf({0, kv::VarArrayOf({true, kv::VarArrayOf({names, values})})}));
+    EXPECT_EQ(f->MessageCodeLog, "");
+    kv::Variant v = kv::VarArrayCreate({{1, 4}});
+    ASSERT_TRUE(f->FillConditionValues(v, 2));
+    EXPECT_EQ(Texts(v[1]), (Strings{"\x04", "PO0120251201001", "PO0120251231002"}));
+    EXPECT_EQ(Texts(v[2]), (Strings{"\x04", "20251201", "20251231"}));
+    EXPECT_EQ(f->edPrintDate->Text(), "2025/01/31");
+
+    // The order list instead of the range.
+    const kv::Variant list = kv::VarArrayOf(
+            {kv::VarArrayOf({kv::VarArrayOf({"", "sp01"})}),
+             kv::VarArrayOf({kv::VarArrayOf({"\x05", "PO01-20251201001", "PO02-20251202001"})})});
+    f->ApplyHostCommand(kv::VarArrayOf({0, kv::VarArrayOf({true, list})}));
+    ASSERT_TRUE(f->FillConditionValues(v, 2));
+    ASSERT_EQ(kv::VarArrayHighBound(v[1], 1), 2);
+    EXPECT_EQ(kv::VarToStr(v[1][0]), "\x05");
+    EXPECT_EQ(Texts(v[1][1]).front(), "PO0120251201001");
+    EXPECT_EQ(Texts(v[1][2]).front(), "PO0220251202001");
+}
+
+} // namespace
+} // namespace kelm44::test

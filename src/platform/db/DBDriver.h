@@ -52,6 +52,10 @@ public:
     // caller must not keep two runs of the same text interleaved.
     virtual std::shared_ptr<Statement> Prepare(const std::string& sql) = 0;
     virtual void BeginTransaction() = 0;
+    // A transaction that takes the database's write lock at once (waiting up
+    // to the busy timeout), so that writers queue at the start instead of
+    // failing when a read lock would have to be upgraded.
+    virtual void BeginWriteTransaction() { BeginTransaction(); }
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
     virtual bool InTransaction() const = 0;

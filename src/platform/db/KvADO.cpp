@@ -74,6 +74,9 @@ db::Session& TKvADOConnection::Session() {
 void TKvADOConnection::BeginTrans() {
     Session().BeginTransaction();
 }
+void TKvADOConnection::BeginWriteTrans() {
+    Session().BeginWriteTransaction();
+}
 void TKvADOConnection::CommitTrans() {
     Session().Commit();
 }

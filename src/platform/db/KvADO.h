@@ -73,6 +73,9 @@ public:
     void Close();
 
     void BeginTrans();
+    // Begins a transaction holding the write lock from the start: for work that
+    // writes, when other connections may write at the same time.
+    void BeginWriteTrans();
     void CommitTrans();
     void RollbackTrans();
     bool InTransaction() const;

@@ -227,6 +227,7 @@ public:
     }
 
     void BeginTransaction() override { Exec("BEGIN"); }
+    void BeginWriteTransaction() override { Exec("BEGIN IMMEDIATE"); }
     void Commit() override { Exec("COMMIT"); }
     void Rollback() override { Exec("ROLLBACK"); }
     bool InTransaction() const override { return sqlite3_get_autocommit(h_->db) == 0; }

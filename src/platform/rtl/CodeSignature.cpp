@@ -79,7 +79,7 @@ void SignFile(const std::string& path, const std::string& secretKeyHex) {
 }
 
 bool VerifyFileSignature(const std::string& path, const std::vector<std::string>& trustedKeys,
-                         std::string& why) {
+                         std::string& why, std::string* verified) {
     InitSodium();
     if (trustedKeys.empty()) {
         why = "the installation trusts no publisher key";
@@ -107,8 +107,10 @@ bool VerifyFileSignature(const std::string& path, const std::vector<std::string>
         anyKey = true;
         if (crypto_sign_verify_detached(
                     sig->data(), reinterpret_cast<const unsigned char*>(content->data()),
-                    content->size(), pk->data()) == 0)
+                    content->size(), pk->data()) == 0) {
+            if (verified) *verified = std::move(*content);
             return true;
+        }
     }
     why = anyKey ? "the signature of " + path +
                            " does not match its content or no trusted publisher made it"

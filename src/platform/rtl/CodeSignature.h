@@ -29,7 +29,10 @@ KV_EXPORT void SignFile(const std::string& path, const std::string& secretKeyHex
 
 // True when path + ".sig" holds a signature over the file's current content
 // made with one of the trusted keys. Why says which check failed otherwise.
+// Content, when given, receives the bytes that were verified, so that a
+// caller can use exactly those and not whatever the file holds a moment later.
 KV_EXPORT bool VerifyFileSignature(const std::string& path,
-                                   const std::vector<std::string>& trustedKeys, std::string& why);
+                                   const std::vector<std::string>& trustedKeys, std::string& why,
+                                   std::string* content = nullptr);
 
 } // namespace kv

@@ -30,3 +30,13 @@ KV_EXPORT void SetLibrarySearchFolder(std::string folder);
 KV_EXPORT std::string ModuleFileName(const void* addressInModule);
 
 } // namespace kv
+
+namespace kv {
+
+// Loads a library from bytes already in memory (for example the ones whose
+// signature was just checked), so that what runs is exactly what was checked,
+// whatever happens to the file meanwhile. Name only labels errors.
+// nullptr on failure, with the reason in Why.
+KV_EXPORT LibHandle LoadLibraryImage(const std::string& image, const std::string& name, std::string& why);
+
+} // namespace kv

@@ -28,12 +28,10 @@ std::string Utf8(const std::u16string& text) {
 TRunOutcome RunServerModule(const std::string& LibraryPath,
                             const std::vector<std::string>& TrustedKeys, const Variant& Request) {
     TRunOutcome out;
-    if (!VerifyFileSignature(LibraryPath, TrustedKeys, out.Reason)) return out;
-    LoadedLibrary lib{LoadLibrary(LibraryPath)};
-    if (!lib.Handle) {
-        out.Reason = "cannot load " + LibraryPath + ": " + LibraryError();
-        return out;
-    }
+    std::string image;
+    if (!VerifyFileSignature(LibraryPath, TrustedKeys, out.Reason, &image)) return out;
+    LoadedLibrary lib{LoadLibraryImage(image, LibraryPath, out.Reason)};
+    if (!lib.Handle) return out;
     auto entry =
         reinterpret_cast<TGetSvrControllerFn>(GetProcAddress(lib.Handle, "GetSvrController"));
     if (!entry) {

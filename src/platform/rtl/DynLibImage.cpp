@@ -1,0 +1,38 @@
+#include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "platform/rtl/DynLib.h"
+
+namespace kv {
+
+LibHandle LoadLibraryImage(const std::string& image, const std::string& name, std::string& why) {
+    // An anonymous in-memory file: nobody else can write to it, and every load
+    // gets a file of its own, so the loader never hands back an older copy.
+    const int fd = memfd_create("kvlib", MFD_CLOEXEC);
+    if (fd < 0) {
+        why = "cannot load " + name + ": no memory file";
+        return nullptr;
+    }
+    size_t done = 0;
+    while (done < image.size()) {
+        const ssize_t n = ::write(fd, image.data() + done, image.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            why = "cannot load " + name + ": the memory file could not be written";
+            return nullptr;
+        }
+        done += static_cast<size_t>(n);
+    }
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    dlerror();
+    LibHandle h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+        const char* e = dlerror();
+        why = "cannot load " + name + ": " + (e ? e : "the loader refused it");
+    }
+    ::close(fd); // the mapping keeps what the loader needs
+    return h;
+}
+
+} // namespace kv
