@@ -82,7 +82,7 @@ struct TJobRequest {
 
 // Raises kv::EVariantError naming the element when Request is not one of the
 // two shapes or an element has the wrong type.
-TJobRequest ParseJobRequest(const Variant& Request);
+KV_EXPORT TJobRequest ParseJobRequest(const Variant& Request);
 
 // The arguments both runners receive (those of "ExecSvrDLL", in its order).
 struct TJobCall {
@@ -96,7 +96,7 @@ struct TJobCall {
 };
 
 // The request of the shape the run kind asks for (compared in upper case).
-Variant BuildJobRequest(const TJobCall& Call);
+KV_EXPORT Variant BuildJobRequest(const TJobCall& Call);
 
 } // namespace svr
 } // namespace kv

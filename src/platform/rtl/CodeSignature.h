@@ -18,11 +18,11 @@ struct KV_EXPORT SigningKeyPair {
 KV_EXPORT SigningKeyPair GenerateSigningKeyPair();
 
 // The public key that belongs to a secret key; "" for a malformed one.
-std::string PublicKeyOf(const std::string& secretKeyHex);
+KV_EXPORT std::string PublicKeyOf(const std::string& secretKeyHex);
 
 // The detached signature of the file's whole content as hex; raises
 // kv::EInOutError when the file cannot be read, kv::Exception for a bad key.
-std::string SignFileContent(const std::string& path, const std::string& secretKeyHex);
+KV_EXPORT std::string SignFileContent(const std::string& path, const std::string& secretKeyHex);
 
 // Writes SignFileContent into path + ".sig" (atomically, mode 0644).
 KV_EXPORT void SignFile(const std::string& path, const std::string& secretKeyHex);

@@ -26,7 +26,8 @@ struct KV_EXPORT TRunOutcome {
 };
 
 // Trusted publisher keys are Ed25519 public keys as 64 hexadecimal digits.
-TRunOutcome RunServerModule(const std::string& LibraryPath,
-                            const std::vector<std::string>& TrustedKeys, const Variant& Request);
+KV_EXPORT TRunOutcome RunServerModule(const std::string& LibraryPath,
+                                      const std::vector<std::string>& TrustedKeys,
+                                      const Variant& Request);
 
 } // namespace kv::svr
