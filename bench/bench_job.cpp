@@ -187,6 +187,6 @@ int main(int argc, char** argv) {
     const bench::Command plain{{fs::read_symlink("/proc/self/exe").string(), "--plain"},
                                {"KV_REGISTRY=" + d.RegistryFile}};
     Compare("job_vs_plain", job(d), plain, true);
-    Compare("job_traditional_vs_simplified", job(t), job(d), false);
+    Compare("job_traditional_vs_simplified", job(t), job(d), true);
     fs::remove_all(root);
 }

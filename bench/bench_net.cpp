@@ -63,14 +63,17 @@ int main() {
     bench::report("wire_decode_60k_values", dec / 1e6, "ms");
     bench::report("wire_bytes_per_value", double(bytes.size()) / 60000, "B");
 
-    kv::net::AppServerHost host([](const std::string&, const std::string&, const std::string&) {
-        return kv::DispatchPtr(std::make_shared<Echo>());
-    });
+    kv::net::AppServerHost host(
+        [](const std::string&, const std::string&, const std::string&) {
+            return kv::DispatchPtr(std::make_shared<Echo>());
+        },
+        kv::net::HostOptions{"bench key"});
     host.Start("127.0.0.1", 0);
     kv::TSocketConnection conn(nullptr);
     conn.SetAddress("127.0.0.1");
     conn.SetPort(host.Port());
     conn.SetServerName("Bench");
+    conn.SetSignOnKey("bench key");
     conn.Open();
     const kv::Variant server = conn.AppServer();
     const double call =

@@ -285,7 +285,7 @@ CREATE TABLE ADMJA (
     JA003 VARCHAR(1) NOT NULL,        -- run kind: B batch, b periodic batch, R report
     JA004 INTEGER NOT NULL DEFAULT 0, -- run mode: 0 queue, 1 at once, 2 at JA005
     JA005 VARCHAR(19) NOT NULL DEFAULT '', -- when to run
-    JA006 VARCHAR(1) NOT NULL DEFAULT 'Q', -- Q queued, R running, D done, E failed, C cancelled
+    JA006 VARCHAR(1) NOT NULL DEFAULT 'Q', -- Q waiting (for its next run), R running, D done, F failed, C cancelled
     JA007 VARCHAR(20) NOT NULL,       -- company
     JA008 VARCHAR(20) NOT NULL,       -- user
     JA009 VARCHAR(40) NOT NULL,       -- system database
@@ -299,9 +299,39 @@ CREATE TABLE ADMJA (
     JA017 TEXT,                       -- recipients to notify (recipient XML or 'N')
     JA018 TEXT,                       -- period description of a periodic job
     JA019 TEXT,                       -- the whole job request as the server stores it
+    JA020 TEXT,                       -- message text of the server-side library's last run
+    JA021 TEXT,                       -- output file of the last run
     PRIMARY KEY (JA001)
 );
 CREATE INDEX ADMJA_STATE ON ADMJA (JA006, JA005);
+CREATE INDEX ADMJA_USER ON ADMJA (JA008, JA001);
+
+-- The runs of a job: one row per run, so a periodic job keeps its history.
+-- The scheduler claims a waiting run (W -> R, JC009 its owner) in one
+-- transaction before it starts it; a run whose owner is gone is marked I.
+CREATE TABLE ADMJC (
+    JC001 VARCHAR(20) NOT NULL,       -- job number
+    JC002 INTEGER NOT NULL,           -- run number, from 1
+    JC003 INTEGER NOT NULL,           -- due, seconds since 1970-01-01 UTC
+    JC004 VARCHAR(1) NOT NULL DEFAULT 'W', -- W waiting, R running, D done, F failed, I interrupted, C cancelled
+    JC005 VARCHAR(19) NOT NULL DEFAULT '', -- started at (local time)
+    JC006 VARCHAR(19) NOT NULL DEFAULT '', -- finished at (local time)
+    JC007 TEXT,                       -- message text
+    JC008 TEXT,                       -- output file
+    JC009 VARCHAR(80) NOT NULL DEFAULT '', -- owner: the scheduler (ADMJS) or call that runs it
+    JC010 VARCHAR(1) NOT NULL DEFAULT 'S', -- S scheduled, N run now, X ExecSvrDLL
+    PRIMARY KEY (JC001, JC002)
+);
+CREATE INDEX ADMJC_DUE ON ADMJC (JC004, JC003);
+
+-- Schedulers working on this database, with the time each last said it lives.
+CREATE TABLE ADMJS (
+    JS001 VARCHAR(80) NOT NULL,       -- owner id: host, process and start
+    JS002 VARCHAR(64) NOT NULL,       -- host name
+    JS003 INTEGER NOT NULL,           -- process id
+    JS004 INTEGER NOT NULL,           -- heartbeat, seconds since 1970-01-01 UTC
+    PRIMARY KEY (JS001)
+);
 
 -- The conditions of a job, one row per element of the condition blocks.
 CREATE TABLE ADMJB (

@@ -21,11 +21,11 @@ namespace kelm44 {
 namespace {
 
 // A password nobody can know in advance: a demo must not ship a fixed one.
-std::string RandomPassword() {
+std::string RandomPassword(size_t length = 16) {
     static constexpr char Chars[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
     std::random_device rd;
     std::uniform_int_distribution<size_t> pick(0, sizeof Chars - 2);
-    std::string p(16, ' ');
+    std::string p(length, ' ');
     for (char& c : p)
         c = Chars[pick(rd)];
     return p;
@@ -39,7 +39,7 @@ void MakeFolder(const std::string& path) {
     if (!kv::ForceDirectories(path)) throw kv::EInOutError("Cannot create folder " + path, 0);
 }
 
-std::string ClientIni(int port) {
+std::string ClientIni(int port, const std::string& serverKey) {
     return "[Client Components]\n"
            "LangType=CHS\n"
            "\n[ProductVersion]\n"
@@ -53,11 +53,15 @@ std::string ClientIni(int port) {
            std::to_string(port) +
            "\n"
            "SupportCallBack=0\n"
+           "ServerKey=" +
+           ScramblePassword(serverKey) +
+           "\n"
            "\n[WorkDLLPath]\n"
            "Path1=C_PKG\n";
 }
 
-std::string ServerIni(int port, const std::string& connectString, const std::string& publisherKey) {
+std::string ServerIni(int port, const std::string& connectString, const std::string& publisherKey,
+                      const std::string& serverKey) {
     return "[ProductVersion]\n"
            "Version=" KV_FILE_VERSION "\n"
            "\n[CodePage]\n"
@@ -96,6 +100,9 @@ std::string ServerIni(int port, const std::string& connectString, const std::str
            "\n"
            "ClientSocketPort=1024\n"
            "SupportCallBack=0\n"
+           "ServerKey=" +
+           ScramblePassword(serverKey) +
+           "\n"
            "\n[WorkDLLPath]\n"
            "Path1=S_PKG\n"
            "\n[CodeSignature]\n"
@@ -174,8 +181,12 @@ TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort,
                               "\n"
                               "ProfileType=0\n" +
                               ServerObjectEntry());
-    Write(d.Folder + "VantorellC.ini", ClientIni(ServerPort));
-    Write(d.Folder + "VantorellS.ini", ServerIni(ServerPort, d.ConnectString, d.PublisherKey));
+    // The application server's sign-on key: new for every installation, and
+    // the same in both files, so that this installation's clients may sign on.
+    const std::string serverKey = RandomPassword(32);
+    Write(d.Folder + "VantorellC.ini", ClientIni(ServerPort, serverKey));
+    Write(d.Folder + "VantorellS.ini",
+          ServerIni(ServerPort, d.ConnectString, d.PublisherKey, serverKey));
 #ifdef KV_DEMO_MODULE_DIR
     const std::string library = std::string(KV_DEMO_MODULE_DIR) + "/KELM44S.so";
     if (kv::FileExists(library)) InstallServerLibrary(d, library);

@@ -10,6 +10,7 @@
 #include "host/HostRun.h"
 #include "host/HostWindowing.h"
 #include "host/JobReport.h"
+#include "host/JobsCommand.h"
 #include "host/services/AnswerScript.h"
 #include "host/services/HostConfig.h"
 #include "host/services/WorkCenter.h"
@@ -91,6 +92,8 @@ int Run(const THostOptions& o, const std::shared_ptr<kvhost::TAnswerScript>& ans
 } // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (IsJobsCommand(args)) return RunJobsCommand(args);
     TParsedCommandLine p = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!p.Error.empty()) return Usage(p.Error);
     if (p.Options.Help) {

@@ -41,6 +41,8 @@ TErpDatabase::TErpDatabase(std::string connectString)
         conn_.SetConnectionString(connectString_);
         conn_.SetLoginPrompt(false);
         conn_.Open();
+        // A damaged page would otherwise go unnoticed until a job reads it.
+        conn_.CheckIntegrity();
     } catch (const std::exception& e) {
         throw EHostError(std::string("ERP database cannot be opened: ") + e.what());
     }

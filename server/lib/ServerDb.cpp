@@ -1,8 +1,28 @@
 #include "lib/ServerDb.h"
 
+#include <cstdio>
+
 #include "platform/db/ConnectionString.h"
+#include "platform/db/SqliteDriver.h"
+
+#include <mutex>
+#include <set>
 
 namespace tallivox {
+
+namespace {
+
+// Once per process and database: every sign-on opens its own connection.
+void CheckOnce(kv::TKvADOConnection& conn, const std::string& connectString) {
+    static std::mutex lock;
+    static std::set<std::string> checked;
+    std::lock_guard g(lock);
+    if (checked.count(connectString)) return;
+    conn.CheckIntegrity();
+    checked.insert(connectString);
+}
+
+} // namespace
 
 TServerDb::TServerDb(const std::string& connectString) {
     const auto cs = kv::db::ConnectionString::Parse(connectString);
@@ -11,6 +31,24 @@ TServerDb::TServerDb(const std::string& connectString) {
     conn_.SetConnectionString(connectString);
     conn_.SetLoginPrompt(false);
     conn_.Open();
+    CheckOnce(conn_, connectString);
+}
+
+bool TServerDb::RetryAfter(std::exception_ptr e, int attempt) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const kv::EDBEngineError& err) {
+        if (!kv::db::IsBusyError(err)) return false;
+        if (attempt >= WriteAttempts)
+            throw kv::EDatabaseError("The database stayed locked by another writer through " +
+                                     std::to_string(attempt) + " attempts: " + err.what());
+        std::fprintf(stderr,
+                     "tallivox: the database is locked by another writer; attempt %d of %d\n",
+                     attempt + 1, WriteAttempts);
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 kv::TKvADOQuery& TServerDb::Prepared(const std::string& sql,

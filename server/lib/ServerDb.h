@@ -1,6 +1,7 @@
 // The ERP database as the application server uses it: the company database
 // with the system database attached, statements with bound parameters only.
 #pragma once
+#include <exception>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -15,6 +16,9 @@ using TRows = std::vector<std::vector<kv::Variant>>;
 
 class TServerDb {
 public:
+    // Opens the database; the first time a process opens a database, its
+    // files are checked (quick check) and a damaged one is refused with
+    // EDBEngineError naming the file.
     explicit TServerDb(const std::string& connectString);
     // "TOVRENSYS": the name of the first attached database, "" when none.
     const std::string& SystemDb() const { return systemDb_; }
@@ -23,7 +27,26 @@ public:
     int64_t Exec(const std::string& sql, std::initializer_list<kv::Variant> values);
     kv::TKvADOConnection& Connection() { return conn_; }
 
+    // Runs Work in one transaction that holds the write lock from its start,
+    // so what it reads stays true until it commits (next numbers, existence
+    // checks); its result is Write's. While another writer keeps the database
+    // locked past the busy timeout the whole transaction is tried again, up
+    // to WriteAttempts times, each retry noted on stderr; then EDatabaseError
+    // says the database stayed locked. Any other error rolls back and reaches
+    // the caller as it was raised.
+    template <class F> auto Write(F&& work) {
+        for (int attempt = 1;; ++attempt) {
+            try {
+                return kv::InWriteTransaction(conn_, work);
+            } catch (...) {
+                if (!RetryAfter(std::current_exception(), attempt)) throw;
+            }
+        }
+    }
+    static constexpr int WriteAttempts = 5;
+
 private:
+    bool RetryAfter(std::exception_ptr e, int attempt);
     kv::TKvADOQuery& Prepared(const std::string& sql, std::initializer_list<kv::Variant> values);
     kv::TKvADOConnection conn_;
     std::string systemDb_;

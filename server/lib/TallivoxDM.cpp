@@ -1,9 +1,17 @@
 #include "lib/TallivoxDM.h"
 
 #include "lib/ConSaveProvider.h"
+#include "lib/JobMonitor.h"
+#include "lib/JobRunner.h"
+#include "lib/JobStore.h"
+#include "lib/Schedule.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/LocalTime.h"
 #include "platform/rtl/SysUtils.h"
+
+#include <mutex>
+#include <optional>
 
 namespace tallivox {
 
@@ -24,10 +32,6 @@ std::string Text(const Variant& a, int i, const char* member) {
     return kv::Trim(kv::VarToStr(Item(a, i, member)));
 }
 
-std::string Stamp() {
-    return kv::FormatDateTime("yyyy-mm-dd hh:nn:ss", kv::Now());
-}
-
 // The text of a condition value as the job's condition rows keep it.
 std::string ValueText(const Variant& v) {
     if (!v.IsArray()) return kv::VarToStr(v);
@@ -41,7 +45,28 @@ std::string ValueText(const Variant& v) {
 
 constexpr size_t MaxSchemeName = 40;
 
+std::mutex hookMutex;
+std::function<void()> jobRegistered;
+
+void JobRegistered() {
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(hookMutex);
+        hook = jobRegistered;
+    }
+    if (hook) hook();
+}
+
 } // namespace
+
+void TdmTallivox::SetJobRegisteredHook(std::function<void()> hook) {
+    std::lock_guard lock(hookMutex);
+    jobRegistered = std::move(hook);
+}
+
+int64_t TdmTallivox::Now() const {
+    return clock_ ? clock_() : kv::UnixNow();
+}
 
 TdmTallivox::TdmTallivox(std::shared_ptr<TServerDb> db, std::string signedOnUser,
                          std::string companyId)
@@ -56,10 +81,9 @@ TdmTallivox::TdmTallivox(std::shared_ptr<TServerDb> db, std::string signedOnUser
         args("Request1", a, 1);
         return Register(a[0], a.size() > 1 ? kv::VarToStr(a[1]) : "", "D");
     });
-    AddMethod("ExecSvrDLL", [this](std::span<Variant> a) {
-        ExecJob(a);
-        return Variant();
-    });
+    AddMethod("ExecSvrDLL", [this](std::span<Variant> a) { return ExecJob(a); });
+    for (const char* m : {"GetJobList", "GetJobInfo", "CancelJob", "RunJobNow"})
+        AddMethod(m, [this, m](std::span<Variant> a) { return Monitor(m, a); });
     AddMethod("UpdateStatus1", [this](std::span<Variant> a) {
         UpdateStatus(a);
         return Variant();
@@ -128,24 +152,32 @@ Variant TdmTallivox::Register(const Variant& jobParams, const std::string& compu
         const Variant& texts = Item(jobParams, 1, "Request");
         const Variant& values = Item(jobParams, 2, "Request");
         const int count = kv::VarArrayHighBound(values, 1);
-        auto& conn = db_->Connection();
-        conn.BeginTrans();
-        try {
-            const std::string job = NextJobNumber();
+        const bool queued = std::string(by) == "Q";
+        const int64_t now = Now();
+        std::optional<int64_t> due;
+        if (queued) {
+            due = FirstDue(ParseSchedule(jobParams, now));
+            if (!due) throw kv::Exception("The job's schedule has no run");
+        }
+        const std::string request = EncodeJobParams(jobParams);
+        std::string job;
+        db_->Write([&] {
+            job = NextJobNumber();
             const std::string mode = envText(10).empty() ? "0" : envText(10);
             db_->Exec(
                 "INSERT INTO ADMJA (JA001, JA002, JA003, JA004, JA005, JA006, JA007, JA008, "
-                "JA009, JA010, JA011, JA012, JA013, JA017, JA018) VALUES (:JA001, :JA002, "
+                "JA009, JA010, JA011, JA012, JA013, JA017, JA018, JA019) VALUES (:JA001, :JA002, "
                 ":JA003, :JA004, :JA005, 'Q', :JA007, :JA008, :JA009, :JA010, :JA011, :JA012, "
-                ":JA013, :JA017, :JA018)",
+                ":JA013, :JA017, :JA018, :JA019)",
                 {Variant(job), Variant(program), Variant(envText(9).substr(0, 1)),
                  Variant(kv::StrToIntDef(mode, 0)), Variant(envText(11).substr(0, 19)),
                  Variant(company), Variant(user), Variant(envText(6)), Variant(envText(8)),
-                 Variant(computer.substr(0, 15)), Variant(by), Variant(Stamp()),
+                 Variant(computer.substr(0, 15)), Variant(by), Variant(LocalStamp(now)),
                  Variant(envText(12)),
                  Variant(kv::VarArrayHighBound(jobParams, 1) >= 3
                              ? ValueText(Item(jobParams, 3, "Request"))
-                             : std::string())});
+                             : std::string()),
+                 Variant(request)});
             for (int i = 1; i <= count; ++i) {
                 const Variant& t =
                     kv::VarArrayHighBound(texts, 1) >= i ? Item(texts, i, "Request") : Variant();
@@ -157,13 +189,11 @@ Variant TdmTallivox::Register(const Variant& jobParams, const std::string& compu
                            Variant(pair ? kv::VarToStr(t.Array()[1]) : ""),
                            Variant(ValueText(Item(values, i, "Request")))});
             }
-            conn.CommitTrans();
-            lastError_.clear();
-            return Variant(job);
-        } catch (...) {
-            conn.RollbackTrans();
-            throw;
-        }
+            if (due) TJobStore(*db_).AddFirstRun(job, *due);
+        });
+        lastError_.clear();
+        if (queued) JobRegistered();
+        return Variant(job);
     } catch (const std::exception& e) {
         lastError_ = e.what();
         return Variant("ERROR");
@@ -224,12 +254,15 @@ std::string TdmTallivox::InsertScheme(const Variant& p) {
         const Variant isDefault(Item(p, 6, "InsertConTable").ToBool() ? "Y" : "N");
         const Variant n(name), u(user), g(program);
         // Saving under an existing name replaces that scheme.
-        if (db_->Exec("UPDATE GENES SET SCONDITION = :S, VCONDITION = :V, CREATE_DATE = :D, "
-                      "ISDEFAULT = :F WHERE NCONDITION = :N AND CREATOR = :C AND PROGRAMME = :P",
-                      {keys, values, date, isDefault, n, u, g}) == 0)
-            db_->Exec("INSERT INTO GENES (NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, "
-                      "CREATE_DATE, ISDEFAULT) VALUES (:N, :C, :P, :S, :V, :D, :F)",
-                      {n, u, g, keys, values, date, isDefault});
+        db_->Write([&] {
+            if (db_->Exec(
+                    "UPDATE GENES SET SCONDITION = :S, VCONDITION = :V, CREATE_DATE = :D, "
+                    "ISDEFAULT = :F WHERE NCONDITION = :N AND CREATOR = :C AND PROGRAMME = :P",
+                    {keys, values, date, isDefault, n, u, g}) == 0)
+                db_->Exec("INSERT INTO GENES (NCONDITION, CREATOR, PROGRAMME, SCONDITION, "
+                          "VCONDITION, CREATE_DATE, ISDEFAULT) VALUES (:N, :C, :P, :S, :V, :D, :F)",
+                          {n, u, g, keys, values, date, isDefault});
+        });
         return {};
     } catch (const std::exception& e) {
         return e.what();
@@ -260,31 +293,73 @@ std::string TdmTallivox::RenameScheme(const Variant& o, const Variant& n) {
             return "A scheme keeps its user and program when renamed";
         if (newName.empty()) return "The scheme name is empty";
         if (newName.size() > MaxSchemeName) return "The scheme name is too long";
-        if (!db_->Select(
-                    "SELECT 1 FROM GENES WHERE NCONDITION = :N AND CREATOR = :C AND PROGRAMME = :P",
-                    {Variant(newName), Variant(user), Variant(program)})
-                 .empty())
-            return "A scheme named " + newName + " exists already";
-        if (db_->Exec("UPDATE GENES SET NCONDITION = :NEW WHERE NCONDITION = :N AND CREATOR = :C "
-                      "AND PROGRAMME = :P",
-                      {Variant(newName), Variant(oldName), Variant(user), Variant(program)}) == 0)
-            return "The scheme " + oldName + " does not exist";
-        return {};
+        return db_->Write([&]() -> std::string {
+            if (!db_->Select("SELECT 1 FROM GENES WHERE NCONDITION = :N AND CREATOR = :C AND "
+                             "PROGRAMME = :P",
+                             {Variant(newName), Variant(user), Variant(program)})
+                     .empty())
+                return "A scheme named " + newName + " exists already";
+            if (db_->Exec("UPDATE GENES SET NCONDITION = :NEW WHERE NCONDITION = :N AND "
+                          "CREATOR = :C AND PROGRAMME = :P",
+                          {Variant(newName), Variant(oldName), Variant(user), Variant(program)}) ==
+                0)
+                return "The scheme " + oldName + " does not exist";
+            return {};
+        });
     } catch (const std::exception& e) {
         return e.what();
     }
 }
 
-void TdmTallivox::ExecJob(std::span<Variant> a) {
+Variant TdmTallivox::ExecJob(std::span<Variant> a) {
     kv::RequireArgs("ExecSvrDLL", a, 12);
     CheckUser(a[4]);
-    const std::string job = kv::Trim(kv::VarToStr(a[0]));
-    if (db_->Exec("UPDATE ADMJA SET JA006 = 'R', JA014 = :JA014 WHERE JA001 = :JA001 AND JA008 = "
-                  ":JA008 AND JA006 = 'Q'",
-                  {Variant(Stamp()), Variant(job), Variant(kv::Trim(kv::VarToStr(a[4])))}) == 0) {
-        lastError_ = "Job " + job + " is not waiting to run";
+    kv::svr::TJobCall call;
+    auto text = [&](int i) { return kv::Trim(kv::VarToStr(a[i].Target())); };
+    call.JobId = text(0);
+    call.ProgramId = text(1);
+    call.Extra = text(2);
+    call.CompanyId = text(3);
+    call.UserId = text(4);
+    call.ServerClassName = text(5);
+    call.RunKind = text(6);
+    call.SystemDb = text(7);
+    call.Params = a[8].Target();
+    call.TaskKey = text(10);
+    try {
+        call.Flag = a[9].Target().ToInt();
+        call.ProductCode = a[11].Target().ToInt();
+    } catch (const std::exception&) {
+        lastError_ = "ExecSvrDLL: the flag and the product code are numbers";
         throw kv::EOleError(lastError_);
     }
+    if (!company_.empty() && !kv::SameText(call.CompanyId, company_)) {
+        lastError_ = "Company " + call.CompanyId + " is not the company signed on";
+        throw kv::EOleError(lastError_);
+    }
+    TJobStore store(*db_);
+    const std::string owner = MakeOwnerId("call");
+    const int run = store.ClaimDirect(call.JobId, call.UserId, call.ProgramId, owner, Now());
+    if (run == 0) {
+        lastError_ = "Job " + call.JobId + " of " + call.ProgramId + " is not waiting to run";
+        throw kv::EOleError(lastError_);
+    }
+    kv::svr::TRunOutcome outcome;
+    try {
+        const TJobEnv env = ReadJobEnv();
+        call.UICodePage = env.UICodePage;
+        outcome = RunJob(env, call);
+    } catch (const std::exception& e) {
+        outcome.Result = kv::svr::TRunOutcome::Failed;
+        outcome.Reason = outcome.Message = e.what();
+    }
+    store.FinishRun(call.JobId, run, owner, outcome, Now());
+    if (outcome.Result != kv::svr::TRunOutcome::Done) {
+        lastError_ = outcome.Message.empty() ? outcome.Reason : outcome.Message;
+        throw kv::EOleError(lastError_);
+    }
+    lastError_.clear();
+    return kv::VarArrayOf({Variant(outcome.Message), Variant(outcome.OutputFile)});
 }
 
 void TdmTallivox::UpdateStatus(std::span<Variant> a) {
@@ -294,8 +369,42 @@ void TdmTallivox::UpdateStatus(std::span<Variant> a) {
     const TRows r = db_->Select("SELECT JA008 FROM ADMJA WHERE JA001 = :JA001", {Variant(job)});
     if (r.empty()) throw kv::EOleError("Job " + job + " is unknown");
     CheckUser(r[0][0]);
-    db_->Exec("UPDATE ADMJA SET JA006 = 'D', JA015 = :JA015, JA016 = :JA016 WHERE JA001 = :JA001",
-              {Variant(Stamp()), Variant(log), Variant(job)});
+    const Variant stamp(LocalStamp(Now()));
+    db_->Write([&] {
+        db_->Exec("UPDATE ADMJA SET JA016 = :JA016 WHERE JA001 = :JA001",
+                  {Variant(log), Variant(job)});
+        // Only a job the server did not run itself ends here.
+        db_->Exec("UPDATE ADMJA SET JA006 = 'D', JA015 = :JA015 WHERE JA001 = :JA001 AND "
+                  "JA006 = 'Q' AND JA012 = 'D'",
+                  {stamp, Variant(job)});
+    });
+}
+
+Variant TdmTallivox::Monitor(const char* member, std::span<Variant> a) {
+    kv::RequireArgs(member, a, 1);
+    const std::string m = member;
+    const std::string user = Text(a[0], 0, member);
+    CheckUser(Variant(user));
+    auto opt = [&](int i) {
+        const Variant& v = a[0].Target();
+        return i <= v.Array().HighBound(1) ? kv::Trim(kv::VarToStr(v.Array()[i])) : std::string();
+    };
+    if (m == "GetJobList") {
+        TJobFilter f{opt(1), opt(2), opt(3), opt(4)};
+        return ListJobs(*db_, user, company_, f);
+    }
+    const std::string job = Text(a[0], 1, member);
+    if (m == "GetJobInfo") return ShowJob(*db_, user, job);
+    try {
+        CheckJobOwner(*db_, user, job);
+        TJobStore store(*db_);
+        const std::string why =
+            m == "CancelJob" ? store.Cancel(job, Now()) : store.RunNow(job, Now());
+        if (why.empty() && m == "RunJobNow") JobRegistered();
+        return Variant(why);
+    } catch (const kv::EOleError& e) {
+        return Variant(std::string(e.what()));
+    }
 }
 
 } // namespace tallivox

@@ -2,7 +2,30 @@
 // their status, rights, and the saved condition schemes of the ERP database,
 // served to one user of one company. Each connection (or local creation)
 // gets its own object; calls naming another user are refused.
+//
+// Jobs: "Request" registers a job for the scheduler (its first run is due by
+// its run mode, time or period); "Request1" one that the client runs at once,
+// in its own process or through "ExecSvrDLL".
+//
+// "ExecSvrDLL" (twelve arguments) runs a job registered by "Request1" through
+// <ProgramId>S.so of the server's work-library folders, with the signature
+// check; the job goes Q -> R -> D or F with its start, end, message text and
+// output file kept (ADMJA and a run row in ADMJC). Done: the result is the
+// array [message text, output file]. Failed or refused: an error whose text
+// is the message, so the client shows why.
+//
+// "UpdateStatus1" keeps the client's status text (JA016). It marks done only
+// a job the server has not run itself (a client's local run, still Q); a job
+// the server ran keeps its own D, F or I and end time.
+//
+// The job monitor, each taking an array whose element 0 is the user:
+//   "GetJobList" [user, state, program, from day, to day] -> rows (JobMonitor.h)
+//   "GetJobInfo" [user, job]  -> the job with its conditions, schedule and runs
+//   "CancelJob"  [user, job]  -> "" or why not: waiting runs are cancelled
+//   "RunJobNow"  [user, job]  -> "" or why not: a periodic job runs once more now
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,6 +49,10 @@ public:
     const std::string& SchemeUser() const { return schemeUser_; }
     const std::string& SchemeProgram() const { return schemeProgram_; }
     TServerDb& Db() { return *db_; }
+    // The time calls use (seconds since 1970 UTC); the system clock by default.
+    void SetClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
+    // Called after "Request" registered a job, to wake the scheduler.
+    static void SetJobRegisteredHook(std::function<void()> hook);
 
 private:
     void CheckUser(const kv::Variant& user) const;
@@ -35,7 +62,9 @@ private:
     std::string InsertScheme(const kv::Variant& record);
     std::string DeleteScheme(const kv::Variant& key);
     std::string RenameScheme(const kv::Variant& oldKey, const kv::Variant& newKey);
-    void ExecJob(std::span<kv::Variant> args);
+    kv::Variant ExecJob(std::span<kv::Variant> args);
+    kv::Variant Monitor(const char* member, std::span<kv::Variant> args);
+    int64_t Now() const;
     void UpdateStatus(std::span<kv::Variant> args);
 
     std::shared_ptr<TServerDb> db_;
@@ -43,6 +72,7 @@ private:
     std::string lastError_;
     std::string schemeUser_, schemeProgram_;
     std::unique_ptr<kv::IDataProvider> conSave_;
+    std::function<int64_t()> clock_;
 };
 
 } // namespace tallivox

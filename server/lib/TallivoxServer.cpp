@@ -3,8 +3,11 @@
 #include "config/VantorellINI.h"
 #include "lib/TallivoxDM.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/LocalTime.h"
 #include "platform/rtl/SysUtils.h"
+#include "support/AlertLog.h"
 
 namespace tallivox {
 
@@ -19,8 +22,43 @@ TServerSettings ReadServerSettings() {
     if (s.ConnectString.empty())
         throw kv::Exception(
             "The server configuration names no database ([DBE Setting] MainConnectString)");
+    s.SignOnKey = ServerKey(ini);
+    const kv::TIniFile file(ini.IniFileName());
+    auto limit = [&](const char* key, int def, int low, int high) {
+        const int v = file.ReadInteger("DBPasswordCtrl", key, def);
+        if (v < low || v > high)
+            throw kv::Exception(kv::Format("The server configuration's [DBPasswordCtrl] %s must be "
+                                           "%d to %d",
+                                           key, low, high));
+        return v;
+    };
+    s.MaxSessions = limit("MaxSessions", s.MaxSessions, 1, 4096);
+    s.SignOnTimeoutSec = limit("SignOnTimeout", s.SignOnTimeoutSec, 1, 300);
+    s.IdleTimeoutMin = limit("IdleTimeout", s.IdleTimeoutMin, 1, 24 * 60);
+    const std::string workers =
+        kv::Trim(kv::TIniFile(ini.IniFileName()).ReadString("Job Scheduler", "Workers", "4"));
+    s.Workers = kv::StrToIntDef(workers, 0);
+    if (s.Workers < 1 || s.Workers > 64)
+        throw kv::Exception("[Job Scheduler] Workers must be 1 to 64, not \"" + workers + "\"");
     return s;
 }
+
+namespace {
+
+kv::net::HostOptions HostOptionsOf(const TServerSettings& s) {
+    if (s.SignOnKey.empty())
+        throw kv::Exception("The server configuration has no sign-on key ([DBPasswordCtrl] "
+                            "ServerKey): the server would accept any process that reaches it");
+    kv::net::HostOptions o;
+    o.SignOnKey = s.SignOnKey;
+    o.MaxSessions = static_cast<size_t>(s.MaxSessions);
+    o.SignOnTimeoutMs = s.SignOnTimeoutSec * 1000;
+    o.IdleTimeoutMs = s.IdleTimeoutMin * 60 * 1000;
+    o.OnRefusal = [](const std::string& text) { kelm44::WriteAlertLog("tallivox", text, "D"); };
+    return o;
+}
+
+} // namespace
 
 kv::net::SignOn MakeSignOn(const std::string& connectString) {
     return [connectString](const std::string& serverName, const std::string& user,
@@ -49,10 +87,34 @@ void RegisterLocalFactory() {
 }
 
 TTallivoxServer::TTallivoxServer(TServerSettings settings)
-    : settings_(std::move(settings)), host_(MakeSignOn(settings_.ConnectString)) {}
+    : settings_(std::move(settings)),
+      host_(MakeSignOn(settings_.ConnectString), HostOptionsOf(settings_)) {}
 
 void TTallivoxServer::Start() {
+    // A database that cannot be opened or is damaged stops the server here,
+    // not at the first sign-on.
+    TServerDb check(settings_.ConnectString);
+    if (settings_.Scheduler) {
+        const std::string zone = kv::TimeZoneProblem();
+        if (!zone.empty()) throw kv::Exception(zone + "; the scheduler keeps local times");
+        TSchedulerSettings ss;
+        ss.ConnectString = settings_.ConnectString;
+        ss.Env = ReadJobEnv();
+        ss.Workers = settings_.Workers;
+        scheduler_ = std::make_unique<TScheduler>(ss);
+        scheduler_->Start();
+        TdmTallivox::SetJobRegisteredHook([s = scheduler_.get()] { s->Wake(); });
+    }
     host_.Start("127.0.0.1", settings_.Port);
+}
+
+void TTallivoxServer::Stop() {
+    host_.Stop();
+    if (scheduler_) {
+        TdmTallivox::SetJobRegisteredHook({});
+        scheduler_->Stop();
+        scheduler_.reset();
+    }
 }
 
 } // namespace tallivox

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "lib/Scheduler.h"
 #include "platform/net/AppServerHost.h"
 
 namespace tallivox {
@@ -12,9 +13,17 @@ namespace tallivox {
 struct TServerSettings {
     int Port = 211;            // [DBPasswordCtrl] ServerPort
     std::string ConnectString; // [DBE Setting] MainConnectString
+    // [DBPasswordCtrl] of the server configuration as well:
+    std::string SignOnKey;     // ServerKey, stored as passwords are; required
+    int MaxSessions = 64;      // MaxSessions
+    int SignOnTimeoutSec = 10; // SignOnTimeout: seconds a connection has to sign on
+    int IdleTimeoutMin = 30;   // IdleTimeout: minutes a signed-on session may stay quiet
+    int Workers = 4;           // [Job Scheduler] Workers: runs made at once, 1-64
+    bool Scheduler = true;     // run the scheduler beside the listener
 };
 
-// From VantorellS.ini of the installation; kv::Exception naming what is missing.
+// From VantorellS.ini of the installation; kv::Exception naming what is
+// missing or out of range.
 TServerSettings ReadServerSettings();
 
 // Accepts a sign-on when the server name is ours, the user is an active
@@ -29,14 +38,19 @@ void RegisterLocalFactory();
 class TTallivoxServer {
 public:
     explicit TTallivoxServer(TServerSettings settings);
-    // Listens on 127.0.0.1 at the configured port (0: any free port).
+    ~TTallivoxServer() { Stop(); }
+    // Starts the scheduler (marking the runs a stopped server left
+    // interrupted), then listens on 127.0.0.1 at the configured port (0: any
+    // free port).
     void Start();
     int Port() const { return host_.Port(); }
-    void Stop() { host_.Stop(); }
+    // Stops listening, then lets running runs end.
+    void Stop();
 
 private:
     TServerSettings settings_;
     kv::net::AppServerHost host_;
+    std::unique_ptr<TScheduler> scheduler_;
 };
 
 } // namespace tallivox

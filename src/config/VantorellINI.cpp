@@ -283,4 +283,19 @@ void TVantorellIniS::ReadDBSettings(const kv::TIniFile& ini) {
     text(3, 2, Dbe, "EctPassword", "");
 }
 
+std::string ReadServerKey(const TVantorellIni& Ini, const char* Section) {
+    if (Ini.IniFileName().empty() || !kv::FileExists(Ini.IniFileName())) return {};
+    const std::string stored =
+        kv::Trim(kv::TIniFile(Ini.IniFileName()).ReadString(Section, "ServerKey", ""));
+    return stored.empty() ? std::string() : UnscramblePassword(stored);
+}
+
+std::string ServerKey(const TVantorellIniC& Ini) {
+    return ReadServerKey(Ini, "Server Information");
+}
+
+std::string ServerKey(const TVantorellIniS& Ini) {
+    return ReadServerKey(Ini, "DBPasswordCtrl");
+}
+
 } // namespace kelm44

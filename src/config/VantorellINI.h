@@ -154,4 +154,11 @@ private:
 #endif
 };
 
+// The installation's sign-on key of the application server, stored as the
+// database passwords are (key ServerKey): the server's in [DBPasswordCtrl] of
+// VantorellS.ini, the one a client proves in [Server Information] of
+// VantorellC.ini. "" when none is configured.
+std::string ServerKey(const TVantorellIniC& Ini);
+std::string ServerKey(const TVantorellIniS& Ini);
+
 } // namespace kelm44

@@ -188,6 +188,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           Caption = '运行时间'
         end
         object sePeriodHour: TSpinEdit
+          OnChange = RunPreviewChange
           Left = 64
           Top = 8
           Width = 34
@@ -207,6 +208,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           Caption = '时'
         end
         object sePeriodMin: TSpinEdit
+          OnChange = RunPreviewChange
           Left = 116
           Top = 8
           Width = 34
@@ -278,6 +280,7 @@ inherited frmBaseOpt: TfrmBaseOpt
               Caption = '每'
             end
             object meDay: TKvSpinEdit
+              OnChange = RunPreviewChange
               Left = 20
               Top = 4
               Width = 48
@@ -311,6 +314,7 @@ inherited frmBaseOpt: TfrmBaseOpt
               Caption = ' 重复于每'
             end
             object meWeek: TKvSpinEdit
+              OnChange = RunPreviewChange
               Left = 64
               Top = 4
               Width = 40
@@ -328,6 +332,7 @@ inherited frmBaseOpt: TfrmBaseOpt
               Caption = '周的'
             end
             object cboDayofWeek: TComboBox
+              OnChange = RunPreviewChange
               Left = 136
               Top = 4
               Width = 80
@@ -360,6 +365,7 @@ inherited frmBaseOpt: TfrmBaseOpt
               OnClick = rdomonth_1Click
             end
             object meMonth_M1: TKvSpinEdit
+              OnChange = RunPreviewChange
               Left = 40
               Top = 4
               Width = 40
@@ -377,6 +383,7 @@ inherited frmBaseOpt: TfrmBaseOpt
               Caption = '个月的'
             end
             object meMonth_D: TKvSpinEdit
+              OnChange = RunPreviewChange
               Left = 124
               Top = 4
               Width = 40
@@ -402,6 +409,7 @@ inherited frmBaseOpt: TfrmBaseOpt
               OnClick = rdomonth_2Click
             end
             object meMonth_M2: TKvSpinEdit
+              OnChange = RunPreviewChange
               Left = 40
               Top = 30
               Width = 40
@@ -419,6 +427,7 @@ inherited frmBaseOpt: TfrmBaseOpt
               Caption = '个月的'
             end
             object cbo1Month_M2: TComboBox
+              OnChange = RunPreviewChange
               Left = 124
               Top = 30
               Width = 64
@@ -432,6 +441,7 @@ inherited frmBaseOpt: TfrmBaseOpt
                 '最后')
             end
             object cbo2Month_M2: TComboBox
+              OnChange = RunPreviewChange
               Left = 192
               Top = 30
               Width = 72
@@ -462,6 +472,7 @@ inherited frmBaseOpt: TfrmBaseOpt
               Caption = '每隔'
             end
             object edEveryHour: TEdit
+              OnChange = RunPreviewChange
               Left = 28
               Top = 4
               Width = 48
@@ -479,6 +490,21 @@ inherited frmBaseOpt: TfrmBaseOpt
               Caption = '小时处理一次数据'
             end
           end
+          object lblRunPreview: TLabel
+            Left = 400
+            Top = 14
+            Width = 104
+            Height = 13
+            Caption = '后五次运行'
+          end
+          object lbRunPreview: TListBox
+            Left = 400
+            Top = 30
+            Width = 104
+            Height = 72
+            TabStop = False
+            ItemHeight = 13
+          end
         end
         object gbCycleRang: TGroupBox
           Left = 8
@@ -494,6 +520,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             Caption = '开始日期'
           end
           object meStartDate: TMaskEdit
+            OnChange = RunPreviewChange
             Left = 64
             Top = 16
             Width = 85

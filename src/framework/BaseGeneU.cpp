@@ -20,6 +20,7 @@
 #include "platform/vcl/PageControl.h"
 #include "platform/vcl/PropHelpers.h"
 #include "platform/vcl/Spin.h"
+#include "support/AlertLog.h"
 #include "support/LibStrs.h"
 #include "support/PeriodRules.h"
 
@@ -437,8 +438,13 @@ bool TfrmBaseGene::CreateAppServer() {
             MainMidas->SetAppServer(server);
             AppServer = server;
         } else {
-            // The server serves only the user and company the form signs on as.
+            // The server serves only the user and company the form signs on as,
+            // and only clients that prove the installation's key.
             MainMidas->SetLogin(UserId, CompanyId);
+            MainMidas->SetSignOnKey(ServerKey(TVantorellIniC()));
+            // The user is told the server cannot be reached; why goes to the alert log.
+            MainMidas->SetOnLinkFault(
+                [](const std::string& why) { WriteAlertLog("AppServerLink", why, "D"); });
             MainMidas->Open();
             if (MainMidas->Connected()) AppServer = MainMidas->AppServer();
         }

@@ -218,9 +218,11 @@ bool TfrmBaseBatch::ExecuteJob(const std::string& AJobId) {
                 throw kv::Exception("the job did not run in this process");
         } else {
             kv::Variant id = AJobId;
-            kv::CallMethod(AppServer, "ExecSvrDLL", kv::Variant::ByRef(id), ProgramId,
-                           std::string(), CompanyId, UserId, ServerClassName, RunKind, SystemDb,
-                           kv::Variant::ByRef(block), 1, key, ProductCode);
+            const kv::Variant done =
+                kv::CallMethod(AppServer, "ExecSvrDLL", kv::Variant::ByRef(id), ProgramId,
+                               std::string(), CompanyId, UserId, ServerClassName, RunKind, SystemDb,
+                               kv::Variant::ByRef(block), 1, key, ProductCode);
+            RecordServerRun(done);
         }
         return true;
     } catch (const std::exception& e) {
@@ -230,6 +232,19 @@ bool TfrmBaseBatch::ExecuteJob(const std::string& AJobId) {
                           kv::mtError, {kv::mbOK});
         return false;
     }
+}
+
+// The server answers a run with [message text, output file]: the user reads
+// them in the completion box as after a run in this process.
+void TfrmBaseBatch::RecordServerRun(const kv::Variant& AResult) {
+    const kv::Variant& r = AResult.Target();
+    if (kv::VarArrayDimCount(r) != 1 || r.Array().Size() < 1) return;
+    const kv::VarArray& a = r.Array();
+    const std::string message = kv::VarToStr(a[a.LowBound(1)].Target());
+    const std::string output =
+        a.Size() > 1 ? kv::VarToStr(a[a.LowBound(1) + 1].Target()) : std::string();
+    if (!message.empty()) ReportError(message);
+    if (!output.empty() && message.find(output) == std::string::npos) ReportError(output);
 }
 
 // ---- notification rows --------------------------------------------------------------------
@@ -273,36 +288,40 @@ void TfrmBaseBatch::WriteNotification(const std::string& ATemplate) {
         "<?xml version=\"1.0\" encoding=\"GB2312\"?>" +
         kv::StringReplace(receiver.Xml(), "Receiver>", "Root>", kv::rfReplaceAll);
 
-    Query3->SetSQL(SequenceSql(day));
-    Query3->Open();
-    const std::string row = kv::Trim(Query3->FieldByName("SEQX").AsString());
-    Query3->Close();
+    // The number is read and used under the write lock, so that hosts
+    // submitting at the same moment never pick the same one.
+    kv::InWriteTransaction(*ADO1, [&] {
+        Query3->SetSQL(SequenceSql(day));
+        Query3->Open();
+        const std::string row = kv::Trim(Query3->FieldByName("SEQX").AsString());
+        Query3->Close();
 
-    try {
-        Query3->SetSQL(kInsertSql);
-        const std::pair<const char*, std::string> values[] = {
-            {"TC001", row},
-            {"TC002", UserId},
-            {"TC003", recipients},
-            {"TC004", stamp},
-            {"TC005", "N"},
-            {"TC006", title.Text()},
-            {"TC007", GetField(ATemplate, "||", 3)},
-            {"TC008",
-             kv::StringReplace(GetField(ATemplate, "||", 2), "[**********]", "", kv::rfReplaceAll)},
-            {"TC009", "4"},
-            {"COMPANY", CompanyId},
-            {"CREATOR", UserId},
-            {"CREATE_DATE", stamp},
-        };
-        for (const auto& [name, value] : values)
-            Query3->ParamByName(name).SetAsString(value);
-        Query3->ParamByName("FLAG").SetAsInteger(1);
-        Query3->ExecSQL();
-    } catch (const std::exception& e) {
-        // One lost notification must not stop the others.
-        ReportError(e.what());
-    }
+        try {
+            Query3->SetSQL(kInsertSql);
+            const std::pair<const char*, std::string> values[] = {
+                {"TC001", row},
+                {"TC002", UserId},
+                {"TC003", recipients},
+                {"TC004", stamp},
+                {"TC005", "N"},
+                {"TC006", title.Text()},
+                {"TC007", GetField(ATemplate, "||", 3)},
+                {"TC008", kv::StringReplace(GetField(ATemplate, "||", 2), "[**********]", "",
+                                            kv::rfReplaceAll)},
+                {"TC009", "4"},
+                {"COMPANY", CompanyId},
+                {"CREATOR", UserId},
+                {"CREATE_DATE", stamp},
+            };
+            for (const auto& [name, value] : values)
+                Query3->ParamByName(name).SetAsString(value);
+            Query3->ParamByName("FLAG").SetAsInteger(1);
+            Query3->ExecSQL();
+        } catch (const std::exception& e) {
+            // One lost notification must not stop the others.
+            ReportError(e.what());
+        }
+    });
 }
 
 } // namespace kelm44

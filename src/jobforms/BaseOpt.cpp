@@ -67,6 +67,7 @@ KV_IMPLEMENT_CLASS(TfrmBaseOpt, {
     r.Field("rbCycleRang_3", &TfrmBaseOpt::rbCycleRang_3);
     r.Field("meCycleRang_2", &TfrmBaseOpt::meCycleRang_2);
     r.Field("meEndDate", &TfrmBaseOpt::meEndDate);
+    r.Field("lbRunPreview", &TfrmBaseOpt::lbRunPreview);
     r.Field("gbDynamicFields", &TfrmBaseOpt::gbDynamicFields);
     r.Field("cbocondition", &TfrmBaseOpt::cbocondition);
     r.Field("pnSp", &TfrmBaseOpt::pnSp);
@@ -117,6 +118,7 @@ KV_IMPLEMENT_CLASS(TfrmBaseOpt, {
     r.Handler("meCycleRang_2Change", &TfrmBaseOpt::meCycleRang_2Change);
     r.Handler("meEndDateChange", &TfrmBaseOpt::meEndDateChange);
     r.Handler("meEndDateExit", &TfrmBaseOpt::meEndDateExit);
+    r.Handler("RunPreviewChange", &TfrmBaseOpt::RunPreviewChange);
     r.Handler("cboconditionChange", &TfrmBaseOpt::cboconditionChange);
     r.Handler("spChangeDate_BClick", &TfrmBaseOpt::spChangeDate_BClick);
     r.Handler("spChangeDate_EClick", &TfrmBaseOpt::spChangeDate_EClick);

@@ -84,6 +84,7 @@ public:
     TKvRadioButton* rbCycleRang_3 = nullptr;
     TKvSpinEdit* meCycleRang_2 = nullptr;
     kv::TMaskEdit* meEndDate = nullptr;
+    kv::TListBox* lbRunPreview = nullptr; // the next five runs of the cycle being edited
     kv::TGroupBox* gbDynamicFields = nullptr;
     kv::TComboBox* cbocondition = nullptr;
     kv::TPanel* pnSp = nullptr;
@@ -219,6 +220,12 @@ public:
     void seDayExit(kv::TObject* Sender);
     void edEveryHourExit(kv::TObject* Sender);
     void edEveryHourKeyPress(kv::TObject* Sender, char& Key);
+    // A cycle, range or run time control changed: the preview follows.
+    void RunPreviewChange(kv::TObject* Sender);
+    // Fills lbRunPreview with the next five run times ("yyyy-mm-dd hh:nn") the
+    // application server would make of the period as it stands, or "-" and the
+    // reason as the hint when the period makes no run.
+    void UpdateRunPreview();
 
 private:
     // The scheduled date-time of run mode 2; raises when it cannot be composed.
@@ -236,6 +243,7 @@ private:
                         kv::TComboBox* AMode, kv::TSpinEdit* ADays, bool AEndLine);
     std::string SelectedRule() const;
     std::string FirstRunText();
+    kv::Variant PeriodDescription(); // element 3 of the request, from the controls
     bool InRuleShow = false; // cboconditionChange is setting the rule controls
 };
 

@@ -7,10 +7,12 @@
 #include "controls/SelectPnl.h"
 #include "jobforms/BaseOpt.h"
 #include "platform/rtl/DateUtils.h"
+#include "platform/rtl/LocalTime.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/PageControl.h"
 #include "support/LibStrs.h"
 #include "support/PeriodRules.h"
+#include "support/RunSchedule.h"
 
 namespace kelm44 {
 
@@ -185,6 +187,7 @@ void TfrmBaseOpt::BuildPeriodPage() {
         if (cbocondition->Items()->Count() > 0) cbocondition->SetItemIndex(0);
     }
     PeriodPending = false;
+    UpdateRunPreview();
 }
 
 void TfrmBaseOpt::AddDateRules(const std::string& ANames, const kv::Variant& ATexts,
@@ -225,6 +228,35 @@ void TfrmBaseOpt::ShowCycle(kv::TPanel* APanel, const std::string& ARequired) {
         p->SetVisible(p == APanel);
     RequiredCycle = ARequired;
     ApplyRequired(JoinRequired(false));
+    UpdateRunPreview();
+}
+
+void TfrmBaseOpt::RunPreviewChange(kv::TObject*) {
+    UpdateRunPreview();
+}
+
+void TfrmBaseOpt::UpdateRunPreview() {
+    if (!lbRunPreview || PeriodPending) return;
+    // The preview reads the controls; the cycle the form keeps is rebuilt only
+    // where the form itself rebuilds it.
+    const kv::Variant keep = CycleSpec;
+    std::string why;
+    std::vector<int64_t> runs;
+    try {
+        BuildCycleSpec();
+        runs = NextRuns(ParsePeriod(PeriodDescription(), kv::UnixNow()), 5);
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    CycleSpec = keep;
+    lbRunPreview->Items()->BeginUpdate();
+    lbRunPreview->Items()->Clear();
+    for (int64_t t : runs)
+        lbRunPreview->Items()->Add(kv::FormatDateTime("yyyy-mm-dd hh:nn", kv::UnixToLocal(t)));
+    if (runs.empty()) lbRunPreview->Items()->Add("-");
+    lbRunPreview->Items()->EndUpdate();
+    lbRunPreview->SetHint(why);
+    lbRunPreview->SetShowHint(!why.empty());
 }
 
 void TfrmBaseOpt::rdoEverydayClick(kv::TObject*) {
@@ -259,21 +291,25 @@ void TfrmBaseOpt::rbCycleRang_1Click(kv::TObject*) {
     if (!rbCycleRang_1->Checked()) return;
     RequiredRange.clear();
     ApplyRequired(JoinRequired(false));
+    UpdateRunPreview();
 }
 
 void TfrmBaseOpt::rbCycleRang_2Click(kv::TObject*) {
     if (!rbCycleRang_2->Checked()) return;
     RequiredRange = "meCycleRang_2";
     ApplyRequired(JoinRequired(false));
+    UpdateRunPreview();
 }
 
 void TfrmBaseOpt::rbCycleRang_3Click(kv::TObject*) {
     if (!rbCycleRang_3->Checked()) return;
     RequiredRange = "meEndDate";
     ApplyRequired(JoinRequired(false));
+    UpdateRunPreview();
 }
 
 void TfrmBaseOpt::meCycleRang_2Change(kv::TObject*) {
+    UpdateRunPreview();
     if (!rbCycleRang_2 || rbCycleRang_2->Checked() || kv::Trim(meCycleRang_2->Text()).empty())
         return;
     rbCycleRang_2->SetChecked(true);
@@ -281,6 +317,7 @@ void TfrmBaseOpt::meCycleRang_2Change(kv::TObject*) {
 }
 
 void TfrmBaseOpt::meEndDateChange(kv::TObject*) {
+    UpdateRunPreview();
     // Putting the mask on changes the text too; only a typed date counts.
     if (!rbCycleRang_3 || rbCycleRang_3->Checked() || TextEmpty(meEndDate)) return;
     rbCycleRang_3->SetChecked(true);
@@ -532,20 +569,25 @@ int TfrmBaseOpt::CycleKind() {
     }
 }
 
+kv::Variant TfrmBaseOpt::PeriodDescription() {
+    kv::Variant desc = kv::VarArrayCreate({{0, 3}});
+    kv::Variant& d = desc.Target();
+    d[0] = "Y";
+    d[1] = PeriodStartHour() + ":" + PeriodStartMinute();
+    d[2] = CycleSpec;
+    const std::string start = DisplayToDate(meStartDate->Text());
+    if (rbCycleRang_2->Checked())
+        d[3] = kv::VarArrayOf({start, 1, meCycleRang_2->Text()});
+    else if (rbCycleRang_3->Checked())
+        d[3] = kv::VarArrayOf({start, 2, DisplayToDate(meEndDate->Text())});
+    else
+        d[3] = kv::VarArrayOf({start, 0});
+    return desc;
+}
+
 bool TfrmBaseOpt::AppendPeriodBlocks() {
     try {
-        kv::Variant desc = kv::VarArrayCreate({{0, 3}});
-        kv::Variant& d = desc.Target();
-        d[0] = "Y";
-        d[1] = PeriodStartHour() + ":" + PeriodStartMinute();
-        d[2] = CycleSpec;
-        const std::string start = DisplayToDate(meStartDate->Text());
-        if (rbCycleRang_2->Checked())
-            d[3] = kv::VarArrayOf({start, 1, meCycleRang_2->Text()});
-        else if (rbCycleRang_3->Checked())
-            d[3] = kv::VarArrayOf({start, 2, DisplayToDate(meEndDate->Text())});
-        else
-            d[3] = kv::VarArrayOf({start, 0});
+        const kv::Variant desc = PeriodDescription();
 
         kv::Variant& params = JobParams.Target();
         const kv::Variant& texts = params[1].Target();

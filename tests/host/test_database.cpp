@@ -1,6 +1,9 @@
 // The ERP database built from data/ from scratch, and databases the host refuses.
 #include "HostFixture.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "host/services/ErpDatabase.h"
 #include "host/services/HostError.h"
 #include "platform/db/DBScripts.h"
@@ -70,6 +73,23 @@ TEST_F(Database, NamesWhatIsMissingOrDamaged) {
         std::string e = Refusal(cs);
         EXPECT_NE(e.find(what), std::string::npos) << what << "\n" << e;
     }
+}
+
+TEST_F(Database, RefusesADamagedDatabaseItWouldOtherwiseOpen) {
+    std::string sys = dir.File("sys.db"), company = dir.File("company.db");
+    kv::db::CreateErpDatabases(KV_DATA_DIR, sys, company);
+    // One page of rows scrambled: the schema still reads, so only the page check finds it.
+    {
+        const auto size = std::filesystem::file_size(company);
+        std::fstream f(company, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(size / 2 / 4096 * 4096 + 100));
+        f << std::string(1000, '\x5a');
+    }
+    const std::string e = Refusal(Connect(company, sys));
+    EXPECT_NE(e.find("ERP database cannot be opened: Database file '" + company +
+                     "' is damaged (integrity check: "),
+              std::string::npos)
+        << e;
 }
 
 TEST_F(Database, RunsOutsideStatementsOnlyToRead) {

@@ -65,7 +65,7 @@ void BatchFixture::SetUp() {
     });
     appServer->AddMethod("ExecSvrDLL", [this](std::span<kv::Variant>) {
         if (execFails) throw kv::EOleError("服务端执行失败");
-        return kv::Variant();
+        return execAnswer;
     });
     appServer->AddMethod("UpdateStatus1", [](std::span<kv::Variant>) { return kv::Variant(); });
     appServer->AddMethod("ErrorDescript",

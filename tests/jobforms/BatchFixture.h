@@ -49,6 +49,7 @@ protected:
     std::string request1Answer = "20261218000001";
     bool request1Fails = false;
     bool execFails = false;
+    kv::Variant execAnswer; // what ExecSvrDLL returns
 };
 
 } // namespace kelm44::test

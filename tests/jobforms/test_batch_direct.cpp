@@ -149,6 +149,29 @@ TEST_F(BatchFixture, RemoteServerExecutesTheJobWithItsArgumentsInOrder) {
     EXPECT_EQ(status.Args[2].Type(), kv::varDate);
 }
 
+// What the server's run did reaches the user as a local run's message does.
+TEST_F(BatchFixture, TheServersRunMessageAndOutputAreShownWhenDone) {
+    const struct {
+        kv::Variant answer;
+        const char* shown;
+    } cases[] = {
+        {kv::VarArrayOf({u"3 张采购单已打印到 /srv/Output/1.pdf", u"/srv/Output/1.pdf"}),
+         "处理完毕! 3 张采购单已打印到 /srv/Output/1.pdf; "},
+        {kv::VarArrayOf({"没有符合条件的采购单", ""}), "处理完毕! 没有符合条件的采购单; "},
+        {kv::VarArrayOf({"", "/srv/Output/2.pdf"}), "处理完毕! /srv/Output/2.pdf; "},
+        {kv::Variant(), "处理完毕! "},
+    };
+    for (const auto& c : cases) {
+        execAnswer = c.answer;
+        auto* f = Batch(kv::VarArrayOf({"U01", "C01", "TOVRENSYS", 0, "extra"}));
+        f->MainMidas->SetAddress("10.1.2.3");
+        kv::ClearDialogLog();
+        f->btnQueryClick(f->btnQuery);
+        ASSERT_FALSE(Dialogs().empty());
+        EXPECT_EQ(Dialogs().back(), c.shown);
+    }
+}
+
 TEST_F(BatchFixture, RefusedRequestReportsTheReasonAndStillSendsTheStatus) {
     struct Case {
         const char* name;

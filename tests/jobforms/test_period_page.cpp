@@ -273,5 +273,35 @@ TEST_F(PeriodFixture, ReleasingTheToggleReturnsToTheQueue) {
     EXPECT_EQ(f->RequiredSpec, "meDay,meStartDate,meCycleRang_2,edDate");
 }
 
+// The next five runs follow the cycle, the range and the run time as they are
+// edited, as the application server's schedule makes them.
+TEST_F(PeriodFixture, PreviewShowsTheNextFiveRunsAsTheyChange) {
+    TfrmBaseOpt* f = Plain();
+    f->btnPeriod->Click();
+    auto preview = [f] {
+        std::vector<std::string> v;
+        for (int i = 0; i < f->lbRunPreview->Items()->Count(); ++i)
+            v.push_back((*f->lbRunPreview->Items())[i]);
+        return v;
+    };
+    using V = std::vector<std::string>;
+    f->meStartDate->SetText("2030/01/01");
+    f->sePeriodHour->SetText("8");
+    f->meDay->SetText("2");
+    EXPECT_EQ(preview(), (V{"2030-01-01 08:00", "2030-01-03 08:00", "2030-01-05 08:00",
+                            "2030-01-07 08:00", "2030-01-09 08:00"}));
+    f->rdoEveryWeek->SetChecked(true);
+    f->cboDayofWeek->SelectItem(6); // Saturday
+    EXPECT_EQ(preview(), (V{"2030-01-05 08:00", "2030-01-12 08:00", "2030-01-19 08:00",
+                            "2030-01-26 08:00", "2030-02-02 08:00"}));
+    f->meCycleRang_2->SetText("3"); // typing the count chooses "after n runs"
+    EXPECT_EQ(preview(), (V{"2030-01-05 08:00", "2030-01-12 08:00", "2030-01-19 08:00"}));
+    f->meEndDate->SetText("2029/12/01"); // an end before the start makes no run
+    EXPECT_EQ(preview(), V{"-"});
+    EXPECT_NE(f->lbRunPreview->Hint().find("before its start"), std::string::npos)
+        << f->lbRunPreview->Hint();
+    f->Free();
+}
+
 } // namespace
 } // namespace kelm44::test

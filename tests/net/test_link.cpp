@@ -48,13 +48,16 @@ protected:
         conn_.SetPort(host_.Port());
         conn_.SetServerName("Test.Server");
         conn_.SetLogin("DS", "DEMO01");
+        conn_.SetSignOnKey(Key);
     }
+    static constexpr const char* Key = "the installation's key";
     net::AppServerHost host_{[](const std::string& name, const std::string& user,
                                 const std::string& company) -> DispatchPtr {
-        if (name != "Test.Server" || user != "DS" || company != "DEMO01")
-            throw Exception("unknown user " + user);
-        return std::make_shared<FakeServer>();
-    }};
+                                 if (name != "Test.Server" || user != "DS" || company != "DEMO01")
+                                     throw Exception("unknown user " + user);
+                                 return std::make_shared<FakeServer>();
+                             },
+                             net::HostOptions{Key}};
     TSocketConnection conn_{nullptr};
 };
 
@@ -139,6 +142,7 @@ TEST_F(Link, ConnectionFailuresAreClear) {
         conn.SetPort(host_.Port());
         conn.SetServerName("Test.Server");
         conn.SetLogin("DS", "DEMO01");
+        conn.SetSignOnKey(Key);
         c.setup(conn);
         try {
             conn.Open();
@@ -169,7 +173,9 @@ TEST_F(Link, JunkFromAPeerEndsOnlyThatConnection) {
         std::string payload;
         try {
             while (s.Receive(k, payload))
-                EXPECT_EQ(k, net::FrameKind::Fault);
+                if (k != net::FrameKind::Challenge) {
+                    EXPECT_EQ(k, net::FrameKind::Fault);
+                }
         } catch (const ESocketError&) {
         }
     }

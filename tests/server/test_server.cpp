@@ -7,29 +7,7 @@
 using namespace kv;
 using tallivox::test::ServerFixture;
 
-namespace {
-
-// A job request as the batch form builds it: environment block 1..12,
-// condition texts and values 1..2.
-Variant JobParams(const std::string& user, const std::string& company = "DEMO01") {
-    Variant env = VarArrayCreate({{0, 12}});
-    const char* e[] = {
-        "",  "KELM44", "12", "2", "", "", "TOVRENSYS", "2026-12-18 10:00:00", "KELM44S.dmKelm44",
-        "B", "0",      "",   "N"};
-    for (int i = 0; i <= 12; ++i)
-        env[i] = Variant(std::string(e[i]));
-    env[4] = Variant(company);
-    env[5] = Variant(user);
-    Variant texts = VarArrayCreate({{0, 2}});
-    texts[1] = VarArrayOf({Variant(u"采购单号"), Variant("sp01")});
-    texts[2] = VarArrayOf({Variant(u"打印日期"), Variant("mePrintDate")});
-    Variant values = VarArrayCreate({{0, 2}});
-    values[1] = VarArrayOf({Variant("\x04"), Variant("PO01"), Variant("PO09")});
-    values[2] = Variant("20261218");
-    return VarArrayOf({env, texts, values});
-}
-
-} // namespace
+using tallivox::test::JobParams;
 
 TEST_F(ServerFixture, SignOnAcceptsOnlyKnownUsersAndCompanies) {
     const struct {
@@ -133,16 +111,24 @@ TEST_F(ServerFixture, DirectJobRunsThroughItsStates) {
         Variant("DEMO01"),   Variant("DS"),        Variant("KELM44S.dmKelm44"),
         Variant("B"),        Variant("TOVRENSYS"), JobParams("DS")[2],
         Variant(1),          Variant("x"),         Variant(3)};
-    DispatchOf(conn_.AppServer())->Invoke("ExecSvrDLL", InvokeKind::Method, exec);
     auto state = [&] {
         return VarToStr(db_->Select("SELECT JA006 FROM ADMJA WHERE JA001 = :J", {job})[0][0]);
     };
-    EXPECT_EQ(state(), "R");
+    // The program's library refuses conditions of the wrong shape: the run fails and says why.
+    try {
+        DispatchOf(conn_.AppServer())->Invoke("ExecSvrDLL", InvokeKind::Method, exec);
+        ADD_FAILURE() << "ran a malformed request";
+    } catch (const EAppServerError& e) {
+        EXPECT_NE(std::string(e.what()), "") << e.what();
+        EXPECT_NE(VarToStr(db_->Select("SELECT JA020 FROM ADMJA WHERE JA001 = :J", {job})[0][0]),
+                  "");
+    }
+    EXPECT_EQ(state(), "F");
     // A job runs once.
     EXPECT_THROW(DispatchOf(conn_.AppServer())->Invoke("ExecSvrDLL", InvokeKind::Method, exec),
                  EAppServerError);
     Call("UpdateStatus1", {job, Variant("done"), Variant::Date(46000)});
-    EXPECT_EQ(state(), "D");
+    EXPECT_EQ(state(), "F"); // the client's report does not turn a failure into success
     EXPECT_THROW(Call("UpdateStatus1", {Variant("ERROR"), Variant(""), Variant::Date(46000)}),
                  EAppServerError);
     EXPECT_THROW(Call("ExecSvrDLL", {job}), EAppServerError);

@@ -52,13 +52,24 @@ public:
     // caller must not keep two runs of the same text interleaved.
     virtual std::shared_ptr<Statement> Prepare(const std::string& sql) = 0;
     virtual void BeginTransaction() = 0;
-    // A transaction that takes the database's write lock at once (waiting up
-    // to the busy timeout), so that writers queue at the start instead of
-    // failing when a read lock would have to be upgraded.
+    // A transaction that will write: it takes the write lock at once (waiting
+    // at most the busy timeout for another writer), so that it cannot fail
+    // later for a lock another writer holds, and no other write transaction
+    // of the database commits until it ends: a number it reads (the next job
+    // number) is still free when it inserts it. The default, a plain
+    // transaction, is right only for an engine whose transactions already
+    // exclude each other that way.
     virtual void BeginWriteTransaction() { BeginTransaction(); }
     virtual void Commit() = 0;
+    // Rolls back the open transaction; nothing to do when the engine ended it
+    // already (after a failed statement), so the first error stays the one reported.
     virtual void Rollback() = 0;
     virtual bool InTransaction() const = 0;
+    // Checks the stored pages of every database of the session (quickly: the
+    // structure, not every index entry) and raises EDBEngineError naming the
+    // damaged file. An engine that guards its own storage (a database server)
+    // has nothing to check here.
+    virtual void CheckIntegrity() {}
 };
 
 using DriverFactory = std::function<std::unique_ptr<Session>(const ConnectionString&)>;

@@ -110,10 +110,16 @@ public:
 
     void Finish() {
         Exec("COMMIT");
+        // Kept in the file: readers never wait for a writer, and writers
+        // commit without blocking readers.
+        Exec("PRAGMA journal_mode=WAL");
         int rc = sqlite3_close(db_);
         if (rc != SQLITE_OK) Fail(rc, "closing '" + temp_ + "'");
         db_ = nullptr;
         SyncPath(temp_, O_RDONLY);
+        // A log left by the file replaced would be replayed into the new one.
+        ::unlink((target_ + "-wal").c_str());
+        ::unlink((target_ + "-shm").c_str());
         if (::rename(temp_.c_str(), target_.c_str()) != 0) {
             int err = errno;
             throw EInOutError(

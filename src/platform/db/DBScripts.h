@@ -11,7 +11,8 @@ namespace kv::db {
 // Creates the SQLite database file `path` by running the scripts in order,
 // all in one transaction. The file is built beside the target under a
 // temporary name and renamed over it only when every statement succeeded,
-// so `path` is either the complete new database or what it was before.
+// so `path` is either the complete new database or what it was before. The
+// new database runs in WAL mode.
 // Scripts are plain SQLite SQL (not the ERP dialect) and must not begin or
 // end transactions themselves. Raises EInOutError for a script that cannot
 // be read or a file that cannot be written, EDBEngineError naming the

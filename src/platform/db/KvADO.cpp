@@ -77,6 +77,9 @@ void TKvADOConnection::BeginTrans() {
 void TKvADOConnection::BeginWriteTrans() {
     Session().BeginWriteTransaction();
 }
+void TKvADOConnection::CheckIntegrity() {
+    Session().CheckIntegrity();
+}
 void TKvADOConnection::CommitTrans() {
     Session().Commit();
 }

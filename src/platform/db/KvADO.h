@@ -37,6 +37,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -73,12 +74,16 @@ public:
     void Close();
 
     void BeginTrans();
-    // Begins a transaction holding the write lock from the start: for work that
-    // writes, when other connections may write at the same time.
+    // A transaction that will write: takes the write lock at once, waiting at
+    // most the connection's busy timeout for another writer.
     void BeginWriteTrans();
     void CommitTrans();
+    // Nothing to do when the engine ended the transaction itself.
     void RollbackTrans();
     bool InTransaction() const;
+    // Quick check of the stored pages of every database file of the
+    // connection; EDBEngineError naming a damaged file.
+    void CheckIntegrity();
 
     // For the queries: a dialect statement translated and prepared, kept per
     // connection by text.
@@ -107,6 +112,29 @@ private:
     std::vector<TKvADOQuery*> queries_;
     uint64_t generation_ = 0;
 };
+
+// Runs Work in a write transaction: committed when it returns, rolled back
+// when it raises. The error Work raised is the one that escapes, also when
+// the rollback fails as well.
+template <class F> auto InWriteTransaction(TKvADOConnection& c, F&& Work) -> decltype(Work()) {
+    c.BeginWriteTrans();
+    try {
+        if constexpr (std::is_void_v<decltype(Work())>) {
+            Work();
+            c.CommitTrans();
+        } else {
+            auto result = Work();
+            c.CommitTrans();
+            return result;
+        }
+    } catch (...) {
+        try {
+            c.RollbackTrans();
+        } catch (...) {
+        }
+        throw;
+    }
+}
 
 // A column of the query's current row. Valid until the query closes or
 // opens again. On an empty result every field reads as null.

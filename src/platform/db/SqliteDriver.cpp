@@ -8,9 +8,16 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <mutex>
 #include <unordered_map>
 
 namespace kv::db {
@@ -51,6 +58,20 @@ void CheckDatabaseFile(const std::string& path, const std::string& role) {
         ThrowFile(SQLITE_NOTADB, role + " file '" + path + "' is empty, not a database");
 }
 
+bool IsLockCode(int code) {
+    return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED;
+}
+
+// An engine error met while reading a database file as a whole: held by
+// another writer, or not a database at all.
+[[noreturn]] void ThrowFileState(int code, const std::string& path, const std::string& role,
+                                 const std::string& msg) {
+    if (IsLockCode(code))
+        ThrowFile(code, role + " file '" + path + "' is locked by another writer (" + msg + ")");
+    ThrowFile(code,
+              role + " file '" + path + "' is not a SQLite database or is damaged (" + msg + ")");
+}
+
 // Reads the schema once, so a file that is no database fails here and not
 // at the first statement.
 void CheckReadable(sqlite3* db, const std::string& schema, const std::string& path,
@@ -60,10 +81,30 @@ void CheckReadable(sqlite3* db, const std::string& schema, const std::string& pa
     int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
     std::string msg = err ? err : "";
     sqlite3_free(err);
-    if (rc != SQLITE_OK)
-        ThrowFile(sqlite3_extended_errcode(db), role + " file '" + path +
-                                                    "' is not a SQLite database or is damaged (" +
-                                                    msg + ")");
+    if (rc != SQLITE_OK) ThrowFileState(sqlite3_extended_errcode(db), path, role, msg);
+}
+
+// PRAGMA quick_check of one database of the connection: "ok", or the first
+// problem it found.
+void QuickCheck(sqlite3* db, const std::string& schema, const std::string& path,
+                const std::string& role) {
+    const std::string sql = "PRAGMA \"" + schema + "\".quick_check(1)";
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    std::string result;
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(st, 0);
+            if (t && result.empty()) result = reinterpret_cast<const char*>(t);
+        }
+    }
+    const int code = sqlite3_extended_errcode(db);
+    const std::string msg = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_OK) ThrowFileState(code, path, role, msg);
+    if (result != "ok")
+        ThrowFile(SQLITE_CORRUPT,
+                  role + " file '" + path + "' is damaged (integrity check: " + result + ")");
 }
 
 bool IsSchemaName(std::string_view n) {
@@ -202,10 +243,72 @@ private:
     int64_t changes_ = 0;
 };
 
+// Writers of one database in this process queue here before they ask the
+// engine for the write lock: the engine's own wait polls with sleeps that
+// grow to 100 ms, so under many writers some would wait for seconds. Other
+// processes still meet the engine's lock and the busy timeout.
+class WriterGate {
+public:
+    static std::shared_ptr<WriterGate> For(const std::string& path) {
+        static std::mutex lock;
+        static std::map<std::string, std::weak_ptr<WriterGate>> gates;
+        std::error_code ec;
+        std::string key = std::filesystem::weakly_canonical(path, ec).string();
+        if (ec) key = path;
+        std::lock_guard g(lock);
+        auto& w = gates[key];
+        auto gate = w.lock();
+        if (!gate) w = gate = std::make_shared<WriterGate>();
+        return gate;
+    }
+    // In order of arrival, so that a writer that just left cannot take the
+    // gate again before those waiting; false after waitMs.
+    bool Enter(int waitMs) {
+        std::unique_lock l(m_);
+        if (!busy_ && queue_.empty()) return busy_ = true;
+        const uint64_t me = next_++;
+        queue_.push_back(me);
+        const bool ok = cv_.wait_for(l, std::chrono::milliseconds(waitMs),
+                                     [&] { return !busy_ && queue_.front() == me; });
+        if (!ok) {
+            queue_.erase(std::find(queue_.begin(), queue_.end(), me));
+            cv_.notify_all(); // the next in line may be free to go now
+            return false;
+        }
+        queue_.pop_front();
+        return busy_ = true;
+    }
+    // May be called on another thread than Enter: a transaction can end elsewhere.
+    void Leave() {
+        {
+            std::lock_guard l(m_);
+            busy_ = false;
+        }
+        cv_.notify_all();
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool busy_ = false;
+    std::deque<uint64_t> queue_;
+    uint64_t next_ = 0;
+};
+
 class SqliteSession : public Session {
 public:
-    SqliteSession(std::shared_ptr<DbHandle> h, SqliteDialect dialect)
-        : h_(std::move(h)), dialect_(std::move(dialect)) {}
+    // Files: schema name, file and how errors name it, "main" first.
+    struct File {
+        std::string Schema, Path, Role;
+    };
+    SqliteSession(std::shared_ptr<DbHandle> h, SqliteDialect dialect, std::vector<File> files,
+                  int busyMs)
+        : h_(std::move(h)), dialect_(std::move(dialect)), files_(std::move(files)),
+          gate_(WriterGate::For(files_.front().Path)), busyMs_(busyMs) {}
+    ~SqliteSession() override {
+        if (InTransaction()) sqlite3_exec(h_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        LeaveGate();
+    }
 
     std::string_view ProviderName() const override { return "SQLite"; }
     const SqlTarget& Dialect() const override { return dialect_; }
@@ -227,10 +330,41 @@ public:
     }
 
     void BeginTransaction() override { Exec("BEGIN"); }
-    void BeginWriteTransaction() override { Exec("BEGIN IMMEDIATE"); }
-    void Commit() override { Exec("COMMIT"); }
-    void Rollback() override { Exec("ROLLBACK"); }
+    // A deferred transaction that reads first cannot wait for the write lock
+    // (the engine refuses the upgrade at once), so writers lock up front.
+    void BeginWriteTransaction() override {
+        if (!inGate_) {
+            if (!gate_->Enter(busyMs_))
+                throw EDBEngineError("BEGIN IMMEDIATE: database is locked (another writer of "
+                                     "this process holds it)",
+                                     {{SQLITE_BUSY, "database is locked"}});
+            inGate_ = true;
+        }
+        try {
+            Exec("BEGIN IMMEDIATE");
+        } catch (...) {
+            if (!InTransaction()) LeaveGate();
+            throw;
+        }
+    }
+    void Commit() override {
+        Exec("COMMIT"); // a failed commit leaves the transaction (and the gate) to the rollback
+        LeaveGate();
+    }
+    void Rollback() override {
+        // A full disk, an I/O error or an interrupt ends the transaction inside
+        // the engine; a ROLLBACK then would only replace the real error.
+        if (InTransaction()) {
+            int rc = sqlite3_exec(h_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK && InTransaction()) ThrowEngine(h_->db, rc, "ROLLBACK");
+        }
+        LeaveGate();
+    }
     bool InTransaction() const override { return sqlite3_get_autocommit(h_->db) == 0; }
+    void CheckIntegrity() override {
+        for (const File& f : files_)
+            QuickCheck(h_->db, f.Schema, f.Path, f.Role);
+    }
 
 private:
     // A second statement after the first would be dropped silently.
@@ -248,7 +382,17 @@ private:
     }
 
     std::shared_ptr<DbHandle> h_;
+    void LeaveGate() noexcept {
+        if (!inGate_) return;
+        inGate_ = false;
+        gate_->Leave();
+    }
+
     SqliteDialect dialect_;
+    std::vector<File> files_;
+    std::shared_ptr<WriterGate> gate_;
+    int busyMs_;
+    bool inGate_ = false;
     std::unordered_map<std::string, std::shared_ptr<Statement>> cache_;
 };
 
@@ -261,6 +405,16 @@ void Configure(sqlite3* db, int busyMs) {
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
 }
 
+// WAL lets readers go on while one writer commits, and commits without a
+// sync of the whole file (synchronous NORMAL); the mode stays with the file.
+void SetJournalMode(sqlite3* db, bool wal) {
+    const char* sql = wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
+    int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && wal)
+        rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) ThrowEngine(db, rc, sql);
+}
+
 void Attach(sqlite3* db, const std::string& name, const std::string& path) {
     sqlite3_stmt* st = nullptr;
     std::string sql = "ATTACH DATABASE ?1 AS \"" + name + "\"";
@@ -270,14 +424,18 @@ void Attach(sqlite3* db, const std::string& name, const std::string& path) {
     sqlite3_finalize(st);
     if (rc == SQLITE_DONE) return;
     int code = sqlite3_extended_errcode(db);
-    if ((code & 0xFF) == SQLITE_NOTADB || (code & 0xFF) == SQLITE_CORRUPT)
-        ThrowFile(code, "Database " + name + " file '" + path +
-                            "' is not a SQLite database or is damaged (" + sqlite3_errmsg(db) +
-                            ")");
+    if ((code & 0xFF) == SQLITE_NOTADB || (code & 0xFF) == SQLITE_CORRUPT || IsLockCode(code))
+        ThrowFileState(code, path, "Database " + name, sqlite3_errmsg(db));
     ThrowEngine(db, rc, "Attaching database " + name + " ('" + path + "')");
 }
 
 } // namespace
+
+bool IsBusyError(const EDBEngineError& e) {
+    for (const auto& err : e.Errors())
+        if ((err.Code & 0xFF) == SQLITE_BUSY || (err.Code & 0xFF) == SQLITE_LOCKED) return true;
+    return false;
+}
 
 std::string_view SqliteDialect::CurrentDateTime() const {
     return "STRFTIME('%Y-%m-%d %H:%M:%f', 'now', 'localtime')";
@@ -318,8 +476,8 @@ std::string SqliteConnectionString(const std::string& dataSource,
 }
 
 std::unique_ptr<Session> OpenSqliteSession(const ConnectionString& cs) {
-    static const char* const known[] = {"provider",       "datasource", "attach",
-                                        "initialcatalog", "mode",       "busytimeout"};
+    static const char* const known[] = {"provider", "datasource",  "attach",     "initialcatalog",
+                                        "mode",     "busytimeout", "journalmode"};
     for (const ConnectionString::Entry& e : cs.Entries()) {
         std::string k = ConnectionString::NormalKey(e.Key);
         bool ok = false;
@@ -340,6 +498,9 @@ std::unique_ptr<Session> OpenSqliteSession(const ConnectionString& cs) {
     if (cs.Has("Busy Timeout") &&
         (!TryStrToInt(cs.Value("Busy Timeout"), busyMs) || busyMs < 0 || busyMs > 600000))
         throw EDatabaseError("Connection string: Busy Timeout must be 0 to 600000 milliseconds");
+    const std::string journal = cs.Value("Journal Mode");
+    if (!journal.empty() && !SameText(journal, "WAL") && !SameText(journal, "Delete"))
+        throw EDatabaseError("Connection string: Journal Mode must be WAL or Delete");
     std::string mainName = cs.Value("Initial Catalog");
     if (!mainName.empty() && !IsSchemaName(mainName))
         throw EDatabaseError("Connection string: Initial Catalog '" + mainName +
@@ -370,14 +531,18 @@ std::unique_ptr<Session> OpenSqliteSession(const ConnectionString& cs) {
     if (rc != SQLITE_OK) ThrowEngine(h->db, rc, "Opening database file '" + path + "'");
     Configure(h->db, busyMs);
     CheckReadable(h->db, "main", path, "Database");
+    if (!journal.empty() && !readOnly) SetJournalMode(h->db, SameText(journal, "WAL"));
     std::vector<std::string> names;
+    std::vector<SqliteSession::File> files{{"main", path, "Database"}};
     for (const auto& [name, file] : attach) {
         CheckDatabaseFile(file, "Database " + name);
         Attach(h->db, name, file);
         CheckReadable(h->db, name, file, "Database " + name);
         names.push_back(name);
+        files.push_back({name, file, "Database " + name});
     }
-    return std::make_unique<SqliteSession>(std::move(h), SqliteDialect(mainName, std::move(names)));
+    return std::make_unique<SqliteSession>(std::move(h), SqliteDialect(mainName, std::move(names)),
+                                           std::move(files), busyMs);
 }
 
 } // namespace kv::db

@@ -12,12 +12,16 @@
 //                                    so that NAME..table reaches it as well
 //   Mode=ReadWrite | ReadOnly        default ReadWrite; ReadOnly opens every
 //                                    file read-only
-//   Busy Timeout=MS                  how long to wait for a lock another process
-//                                    holds, default 5000
+//   Busy Timeout=MS                  how long a writer waits for another
+//                                    writer (of this process or another),
+//                                    default 5000
+//   Journal Mode=WAL | Delete        optional; WAL (with synchronous NORMAL)
+//                                    for servers with many writers
 // Any other key is refused, so a misspelt key is not silently ignored.
 //
 // Files are never created by a connection: a missing, empty or damaged file
-// raises EDBEngineError naming the file. Double-quoted text is always a name
+// raises EDBEngineError naming the file; a file another writer holds longer
+// than the busy timeout is reported as locked, not as damaged. Double-quoted text is always a name
 // (never a string literal), and extension loading stays off.
 #pragma once
 #include "kelm44/Export.h"
@@ -30,6 +34,9 @@
 namespace kv::db {
 
 std::unique_ptr<Session> OpenSqliteSession(const ConnectionString& cs);
+
+// The engine gave up waiting for a lock another connection holds (busy or locked).
+KV_EXPORT bool IsBusyError(const EDBEngineError& e);
 
 // "Provider=SQLite;Data Source=...;Attach=NAME=..." with the paths quoted
 // where they need it.

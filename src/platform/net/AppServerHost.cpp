@@ -1,6 +1,7 @@
 #include "platform/net/AppServerHost.h"
 
 #include "platform/net/Protocol.h"
+#include "platform/net/SignOnKey.h"
 #include "platform/net/SocketConnection.h"
 #include "platform/net/VariantWire.h"
 
@@ -8,8 +9,8 @@ namespace kv::net {
 
 namespace {
 
-constexpr size_t MaxPeers = 64;
-constexpr int IdleTimeoutMs = 30 * 60 * 1000;
+// How long a refusal may take to send to a peer that reads nothing.
+constexpr int RefusalSendMs = 1000;
 
 const VarArray& Request(const Variant& v, size_t n, const char* what) {
     if (VarArrayDimCount(v) != 1 || v.Array().Size() != n)
@@ -48,6 +49,38 @@ Variant Records(Dispatch& obj, const Variant& req) {
 
 } // namespace
 
+AppServerHost::AppServerHost(SignOn signOn, HostOptions options)
+    : signOn_(std::move(signOn)), options_(std::move(options)) {
+    if (options_.SignOnKey.empty())
+        throw Exception("The application server has no sign-on key: without it any process "
+                        "that reaches the port could sign on");
+    if (options_.MaxSessions == 0 || options_.SignOnTimeoutMs <= 0 || options_.IdleTimeoutMs <= 0)
+        throw Exception("The application server's session limits must be positive");
+}
+
+void AppServerHost::Tell(const std::string& text) const {
+    if (!options_.OnRefusal) return;
+    // What a peer sent (its user name) must not break or flood a log line.
+    constexpr size_t MaxLine = 500;
+    std::string line = text.substr(0, MaxLine);
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    try {
+        options_.OnRefusal(line);
+    } catch (...) {
+    }
+}
+
+// Answers a fault frame and drops the connection.
+void AppServerHost::Refuse(Socket& s, const std::string& why) {
+    s.SetSendTimeout(RefusalSendMs);
+    try {
+        s.Send(FrameKind::Fault, wire::Encode(PackFault(Exception(why))));
+    } catch (const std::exception&) {
+    }
+    s.Shutdown();
+}
+
 void AppServerHost::Start(const std::string& address, int port) {
     listener_ = std::make_unique<Listener>(address, port);
     stopping_ = false;
@@ -60,15 +93,20 @@ void AppServerHost::AcceptLoop() {
         if (!s.Valid() || stopping_) break;
         std::lock_guard lock(mutex_);
         ReapFinished();
-        if (peers_.size() >= MaxPeers) continue; // closing s turns the peer away
-        // A peer that goes quiet for long is dropped, so threads are not held forever.
-        s.SetReceiveTimeout(IdleTimeoutMs);
+        if (peers_.size() >= options_.MaxSessions) {
+            const std::string why = "The application server is busy: it serves " +
+                                    std::to_string(options_.MaxSessions) +
+                                    " sessions, the most it allows; try again later";
+            Tell("Refused a connection from " + s.PeerName() + ": " + why);
+            Refuse(s, why);
+            continue;
+        }
+        // The sign-on comes first and soon, or the connection is dropped.
+        s.SetReceiveTimeout(options_.SignOnTimeoutMs);
+        s.SetFrameTimeLimit(options_.SignOnTimeoutMs);
         Peer& p = peers_.emplace_back();
         p.sock = std::move(s);
-        p.thread = std::thread([this, &p] {
-            Serve(p.sock);
-            p.done = true;
-        });
+        p.thread = std::thread([this, &p] { Serve(p.sock, &p.done); });
     }
 }
 
@@ -97,21 +135,43 @@ void AppServerHost::Stop() {
     listener_.reset();
 }
 
-void AppServerHost::Serve(Socket& s) {
+DispatchPtr AppServerHost::SignOnWith(const Variant& req, const std::string& challenge,
+                                      const std::string& peer) {
+    const auto e = Request(req, 4, "sign-on").Elements();
+    const std::string name = e[0].ToString(), user = e[1].ToString(), company = e[2].ToString();
+    try {
+        if (!CheckSignOnProof(options_.SignOnKey, challenge, name, user, company, e[3].ToString()))
+            throw Exception("The application server refused the sign-on: the installation's "
+                            "sign-on key is wrong or missing");
+        DispatchPtr obj = signOn_(name, user, company);
+        if (!obj) throw Exception("The sign-on was refused");
+        return obj;
+    } catch (const std::exception& x) {
+        Tell("Refused the sign-on of user " + user + " of company " + company + " from " + peer +
+             ": " + x.what());
+        throw;
+    }
+}
+
+void AppServerHost::Serve(Socket& s, std::atomic<bool>* done) {
     DispatchPtr obj;
     FrameKind kind{};
     std::string payload;
+    const std::string peer = s.PeerName();
     try {
+        const std::string challenge = NewChallenge();
+        s.Send(FrameKind::Challenge, wire::Encode(Variant(challenge)));
         while (s.Receive(kind, payload)) {
             FrameKind answerKind = FrameKind::Reply;
             Variant answer;
             try {
                 const Variant req = wire::Decode(payload);
                 if (kind == FrameKind::Login) {
-                    const auto e = Request(req, 3, "sign-on").Elements();
-                    obj = nullptr;
-                    obj = signOn_(e[0].ToString(), e[1].ToString(), e[2].ToString());
-                    if (!obj) throw Exception("The sign-on was refused");
+                    if (obj) throw Exception("The connection has signed on already");
+                    obj = SignOnWith(req, challenge, peer);
+                    // Signed on: now only a long silence ends the connection.
+                    s.SetFrameTimeLimit(0);
+                    s.SetReceiveTimeout(options_.IdleTimeoutMs);
                 } else if (!obj) {
                     throw Exception("The connection has not signed on");
                 } else if (kind == FrameKind::Invoke) {
@@ -138,9 +198,11 @@ void AppServerHost::Serve(Socket& s) {
             // A peer that breaks the protocol before signing on is dropped.
             if (answerKind == FrameKind::Fault && !obj) break;
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A broken stream ends this connection only.
+        if (!obj) Tell("Dropped the connection from " + peer + " before it signed on: " + e.what());
     }
+    if (done) *done = true;
     s.Shutdown();
 }
 

@@ -1,8 +1,11 @@
 // The serving end of the application server link: listens on a numeric
 // address, and gives every connection its own server object once the
 // connection has signed on. Until then a connection may do nothing else.
-// Calls of one connection run in order on its own thread; at most 64
-// connections are served at once, and one quiet for 30 minutes is dropped.
+// A sign-on must prove the installation's key (SignOnKey.h) and arrive
+// within a few seconds; calls of one connection run in order on its own
+// thread; a bounded number of connections is served at once (one more is
+// refused at once with an error frame), and one quiet for the idle limit is
+// dropped.
 #pragma once
 #include "kelm44/Export.h"
 #include <atomic>
@@ -23,9 +26,21 @@ namespace kv::net {
 using SignOn = std::function<DispatchPtr(const std::string& serverName, const std::string& user,
                                          const std::string& company)>;
 
+struct KV_EXPORT HostOptions {
+    explicit HostOptions(std::string key = {}) : SignOnKey(std::move(key)) {}
+    // The installation's sign-on key; a host without one cannot be made.
+    std::string SignOnKey;
+    size_t MaxSessions = 64;
+    int SignOnTimeoutMs = 10 * 1000;
+    int IdleTimeoutMs = 30 * 60 * 1000;
+    // Told what was refused or dropped and why (never the key or a proof).
+    std::function<void(const std::string&)> OnRefusal;
+};
+
 class KV_EXPORT AppServerHost {
 public:
-    explicit AppServerHost(SignOn signOn) : signOn_(std::move(signOn)) {}
+    // kv::Exception when the options have no sign-on key or no sane limits.
+    AppServerHost(SignOn signOn, HostOptions options);
     ~AppServerHost() { Stop(); }
     AppServerHost(const AppServerHost&) = delete;
     AppServerHost& operator=(const AppServerHost&) = delete;
@@ -37,8 +52,10 @@ public:
     // Ends every connection and waits for their threads.
     void Stop();
 
-    // Serves one connection until it ends (used by the threads; public for tests).
-    void Serve(Socket& s);
+    // Serves one connection until it ends (used by the threads; public for
+    // tests). Done, when given, is set before the connection is shut, so a
+    // peer that sees the end finds its place free again.
+    void Serve(Socket& s, std::atomic<bool>* done = nullptr);
 
 private:
     struct Peer {
@@ -48,8 +65,13 @@ private:
     };
     void AcceptLoop();
     void ReapFinished();
+    void Refuse(Socket& s, const std::string& why);
+    void Tell(const std::string& text) const;
+    DispatchPtr SignOnWith(const Variant& request, const std::string& challenge,
+                           const std::string& peer);
 
     SignOn signOn_;
+    HostOptions options_;
     std::unique_ptr<Listener> listener_;
     std::thread acceptor_;
     std::mutex mutex_;

@@ -12,6 +12,8 @@
 
 #include <fcntl.h>
 
+#include <chrono>
+
 #include "platform/net/VariantWire.h"
 
 namespace kv::net {
@@ -24,12 +26,58 @@ constexpr size_t ReadChunk = 64 * 1024;
 std::string SysError(int err) {
     return std::strerror(err);
 }
+
+LinkFault FaultOf(int err) {
+    switch (err) {
+    case ECONNREFUSED:
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+        return LinkFault::Refused;
+    case ETIMEDOUT:
+    case EAGAIN:
+        return LinkFault::Timeout;
+    case ECONNRESET:
+    case EPIPE:
+    case ECONNABORTED:
+        return LinkFault::Dropped;
+    default:
+        return LinkFault::Other;
+    }
+}
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+[[noreturn]] void Lost(int err) {
+    throw ESocketError("the connection to the application server was lost: " + SysError(err),
+                       FaultOf(err) == LinkFault::Other ? LinkFault::Dropped : FaultOf(err));
+}
 } // namespace
+
+const char* LinkFaultName(LinkFault f) {
+    switch (f) {
+    case LinkFault::Refused:
+        return "refused";
+    case LinkFault::Timeout:
+        return "timeout";
+    case LinkFault::Dropped:
+        return "dropped";
+    case LinkFault::BadFrame:
+        return "bad frame";
+    case LinkFault::Other:
+        break;
+    }
+    return "failed";
+}
 
 Socket& Socket::operator=(Socket&& o) noexcept {
     if (this != &o) {
         Close();
         fd_ = o.fd_;
+        frameLimitMs_ = o.frameLimitMs_;
         o.fd_ = -1;
     }
     return *this;
@@ -53,6 +101,22 @@ void Socket::SetReceiveTimeout(int ms) {
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
 }
 
+void Socket::SetSendTimeout(int ms) {
+    timeval tv{ms / 1000, (ms % 1000) * 1000};
+    ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+std::string Socket::PeerName() const {
+    sockaddr_storage sa{};
+    socklen_t len = sizeof sa;
+    if (fd_ < 0 || ::getpeername(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return {};
+    char host[NI_MAXHOST], port[NI_MAXSERV];
+    if (::getnameinfo(reinterpret_cast<sockaddr*>(&sa), len, host, sizeof host, port, sizeof port,
+                      NI_NUMERICHOST | NI_NUMERICSERV) != 0)
+        return {};
+    return std::string(host) + ":" + port;
+}
+
 Socket Socket::Connect(const std::string& host, int port, int timeoutMs) {
     if (port <= 0 || port > 65535) throw ESocketError("invalid port " + std::to_string(port));
     addrinfo hints{};
@@ -62,8 +126,10 @@ Socket Socket::Connect(const std::string& host, int port, int timeoutMs) {
     addrinfo* list = nullptr;
     const std::string service = std::to_string(port);
     if (int rc = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &list); rc != 0)
-        throw ESocketError(std::string("cannot resolve the host: ") + ::gai_strerror(rc));
+        throw ESocketError(std::string("cannot resolve the host: ") + ::gai_strerror(rc),
+                           LinkFault::Refused);
     std::string reason = "no address";
+    LinkFault fault = LinkFault::Refused;
     for (addrinfo* ai = list; ai; ai = ai->ai_next) {
         Socket s(::socket(ai->ai_family, ai->ai_socktype | SOCK_CLOEXEC, ai->ai_protocol));
         if (!s.Valid()) {
@@ -88,6 +154,7 @@ Socket Socket::Connect(const std::string& host, int port, int timeoutMs) {
         }
         if (err != 0) {
             reason = SysError(err);
+            fault = FaultOf(err) == LinkFault::Other ? LinkFault::Refused : FaultOf(err);
             continue;
         }
         ::fcntl(s.fd_, F_SETFL, flags);
@@ -97,7 +164,7 @@ Socket Socket::Connect(const std::string& host, int port, int timeoutMs) {
         return s;
     }
     ::freeaddrinfo(list);
-    throw ESocketError(reason);
+    throw ESocketError(reason, fault);
 }
 
 void Socket::SendAll(const char* p, size_t n) {
@@ -105,28 +172,38 @@ void Socket::SendAll(const char* p, size_t n) {
         const ssize_t k = ::send(fd_, p, n, MSG_NOSIGNAL);
         if (k < 0) {
             if (errno == EINTR) continue;
-            throw ESocketError("the connection to the application server was lost: " +
-                               SysError(errno));
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                throw ESocketError("the peer takes nothing in", LinkFault::Timeout);
+            Lost(errno);
         }
         p += k;
         n -= static_cast<size_t>(k);
     }
 }
 
-bool Socket::ReceiveAll(char* p, size_t n, bool atFrameStart) {
+bool Socket::ReceiveAll(char* p, size_t n, bool atFrameStart, int64_t deadlineMs) {
     size_t got = 0;
     while (got < n) {
+        if (deadlineMs > 0) {
+            const int64_t left = deadlineMs - NowMs();
+            pollfd pf{fd_, POLLIN, 0};
+            const int rc = left > 0 ? ::poll(&pf, 1, static_cast<int>(left)) : 0;
+            if (rc < 0 && errno == EINTR) continue;
+            if (rc == 0)
+                throw ESocketError("no answer from the application server in time",
+                                   LinkFault::Timeout);
+        }
         const ssize_t k = ::recv(fd_, p + got, n - got, 0);
         if (k == 0) {
             if (atFrameStart && got == 0) return false;
-            throw ESocketError("the connection ended inside a frame");
+            throw ESocketError("the connection ended inside a frame", LinkFault::Dropped);
         }
         if (k < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN || errno == EWOULDBLOCK)
-                throw ESocketError("no answer from the application server in time");
-            throw ESocketError("the connection to the application server was lost: " +
-                               SysError(errno));
+                throw ESocketError("no answer from the application server in time",
+                                   LinkFault::Timeout);
+            Lost(errno);
         }
         got += static_cast<size_t>(k);
     }
@@ -144,14 +221,17 @@ void Socket::Send(FrameKind kind, const std::string& payload) {
 }
 
 bool Socket::Receive(FrameKind& kind, std::string& payload) {
+    const int64_t deadline = frameLimitMs_ > 0 ? NowMs() + frameLimitMs_ : 0;
     unsigned char h[HeaderBytes];
-    if (!ReceiveAll(reinterpret_cast<char*>(h), HeaderBytes, true)) return false;
+    if (!ReceiveAll(reinterpret_cast<char*>(h), HeaderBytes, true, deadline)) return false;
     if (h[0] != Magic0 || h[1] != Magic1 || h[2] != Version)
-        throw ESocketError("the peer does not speak the application server protocol");
+        throw ESocketError("the peer does not speak the application server protocol",
+                           LinkFault::BadFrame);
     uint32_t n = 0;
     for (int i = 0; i < 4; ++i)
         n |= uint32_t(h[4 + i]) << (8 * i);
-    if (n > wire::MaxFrameBytes) throw ESocketError("a frame is larger than allowed");
+    if (n > wire::MaxFrameBytes)
+        throw ESocketError("a frame is larger than allowed", LinkFault::BadFrame);
     kind = static_cast<FrameKind>(h[3]);
     // Grow with the data that actually arrives, not with the length claimed.
     payload.clear();
@@ -159,7 +239,7 @@ bool Socket::Receive(FrameKind& kind, std::string& payload) {
         const size_t at = payload.size();
         const size_t step = std::min<size_t>(ReadChunk, n - at);
         payload.resize(at + step);
-        ReceiveAll(payload.data() + at, step, false);
+        ReceiveAll(payload.data() + at, step, false, deadline);
     }
     return true;
 }

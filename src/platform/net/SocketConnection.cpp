@@ -1,6 +1,7 @@
 #include "platform/net/SocketConnection.h"
 
 #include "platform/net/Protocol.h"
+#include "platform/net/SignOnKey.h"
 #include "platform/net/VariantWire.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
@@ -10,10 +11,27 @@ namespace kv {
 
 namespace net {
 
-// One signed-on link; calls on it take turns.
+// Tells a fault handler one line, whatever the peer put into the text; a
+// handler that raises changes nothing for the caller.
+void TellSafely(const std::function<void(const std::string&)>& handler, const std::string& text) {
+    if (!handler) return;
+    constexpr size_t MaxLine = 500;
+    std::string line = text.substr(0, MaxLine);
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    try {
+        handler(line);
+    } catch (...) {
+    }
+}
+
+// One signed-on link; calls on it take turns. Link faults are told to the
+// connection's handler with where they happened; the caller gets the error.
 class Channel {
 public:
-    explicit Channel(Socket s) : sock_(std::move(s)) {}
+    using FaultHandler = std::function<void(const std::string&)>;
+    Channel(Socket s, FaultHandler onFault, std::string where)
+        : sock_(std::move(s)), onFault_(std::move(onFault)), where_(std::move(where)) {}
 
     Variant Call(FrameKind kind, const Variant& request) {
         std::lock_guard lock(mutex_);
@@ -25,23 +43,43 @@ public:
         FrameKind got{};
         std::string payload;
         try {
-            sock_.Send(kind, out);
-            if (!sock_.Receive(got, payload))
-                throw ESocketError("the application server closed the connection");
+            try {
+                sock_.Send(kind, out);
+            } catch (const ESocketError& e) {
+                sock_.Close();
+                Tell(e.Fault(), e.what());
+                throw;
+            }
+            Receive(got, payload);
         } catch (const ESocketError& e) {
-            sock_.Close(); // the stream is out of step now
             throw ESocketConnectionError(std::string("Application server link failed: ") +
                                          e.what());
         }
-        Variant answer = wire::Decode(payload);
+        Variant answer = Decode(payload);
         if (got == FrameKind::Fault) {
             if (VarArrayDimCount(answer) != 1 || answer.Array().Size() != 2)
-                throw EWireError("A malformed error from the application server");
+                throw BadFrame(EWireError("A malformed error from the application server"));
             throw EAppServerError(answer[0].ToString(), answer[1].ToString());
         }
         if (got != FrameKind::Reply)
-            throw EWireError("An unexpected frame from the application server");
+            throw BadFrame(EWireError("An unexpected frame from the application server"));
         return answer;
+    }
+
+    // The server's first frame: its challenge, or a fault when it turns the
+    // connection away (EAppServerError with its reason).
+    std::string ReceiveChallenge() {
+        std::lock_guard lock(mutex_);
+        FrameKind got{};
+        std::string payload;
+        Receive(got, payload);
+        Variant v = Decode(payload);
+        if (got == FrameKind::Fault && VarArrayDimCount(v) == 1 && v.Array().Size() == 2)
+            throw EAppServerError(v[0].ToString(), v[1].ToString());
+        if (got != FrameKind::Challenge || v.Type() != varString || v.ToString().empty())
+            throw BadFrame(
+                ESocketError("the peer does not open the link as an application server does"));
+        return v.ToString();
     }
 
     // Proxies still held by callers fail from now on.
@@ -50,9 +88,38 @@ public:
         sock_.Close();
     }
 
+    template <class E> E BadFrame(E e) {
+        Tell(LinkFault::BadFrame, e.what());
+        return e;
+    }
+
 private:
+    void Tell(LinkFault f, const std::string& why) const {
+        TellSafely(onFault_, std::string(LinkFaultName(f)) + ": " + why + " (" + where_ + ")");
+    }
+    void Receive(FrameKind& got, std::string& payload) {
+        try {
+            if (!sock_.Receive(got, payload))
+                throw ESocketError("the application server closed the connection",
+                                   LinkFault::Dropped);
+        } catch (const ESocketError& e) {
+            sock_.Close(); // the stream is out of step now
+            Tell(e.Fault(), e.what());
+            throw;
+        }
+    }
+    Variant Decode(const std::string& payload) {
+        try {
+            return wire::Decode(payload);
+        } catch (const EWireError& e) {
+            throw BadFrame(e);
+        }
+    }
+
     std::mutex mutex_;
     Socket sock_;
+    FaultHandler onFault_;
+    std::string where_;
 };
 
 namespace {
@@ -70,8 +137,12 @@ public:
                            VarArrayOf({Variant(std::string(name)), Variant(static_cast<int>(kind)),
                                        VarArrayOf(std::move(values))}));
         if (VarArrayDimCount(answer) != 1 || answer.Array().Size() != 2)
-            throw EWireError("A malformed answer from the application server");
-        ApplyChangedArgs(answer[1], args);
+            throw channel_->BadFrame(EWireError("A malformed answer from the application server"));
+        try {
+            ApplyChangedArgs(answer[1], args);
+        } catch (const EWireError& e) {
+            throw channel_->BadFrame(e);
+        }
         return std::move(answer[0]);
     }
 
@@ -85,8 +156,13 @@ public:
         : channel_(std::move(c)), name_(std::move(name)) {}
     void GetRecords(const Variant& params, std::vector<TProviderField>& fields,
                     std::vector<std::vector<Variant>>& rows) override {
-        UnpackRecords(channel_->Call(FrameKind::Records, VarArrayOf({Variant(name_), params})),
-                      fields, rows);
+        const Variant answer =
+            channel_->Call(FrameKind::Records, VarArrayOf({Variant(name_), params}));
+        try {
+            UnpackRecords(answer, fields, rows);
+        } catch (const EWireError& e) {
+            throw channel_->BadFrame(e);
+        }
     }
 
 private:
@@ -154,6 +230,16 @@ void TSocketConnection::SetLogin(const std::string& user, const std::string& com
     company_ = company;
 }
 
+void TSocketConnection::SetSignOnKey(const std::string& key) {
+    if (key == signOnKey_) return;
+    Close();
+    signOnKey_ = key;
+}
+
+void TSocketConnection::TellFault(const std::string& text) const {
+    net::TellSafely(onLinkFault_, text);
+}
+
 void TSocketConnection::SetConnected(bool v) {
     if (v == Connected()) return;
     providers_.clear();
@@ -171,17 +257,27 @@ void TSocketConnection::SetConnected(bool v) {
     };
     if (where.empty()) throw fail("no address is configured");
     if (serverName_.empty()) throw fail("no server name is set");
+    const std::string place = Format("%s at %s:%d", serverName_, where, port_);
     net::Socket s;
     try {
         s = net::Socket::Connect(where, port_, timeoutMs_);
     } catch (const ESocketError& e) {
+        TellFault(std::string(net::LinkFaultName(e.Fault())) + ": " + e.what() + " (" + place +
+                  ")");
         throw fail(e.what());
     }
     if (timeoutMs_ > 0) s.SetReceiveTimeout(timeoutMs_);
-    auto channel = std::make_shared<net::Channel>(std::move(s));
+    // The channel may outlive this component (a proxy held elsewhere): it keeps its own handler.
+    auto channel = std::make_shared<net::Channel>(std::move(s), onLinkFault_, place);
     try {
+        const std::string challenge = channel->ReceiveChallenge();
         channel->Call(net::FrameKind::Login,
-                      VarArrayOf({Variant(serverName_), Variant(user_), Variant(company_)}));
+                      VarArrayOf({Variant(serverName_), Variant(user_), Variant(company_),
+                                  Variant(net::SignOnProof(signOnKey_, challenge, serverName_,
+                                                           user_, company_))}));
+    } catch (const EAppServerError& e) {
+        TellFault(std::string("refused: ") + e.what() + " (" + place + ")");
+        throw fail(e.what());
     } catch (const std::exception& e) {
         throw fail(e.what());
     }

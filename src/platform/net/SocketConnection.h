@@ -8,6 +8,7 @@
 // fetches records of the server's providers by name.
 #pragma once
 #include "kelm44/Export.h"
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -79,6 +80,15 @@ public:
 
     // Whom the connection signs on as; the server accepts no other.
     void SetLogin(const std::string& user, const std::string& company);
+    // The installation's sign-on key, proved to the server at sign-on and
+    // never sent itself.
+    void SetSignOnKey(const std::string& key);
+    // Told why the link failed ("timeout: ...", "refused: ...", "dropped: ...",
+    // "bad frame: ...") whenever connecting or a call fails for the link, for
+    // the client's alert log; the caller still gets its error as before.
+    void SetOnLinkFault(std::function<void(const std::string&)> handler) {
+        onLinkFault_ = std::move(handler);
+    }
 
     bool Connected() const { return channel_ != nullptr; }
     // True connects and signs on (ESocketConnectionError naming the server,
@@ -95,7 +105,10 @@ public:
     void Notification(TComponent* c, TOperation op) override;
 
 private:
-    std::string address_, host_, serverName_, serverGUID_, user_, company_;
+    void TellFault(const std::string& text) const;
+
+    std::string address_, host_, serverName_, serverGUID_, user_, company_, signOnKey_;
+    std::function<void(const std::string&)> onLinkFault_;
     int port_ = 211;
     int timeoutMs_ = 30000;
     TSimpleObjectBroker* broker_ = nullptr;
