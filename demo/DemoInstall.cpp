@@ -7,8 +7,10 @@
 #include <random>
 
 #include "DemoLanguage.h"
+#include "config/ErpConnection.h"
 #include "config/Passwords.h"
 #include "kelm44/Exception.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/db/DBScripts.h"
 #include "platform/db/SqliteDriver.h"
 #include "platform/rtl/CodeSignature.h"
@@ -60,7 +62,16 @@ std::string ClientIni(int port, const std::string& serverKey) {
            "Path1=C_PKG\n";
 }
 
-std::string ServerIni(int port, const std::string& connectString, const std::string& publisherKey,
+// What the server configuration says about the main database.
+struct TMainDb {
+    std::string ConnectString; // as stored: no password
+    std::string UserName = "kvadmin";
+    std::string Password = RandomPassword();
+    std::string Type = "SQLITE";
+    std::string Server = "127.0.0.1";
+};
+
+std::string ServerIni(int port, const TMainDb& db, const std::string& publisherKey,
                       const std::string& serverKey) {
     return "[ProductVersion]\n"
            "Version=" KV_FILE_VERSION "\n"
@@ -69,16 +80,22 @@ std::string ServerIni(int port, const std::string& connectString, const std::str
            "DBCodePage=936\n"
            "\n[DBE Setting]\n"
            "MainAlias=Tovren\n"
-           "MainUserName=kvadmin\n"
-           "XXXXXX=" +
-           ScramblePassword(RandomPassword()) +
+           "MainUserName=" +
+           db.UserName +
            "\n"
-           "MainDBType=SQLITE\n"
+           "XXXXXX=" +
+           ScramblePassword(db.Password) +
+           "\n"
+           "MainDBType=" +
+           db.Type +
+           "\n"
            "MainDBName=DEMO01\n"
            "MainConnectString=" +
-           connectString +
+           db.ConnectString +
            "\n"
-           "MainServerName=127.0.0.1\n"
+           "MainServerName=" +
+           db.Server +
+           "\n"
            "MainConnectionTimeOut=300\n"
            "MainCommandTimeOut=3000\n"
            "TempAlias=TovrenTemp\n"
@@ -146,8 +163,30 @@ std::string ServerObjectEntry() {
     return {};
 }
 
+// The databases on the PostgreSQL server; the connection string as the file
+// keeps it, the role and its password apart.
+TMainDb CreatePgDatabases(const TDemoInstall& d, const std::string& dataDir,
+                          const TDemoDatabase& database) {
+    const auto server = kv::db::ConnectionString::Parse(database.PgServer);
+    const std::string name = database.Name.empty() ? kv::LowerCase(d.CompanyId) : database.Name;
+    const auto full = kv::db::ConnectionString::Parse(
+        kv::db::CreatePgErpDatabases(dataDir, database.PgServer, name, d.SystemDbName));
+    kv::db::ConnectionString stored;
+    for (const auto& e : full.Entries()) {
+        const std::string k = kv::db::ConnectionString::NormalKey(e.Key);
+        if (k != "password" && k != "userid") stored.Add(e.Key, e.Value);
+    }
+    TMainDb db;
+    db.ConnectString = stored.Text();
+    db.UserName = server.Value("User ID", "postgres");
+    db.Password = server.Value("Password");
+    db.Type = "POSTGRESQL";
+    db.Server = server.Value("Host", "localhost");
+    return db;
+}
+
 TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort,
-                               const std::string& DataDir) {
+                               const std::string& DataDir, const TDemoDatabase& Database) {
     // The registry keeps one value per line, and a relative folder would only be
     // found again from the same working folder.
     if (Folder.empty() || Folder.find_first_of("\r\n") != std::string::npos)
@@ -168,9 +207,17 @@ TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort,
     d.DataFolder = d.Folder + "Data/";
     d.SystemDbFile = d.DataFolder + d.SystemDbName + ".db";
     d.CompanyDbFile = d.DataFolder + d.CompanyId + ".db";
-    d.ConnectString =
-        kv::db::SqliteConnectionString(d.CompanyDbFile, {{d.SystemDbName, d.SystemDbFile}});
-    kv::db::CreateErpDatabases(DataDir, d.SystemDbFile, d.CompanyDbFile);
+    TMainDb db;
+    if (Database.PgServer.empty()) {
+        db.ConnectString =
+            kv::db::SqliteConnectionString(d.CompanyDbFile, {{d.SystemDbName, d.SystemDbFile}});
+        kv::db::CreateErpDatabases(DataDir, d.SystemDbFile, d.CompanyDbFile);
+    } else {
+        db = CreatePgDatabases(d, DataDir, Database);
+        d.SystemDbFile.clear(); // no files: schemas of one database on the server
+        d.CompanyDbFile.clear();
+    }
+    d.ConnectString = ErpConnectString(db.ConnectString, db.UserName, db.Password);
     WriteDemoLanguageFiles(d.Folder);
     Write(d.RegistryFile, "[HKEY_LOCAL_MACHINE\\Software\\KVT\\Vantorell]\n"
                           "ClientPath=" +
@@ -185,8 +232,7 @@ TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort,
     // the same in both files, so that this installation's clients may sign on.
     const std::string serverKey = RandomPassword(32);
     Write(d.Folder + "VantorellC.ini", ClientIni(ServerPort, serverKey));
-    Write(d.Folder + "VantorellS.ini",
-          ServerIni(ServerPort, d.ConnectString, d.PublisherKey, serverKey));
+    Write(d.Folder + "VantorellS.ini", ServerIni(ServerPort, db, d.PublisherKey, serverKey));
 #ifdef KV_DEMO_MODULE_DIR
     const std::string library = std::string(KV_DEMO_MODULE_DIR) + "/KELM44S.so";
     if (kv::FileExists(library)) InstallServerLibrary(d, library);

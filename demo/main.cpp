@@ -1,6 +1,7 @@
 // The demonstration job: generates a demo installation, reads its client and
 // server configuration with the module's readers and prints what the module
 // would use. Passwords are never printed, only whether one is set.
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -18,9 +19,11 @@ constexpr int ExitUsage = 2;
 
 int Usage(std::string_view problem) {
     std::cerr << "kvdemo: " << problem << "\n"
-              << "usage: kvdemo --install <folder>\n"
+              << "usage: kvdemo --install <folder> [--postgresql]\n"
               << "  writes a demo installation into <folder> and prints the configuration\n"
-              << "  the module reads from it\n";
+              << "  the module reads from it; with --postgresql the ERP database goes to the\n"
+              << "  PostgreSQL server whose connection string (Host, Port, User ID, Password)\n"
+              << "  is in the environment variable KV_POSTGRESQL\n";
     return ExitUsage;
 }
 
@@ -99,11 +102,20 @@ bool PrintServer() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || std::string_view(argv[1]) != "--install")
+    if (argc < 3 || argc > 4 || std::string_view(argv[1]) != "--install")
         return Usage(argc < 2 ? "missing --install <folder>" : "unexpected arguments");
     if (std::string_view(argv[2]).empty()) return Usage("the folder must not be empty");
+    TDemoDatabase database;
+    if (argc == 4) {
+        if (std::string_view(argv[3]) != "--postgresql") return Usage("unexpected arguments");
+        // Not an argument: a password on the command line is there for everyone to see.
+        const char* server = std::getenv("KV_POSTGRESQL");
+        if (!server || !*server)
+            return Usage("--postgresql needs the server's connection string in KV_POSTGRESQL");
+        database.PgServer = server;
+    }
     try {
-        TDemoInstall install = CreateDemoInstall(argv[2]);
+        TDemoInstall install = CreateDemoInstall(argv[2], 211, DemoDataDir(), database);
         UseDemoInstall(install);
         std::cout << "Demo installation " << install.Folder << "\n\n";
         bool ok = PrintClient();

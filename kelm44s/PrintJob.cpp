@@ -36,7 +36,7 @@ std::string MainConnectString(const kelm44::TVantorellIniS& ini) {
     if (ini.MainConnectString().empty())
         throw kv::Exception("The server configuration " + ini.IniFileName() +
                             " names no ERP database ([DBE Setting] MainConnectString)");
-    return ini.MainConnectString();
+    return ini.ErpConnectString();
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

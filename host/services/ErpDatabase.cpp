@@ -15,11 +15,10 @@ constexpr const char* SystemTables[] = {"TMCMP", "TMMSG", "TMPRM"};
 constexpr const char* CompanyTables[] = {"ADMMB", "ADMSY", "KVTMA",   "PURTC",
                                          "GENES", "ADMPH", "KVTINTMA"};
 
+// SQLite attaches NAME=file, PostgreSQL names the schema NAME.
 std::string FirstAttachName(const kv::db::ConnectionString& cs) {
-    for (const std::string& a : cs.Values("Attach")) {
-        size_t eq = a.find('=');
-        if (eq != std::string::npos) return kv::Trim(a.substr(0, eq));
-    }
+    for (const std::string& a : cs.Values("Attach"))
+        if (std::string n = kv::Trim(a.substr(0, a.find('='))); !n.empty()) return n;
     return {};
 }
 
@@ -36,7 +35,7 @@ TErpDatabase::TErpDatabase(std::string connectString)
     systemDb_ = FirstAttachName(cs);
     if (systemDb_.empty())
         throw EHostError("ERP database: the connection string attaches no system database "
-                         "(Attach=NAME=file)");
+                         "(Attach=NAME=file, on PostgreSQL Attach=NAME)");
     try {
         conn_.SetConnectionString(connectString_);
         conn_.SetLoginPrompt(false);

@@ -1,5 +1,7 @@
 #include "host/services/HostConfig.h"
 
+#include "config/ErpConnection.h"
+#include "config/Passwords.h"
 #include "host/services/HostError.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/IniFiles.h"
@@ -38,10 +40,18 @@ THostConfig LoadHostConfig() {
     std::string server = c.ServerPath + "VantorellS.ini";
     if (!kv::FileExists(server))
         throw EHostError("the server configuration " + server + " is missing");
-    c.ConnectString = kv::TIniFile(server).ReadString("DBE Setting", "MainConnectString", "");
-    if (c.ConnectString.empty())
+    const kv::TIniFile ini(server);
+    const std::string stored = ini.ReadString("DBE Setting", "MainConnectString", "");
+    if (stored.empty())
         throw EHostError("the server configuration " + server +
                          " names no ERP database ([DBE Setting] MainConnectString)");
+    try {
+        c.ConnectString = kelm44::ErpConnectString(
+            stored, ini.ReadString("DBE Setting", "MainUserName", "sa"),
+            kelm44::UnscramblePassword(ini.ReadString("DBE Setting", "XXXXXX", "")));
+    } catch (const std::exception& e) {
+        throw EHostError(server + ": " + e.what());
+    }
     return c;
 }
 

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -27,13 +28,13 @@ public:
     int64_t Exec(const std::string& sql, std::initializer_list<kv::Variant> values);
     kv::TKvADOConnection& Connection() { return conn_; }
 
-    // Runs Work in one transaction that holds the write lock from its start,
-    // so what it reads stays true until it commits (next numbers, existence
-    // checks); its result is Write's. While another writer keeps the database
-    // locked past the busy timeout the whole transaction is tried again, up
-    // to WriteAttempts times, each retry noted on stderr; then EDatabaseError
-    // says the database stayed locked. Any other error rolls back and reaches
-    // the caller as it was raised.
+    // Runs Work in one transaction that holds the write lock from its start
+    // (BEGIN IMMEDIATE on SQLite, the writer lock on PostgreSQL), so what it
+    // reads stays true until it commits (next numbers, existence checks), and
+    // a call is applied whole or not at all; its result is Write's. While another writer keeps the
+    // database locked past the busy timeout the whole transaction is tried again, up to
+    // WriteAttempts times, each retry noted on stderr; then EDatabaseError says the database stayed
+    // locked. Any other error rolls back and reaches the caller as it was raised.
     template <class F> auto Write(F&& work) {
         for (int attempt = 1;; ++attempt) {
             try {

@@ -253,16 +253,14 @@ std::string TdmTallivox::InsertScheme(const Variant& p) {
         const Variant values(kv::VarToStr(Item(p, 5, "InsertConTable")));
         const Variant isDefault(Item(p, 6, "InsertConTable").ToBool() ? "Y" : "N");
         const Variant n(name), u(user), g(program);
-        // Saving under an existing name replaces that scheme.
-        db_->Write([&] {
-            if (db_->Exec(
-                    "UPDATE GENES SET SCONDITION = :S, VCONDITION = :V, CREATE_DATE = :D, "
-                    "ISDEFAULT = :F WHERE NCONDITION = :N AND CREATOR = :C AND PROGRAMME = :P",
-                    {keys, values, date, isDefault, n, u, g}) == 0)
-                db_->Exec("INSERT INTO GENES (NCONDITION, CREATOR, PROGRAMME, SCONDITION, "
-                          "VCONDITION, CREATE_DATE, ISDEFAULT) VALUES (:N, :C, :P, :S, :V, :D, :F)",
-                          {n, u, g, keys, values, date, isDefault});
-        });
+        // Saving under an existing name replaces that scheme: one statement,
+        // so two clients saving the same name at once cannot collide.
+        db_->Exec("INSERT INTO GENES (NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, "
+                  "CREATE_DATE, ISDEFAULT) VALUES (:N, :C, :P, :S, :V, :D, :F) "
+                  "ON CONFLICT (NCONDITION, CREATOR, PROGRAMME) DO UPDATE SET "
+                  "SCONDITION = excluded.SCONDITION, VCONDITION = excluded.VCONDITION, "
+                  "CREATE_DATE = excluded.CREATE_DATE, ISDEFAULT = excluded.ISDEFAULT",
+                  {n, u, g, keys, values, date, isDefault});
         return {};
     } catch (const std::exception& e) {
         return e.what();

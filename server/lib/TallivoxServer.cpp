@@ -17,11 +17,11 @@ TServerSettings ReadServerSettings() {
         throw kv::Exception("The server configuration VantorellS.ini was not found");
     TServerSettings s;
     s.Port = ini.DBSettings().Array().At({2, 1}).ToInt();
-    s.ConnectString =
-        kv::TIniFile(ini.IniFileName()).ReadString("DBE Setting", "MainConnectString", "");
-    if (s.ConnectString.empty())
+    const std::string stored = ini.MainConnectString();
+    if (stored.empty())
         throw kv::Exception(
             "The server configuration names no database ([DBE Setting] MainConnectString)");
+    s.ConnectString = ini.ErpConnectString();
     s.SignOnKey = ServerKey(ini);
     const kv::TIniFile file(ini.IniFileName());
     auto limit = [&](const char* key, int def, int low, int high) {

@@ -1,5 +1,6 @@
 #include "config/VantorellINI.h"
 
+#include "config/ErpConnection.h"
 #include "config/Passwords.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/Files.h"
@@ -195,6 +196,13 @@ void TVantorellIniC::ReadServerAddresses(const std::string& computerName, int se
 }
 
 // --- server ---
+
+std::string TVantorellIniS::ErpConnectString() const {
+    if (FMainConnectString.empty()) return {};
+    const kv::VarArray& db = FDBSettings.Array();
+    return kelm44::ErpConnectString(FMainConnectString, kv::VarToStr(db.At({0, 1})),
+                                    kv::VarToStr(db.At({0, 2})));
+}
 
 bool TVantorellIniS::Load() {
     Begin();

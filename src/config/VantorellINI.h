@@ -126,6 +126,10 @@ public:
     uint8_t MainDBKind() const { return FMainDBKind; }
     // The ERP database as a connection string ([DBE Setting] MainConnectString), "" when none.
     const std::string& MainConnectString() const { return FMainConnectString; }
+    // MainConnectString as the database layer takes it: with the main user and
+    // password of DBSettings for a provider that signs on (ErpConnection.h).
+    // Raises kv::Exception when the file holds a password in it.
+    std::string ErpConnectString() const;
     // Publisher keys whose signatures make a server-side library loadable: Ed25519
     // public keys as hexadecimal text ([CodeSignature] Key1, Key2, ...), public keys only.
     const std::vector<std::string>& TrustedPublisherKeys() const { return FTrustedKeys; }

@@ -1,6 +1,9 @@
 // A scratch folder per test and small helpers to make database files.
 #pragma once
 #include "platform/db/DBScripts.h"
+#include "platform/db/SqliteDriver.h"
+
+#include "EngineUnderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +41,20 @@ inline std::string MakeDb(const TempDir& dir, const std::string& name, const std
     std::string script = dir.Write(name + ".sql", sql);
     kv::db::CreateDatabaseFromScripts(dir.File(name), {script});
     return dir.File(name);
+}
+
+using enginetest::PgDatabaseName;
+using enginetest::PgServer;
+
+// The ERP databases from data/ on the engine of this pass; their connection
+// string, the system database reached as TOVRENSYS.
+inline std::string MakeErpDatabases(const TempDir& dir) {
+    if (!PgServer().empty())
+        return kv::db::CreatePgErpDatabases(KV_DATA_DIR, PgServer(), PgDatabaseName("erp"),
+                                            "TOVRENSYS");
+    kv::db::CreateErpDatabases(KV_DATA_DIR, dir.File("sys.db"), dir.File("company.db"));
+    return kv::db::SqliteConnectionString(dir.File("company.db"),
+                                          {{"TOVRENSYS", dir.File("sys.db")}});
 }
 
 // The message of the exception f throws as E; fails the test when it throws nothing.

@@ -15,12 +15,14 @@ class ErpDatabase : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         dir = new dbtest::TempDir;
-        db::CreateErpDatabases(KV_DATA_DIR, dir->File("sys.db"), dir->File("company.db"));
+        connectString = new std::string(dbtest::MakeErpDatabases(*dir));
     }
-    static void TearDownTestSuite() { delete dir; }
+    static void TearDownTestSuite() {
+        delete connectString;
+        delete dir;
+    }
     void SetUp() override {
-        ado.SetConnectionString(db::SqliteConnectionString(dir->File("company.db"),
-                                                           {{"TOVRENSYS", dir->File("sys.db")}}));
+        ado.SetConnectionString(*connectString);
         ado.SetLoginPrompt(false);
         q.SetConnection(&ado);
     }
@@ -32,10 +34,12 @@ protected:
     }
 
     static dbtest::TempDir* dir;
+    static std::string* connectString; // on the engine of this pass
     TKvADOConnection ado{"ADO1"};
     TKvADOQuery q{"Query3"};
 };
 dbtest::TempDir* ErpDatabase::dir = nullptr;
+std::string* ErpDatabase::connectString = nullptr;
 
 TEST_F(ErpDatabase, HoldsTheDemoRows) {
     const std::pair<const char*, const char*> counts[] = {
@@ -158,10 +162,9 @@ TEST_F(ErpDatabase, RunsTheNotificationStatements) {
         ins.ParamByName("FLAG").SetAsInteger(1);
         EXPECT_EQ(ins.ExecSQL(), 1);
     }
-    EXPECT_EQ(One("SELECT GROUP_CONCAT(TC001, ',') FROM (SELECT TC001 FROM ADMTC WHERE TC004 LIKE "
-                  "'20301231%' "
-                  "ORDER BY TC001)"),
-              "20301231000001,20301231000002");
+    EXPECT_EQ(One("SELECT MIN(TC001) || ',' || MAX(TC001) || ',' || COUNT(*) FROM ADMTC WHERE "
+                  "TC004 LIKE '20301231%'"),
+              "20301231000001,20301231000002,2");
     q.Close();
     q.SetSQL("SELECT CREATE_DATE FROM ADMTC WHERE TC001 = '20301231000002'");
     q.Open();

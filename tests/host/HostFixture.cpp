@@ -7,6 +7,8 @@
 #include "platform/db/DBScripts.h"
 #include "platform/db/SqliteDriver.h"
 
+#include "EngineUnderTest.h"
+
 namespace hosttest {
 
 TempDir::TempDir() {
@@ -36,6 +38,9 @@ const TempDir& DemoDataFolder() {
 const std::string& DemoConnectString() {
     static const std::string cs = [] {
         const TempDir& d = DemoDataFolder();
+        if (!enginetest::PgServer().empty())
+            return kv::db::CreatePgErpDatabases(KV_DATA_DIR, enginetest::PgServer(),
+                                                enginetest::PgDatabaseName("host"), "TOVRENSYS");
         kv::db::CreateErpDatabases(KV_DATA_DIR, d.File("TOVRENSYS.db"), d.File("DEMO01.db"));
         return kv::db::SqliteConnectionString(d.File("DEMO01.db"),
                                               {{"TOVRENSYS", d.File("TOVRENSYS.db")}});

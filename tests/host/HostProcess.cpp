@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include "EngineUnderTest.h"
 #include "HostFixture.h"
 
 namespace hosttest {
@@ -40,7 +41,12 @@ size_t TRunOutput::Find(const std::string& prefix) const {
 
 const kelm44::TDemoInstall& SharedDemoInstall() {
     static TempDir dir;
-    static kelm44::TDemoInstall install = kelm44::CreateDemoInstall(dir.File("demo"));
+    static kelm44::TDemoInstall install = [] {
+        kelm44::TDemoDatabase database;
+        if (!enginetest::PgServer().empty())
+            database = {enginetest::PgServer(), enginetest::PgDatabaseName("hostrun")};
+        return kelm44::CreateDemoInstall(dir.File("demo"), 211, kelm44::DemoDataDir(), database);
+    }();
     return install;
 }
 

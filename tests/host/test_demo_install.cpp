@@ -4,8 +4,11 @@
 #include "HostFixture.h"
 #include "HostProcess.h"
 
+#include "EngineUnderTest.h"
+#include "config/Passwords.h"
 #include "host/services/ErpDatabase.h"
 #include "host/services/HostConfig.h"
+#include "platform/db/ConnectionString.h"
 #include "platform/rtl/Files.h"
 #include "platform/rtl/Registry.h"
 #include "platform/xml/XmlDom.h"
@@ -16,8 +19,17 @@ namespace {
 
 TEST(DemoInstall, NamesItsErpDatabasesInTheServerConfiguration) {
     const kelm44::TDemoInstall& d = SharedDemoInstall();
-    EXPECT_TRUE(kv::FileExists(d.SystemDbFile));
-    EXPECT_TRUE(kv::FileExists(d.CompanyDbFile));
+    const std::string pg = enginetest::PgServer();
+    if (pg.empty()) {
+        EXPECT_TRUE(kv::FileExists(d.SystemDbFile));
+        EXPECT_TRUE(kv::FileExists(d.CompanyDbFile));
+    } else { // the role's password stands in the file only scrambled
+        const std::string password = kv::db::ConnectionString::Parse(pg).Value("Password");
+        const std::string ini = kv::ReadFileText(d.Folder + "VantorellS.ini").value_or("");
+        EXPECT_EQ(ini.find(password), std::string::npos);
+        EXPECT_NE(ini.find("XXXXXX=" + kelm44::ScramblePassword(password)), std::string::npos);
+        EXPECT_NE(ini.find("MainConnectString=Provider=PostgreSQL;"), std::string::npos);
+    }
     for (const char* sub : {"C_PKG", "S_PKG", "Log", "Data"})
         EXPECT_TRUE(kv::DirectoryExists(d.Folder + sub)) << sub;
     kv::SetRegistryFile(d.RegistryFile);

@@ -65,7 +65,9 @@ protected:
         kv::SignFile(pkg + "TSTJOBS.so", keys.SecretKey);
         std::ofstream(install_.Folder + "VantorellS.ini", std::ios::app)
             << "\n[CodeSignature]\nKey1=" << keys.PublicKey << "\n\n[Job Scheduler]\nWorkers=4\n";
-        connect_ = install_.ConnectString + ";Journal Mode=WAL";
+        // WAL is a journal of SQLite files; PostgreSQL has its own.
+        connect_ =
+            install_.ConnectString + (enginetest::PgServer().empty() ? ";Journal Mode=WAL" : "");
         env_ = ReadJobEnv();
     }
     // A server object as the in-process one, on the test's clock.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoInstall.h"
+#include "EngineUnderTest.h"
 #include "config/VantorellINI.h"
 #include "lib/ServerDb.h"
 #include "lib/TallivoxDM.h"
@@ -44,7 +45,11 @@ protected:
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         root_ = tmpl;
         kv::SetSystemCodePageOverride("936");
-        install_ = kelm44::CreateDemoInstall(root_.string() + "/", 0);
+        kelm44::TDemoDatabase database;
+        if (!enginetest::PgServer().empty())
+            database = {enginetest::PgServer(), enginetest::PgDatabaseName("server")};
+        install_ =
+            kelm44::CreateDemoInstall(root_.string() + "/", 0, kelm44::DemoDataDir(), database);
         kelm44::UseDemoInstall(install_);
         TServerSettings s = ReadServerSettings();
         s.Port = 0;

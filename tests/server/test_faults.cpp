@@ -97,6 +97,8 @@ TEST_F(ServerFixture, ManyClientsSubmittingAtOnceAreAllAcceptedWithDistinctNumbe
 }
 
 TEST_F(ServerFixture, ADatabaseFaultRefusesTheJobWithItsOwnReasonAndKeepsNothingOfIt) {
+    if (!enginetest::PgServer().empty())
+        GTEST_SKIP() << "the faults are made on SQLite files (PRAGMA, file bytes)";
     struct {
         const char* name;
         const char* extra;  // added to the connection string
@@ -143,6 +145,8 @@ TEST_F(ServerFixture, ADatabaseFaultRefusesTheJobWithItsOwnReasonAndKeepsNothing
 }
 
 TEST_F(ServerFixture, ADamagedDatabaseIsRefusedNamingTheFile) {
+    if (!enginetest::PgServer().empty())
+        GTEST_SKIP() << "the faults are made on SQLite files (PRAGMA, file bytes)";
     for (bool truncate : {true, false}) {
         SCOPED_TRACE(truncate ? "truncated" : "corrupt");
         const std::string copy = install_.DataFolder + (truncate ? "cut.db" : "bad.db");
@@ -167,6 +171,8 @@ TEST_F(ServerFixture, ADamagedDatabaseIsRefusedNamingTheFile) {
 }
 
 TEST_F(ServerFixture, TheProgramRefusesToServeADamagedDatabase) {
+    if (!enginetest::PgServer().empty())
+        GTEST_SKIP() << "the faults are made on SQLite files (PRAGMA, file bytes)";
     conn_.Close();
     server_->Stop();
     Damage(install_.CompanyDbFile, false);

@@ -1,8 +1,12 @@
 #include "ServerFixture.h"
 
 #include <fstream>
+#include <set>
+#include <thread>
 
 #include "kelm44/Dispatch.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/rtl/SysUtils.h"
 
 using namespace kv;
 using tallivox::test::ServerFixture;
@@ -222,4 +226,86 @@ TEST_F(ServerFixture, RegistryNamesTheServerLibrary) {
         VarToStr(CallMethod(local, "DeleteConTable",
                             VarArrayOf({Variant("无此方案"), Variant("DS"), Variant("KELM44")}))),
         "The scheme 无此方案 does not exist");
+}
+
+// Clients at once, each on its own connection: every job gets a number of its
+// own, every scheme is saved, nothing is refused.
+TEST_F(ServerFixture, ManyClientsAtOnceRegisterEveryJob) {
+    constexpr int kClients = 12, kJobs = 8;
+    std::vector<std::vector<std::string>> jobs(kClients);
+    std::vector<std::string> errors(kClients);
+    std::vector<std::thread> threads;
+    for (int c = 0; c < kClients; ++c)
+        threads.emplace_back([&, c] {
+            try {
+                kv::TSocketConnection conn{nullptr};
+                Connect(conn, "DS", "DEMO01");
+                conn.Open();
+                DispatchPtr server = DispatchOf(conn.AppServer());
+                for (int j = 0; j < kJobs; ++j) {
+                    std::vector<Variant> args{JobParams("DS"), Variant("PC01")};
+                    jobs[c].push_back(
+                        VarToStr(server->Invoke("Request1", InvokeKind::Method, args)));
+                    Variant scheme = VarArrayOf(
+                        {Variant("load " + std::to_string(c)), Variant("DS"), Variant("20261218"),
+                         Variant("KELM44"), Variant("sp01"), Variant("PO01"), Variant(false)});
+                    std::vector<Variant> save{scheme};
+                    const std::string r =
+                        VarToStr(server->Invoke("InsertConTable", InvokeKind::Method, save));
+                    if (!r.empty()) errors[c] += r + "; ";
+                }
+                conn.Close();
+            } catch (const std::exception& e) {
+                errors[c] += e.what();
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    std::set<std::string> distinct;
+    for (int c = 0; c < kClients; ++c) {
+        EXPECT_EQ(errors[c], "") << "client " << c;
+        for (const std::string& j : jobs[c]) {
+            EXPECT_NE(j, "ERROR") << "client " << c;
+            distinct.insert(j);
+        }
+    }
+    EXPECT_EQ(distinct.size(), static_cast<size_t>(kClients * kJobs));
+    auto n = db_->Select("SELECT COUNT(*) FROM ADMJB WHERE JB001 IN (SELECT JA001 FROM ADMJA "
+                         "WHERE JA012 = 'D' AND JA011 = 'PC01')",
+                         {});
+    EXPECT_EQ(VarToStr(n[0][0]), std::to_string(kClients * kJobs * 2));
+    n = db_->Select("SELECT COUNT(*) FROM GENES WHERE NCONDITION LIKE 'load %'", {});
+    EXPECT_EQ(VarToStr(n[0][0]), std::to_string(kClients));
+}
+
+// The database server ends every connection (as a restart does) between two
+// calls, and again in the middle of a job's registration: each call is
+// applied whole or not at all, and the server goes on serving.
+TEST_F(ServerFixture, ADatabaseRestartLosesNoHalfCall) {
+    if (!kv::SameText(kv::db::ConnectionString::Parse(install_.ConnectString).Value("Provider"),
+                      "PostgreSQL"))
+        GTEST_SKIP() << "a PostgreSQL pass of scripts/test ends the server's connections";
+    auto endOthers = [&] {
+        db_->Select("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                    "current_database() AND pid <> pg_backend_pid()",
+                    {});
+    };
+    auto jobs = [&] { return VarToStr(db_->Select("SELECT COUNT(*) FROM ADMJA", {})[0][0]); };
+    const std::string before = jobs();
+    endOthers();
+    const std::string job = VarToStr(Call("Request1", {JobParams("DS"), Variant("PC01")}));
+    EXPECT_EQ(job.size(), 14u) << job << ": " << VarToStr(Call("ErrorDescript", {}));
+    EXPECT_EQ(std::stoll(jobs()), std::stoll(before) + 1);
+
+    // A call whose statement finds its connection gone reports it, clearly.
+    endOthers();
+    const Variant scheme =
+        VarArrayOf({Variant("after restart"), Variant("DS"), Variant("20261218"), Variant("KELM44"),
+                    Variant("sp01"), Variant("PO01"), Variant(false)});
+    const std::string lost = VarToStr(Call("InsertConTable", {scheme}));
+    EXPECT_NE(lost.find("connection to the PostgreSQL server was lost"), std::string::npos) << lost;
+    EXPECT_EQ(VarToStr(Call("InsertConTable", {scheme})), ""); // and the next one works
+    EXPECT_EQ(VarToStr(db_->Select("SELECT COUNT(*) FROM GENES WHERE NCONDITION = 'after restart'",
+                                   {})[0][0]),
+              "1");
 }

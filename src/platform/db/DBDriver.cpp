@@ -1,6 +1,7 @@
 #include "platform/db/DBDriver.h"
 
 #include "platform/db/DBError.h"
+#include "platform/db/PgDriver.h"
 #include "platform/db/SqliteDriver.h"
 
 #include <map>
@@ -18,7 +19,10 @@ struct Registry {
     };
     std::map<std::string, Driver> drivers; // by normalised name
 
-    Registry() { drivers["sqlite"] = {"SQLite", OpenSqliteSession}; }
+    Registry() {
+        drivers["sqlite"] = {"SQLite", OpenSqliteSession};
+        drivers["postgresql"] = {"PostgreSQL", OpenPgSession};
+    }
     static Registry& Get() {
         static Registry r;
         return r;

@@ -2,7 +2,7 @@
 // a Session from a parsed connection string; a Session prepares Statements of
 // its engine's SQL (the ERP dialect is translated by the components with the
 // session's SqlTarget first). Drivers are chosen by the connection string's
-// Provider; SQLite is built in, others register a factory.
+// Provider; SQLite and PostgreSQL are built in, others register a factory.
 #pragma once
 #include "kelm44/Export.h"
 #include "kelm44/Variant.h"

@@ -1,6 +1,8 @@
 #include "platform/db/DBScripts.h"
 
 #include "kelm44/Exception.h"
+#include "platform/db/ConnectionString.h"
+#include "platform/db/PgDriver.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -184,6 +186,25 @@ void CreateErpDatabases(const std::string& dataDir, const std::string& systemDbP
     std::filesystem::path dir(dataDir);
     CreateDatabaseFromScripts(systemDbPath, Group(dir, "schema_sys.sql", "demo_sys"));
     CreateDatabaseFromScripts(companyDbPath, Group(dir, "schema_company.sql", "demo_company"));
+}
+
+std::string CreatePgErpDatabases(const std::string& dataDir, const std::string& server,
+                                 const std::string& database, const std::string& systemDb) {
+    std::filesystem::path dir(dataDir);
+    std::vector<PgScript> scripts;
+    for (const std::string& f : Group(dir, "schema_sys.sql", "demo_sys"))
+        scripts.push_back({f, ReadScript(f), systemDb});
+    for (const std::string& f : Group(dir, "schema_company.sql", "demo_company"))
+        scripts.push_back({f, ReadScript(f), ""});
+    const ConnectionString cs = ConnectionString::Parse(server);
+    CreatePgDatabase(cs, database, scripts);
+    ConnectionString out;
+    for (const auto& e : cs.Entries()) {
+        std::string k = ConnectionString::NormalKey(e.Key);
+        if (k != "database" && k != "attach") out.Add(e.Key, e.Value);
+    }
+    out.Add("Database", PgName(database, "Database")).Add("Attach", systemDb);
+    return out.Text();
 }
 
 } // namespace kv::db

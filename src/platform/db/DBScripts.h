@@ -26,4 +26,14 @@ KV_EXPORT void CreateDatabaseFromScripts(const std::string& path,
 KV_EXPORT void CreateErpDatabases(const std::string& dataDir, const std::string& systemDbPath,
                                   const std::string& companyDbPath);
 
+// The same ERP databases on a PostgreSQL server: database `database` (made
+// new, see CreatePgDatabase) with the company tables in its default schema
+// and the system tables in the schema `systemDb`. `server` is a connection
+// string of the PostgreSQL provider without a Database (or naming the one the
+// commands run in). Returns the connection string of the new database: the
+// server's keys with Database and Attach=systemDb.
+KV_EXPORT std::string CreatePgErpDatabases(const std::string& dataDir, const std::string& server,
+                                           const std::string& database,
+                                           const std::string& systemDb);
+
 } // namespace kv::db

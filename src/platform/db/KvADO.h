@@ -18,8 +18,10 @@
 // Provider chooses the driver. The keys of the SQLite provider are listed in
 // SqliteDriver.h: Data Source (the company database), Attach=NAME=file (the
 // system database under its name, reached as NAME..table), Initial Catalog,
-// Mode, Busy Timeout. There is no login dialog: LoginPrompt is kept for the
-// forms that set it, and everything a driver needs is in the connection string.
+// Mode, Busy Timeout. Those of the PostgreSQL provider are in PgDriver.h: Host,
+// Port, Database, User ID, Password, Attach=NAME (a schema of the same
+// database). There is no login dialog: LoginPrompt is kept for the forms that
+// set it, and everything a driver needs is in the connection string.
 //
 // Open reads all rows of the result at once (a static cursor), so RecordCount
 // is known and the statement is free again when Open returns. Statements are

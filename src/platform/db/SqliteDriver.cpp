@@ -1,5 +1,7 @@
 #include "platform/db/SqliteDriver.h"
 
+#include <cstdlib>
+
 #include "platform/db/DBDateTime.h"
 #include "platform/db/DBError.h"
 #include "platform/db/SqlLexer.h"
@@ -432,8 +434,15 @@ void Attach(sqlite3* db, const std::string& name, const std::string& path) {
 } // namespace
 
 bool IsBusyError(const EDBEngineError& e) {
-    for (const auto& err : e.Errors())
-        if ((err.Code & 0xFF) == SQLITE_BUSY || (err.Code & 0xFF) == SQLITE_LOCKED) return true;
+    // PostgreSQL reports its SQLSTATE read as a base-36 number, far above
+    // SQLite's extended codes: lock_not_available (a lock timeout) is busy.
+    static const int pgLockNotAvailable = static_cast<int>(std::strtol("55P03", nullptr, 36));
+    for (const auto& err : e.Errors()) {
+        if (err.Code == pgLockNotAvailable) return true;
+        if (err.Code >= 0 && err.Code < 0x10000 &&
+            ((err.Code & 0xFF) == SQLITE_BUSY || (err.Code & 0xFF) == SQLITE_LOCKED))
+            return true;
+    }
     return false;
 }
 

@@ -36,6 +36,7 @@ namespace kv::db {
 std::unique_ptr<Session> OpenSqliteSession(const ConnectionString& cs);
 
 // The engine gave up waiting for a lock another connection holds (busy or locked).
+// Another writer holds the lock (SQLite busy or locked, a PostgreSQL lock timeout).
 KV_EXPORT bool IsBusyError(const EDBEngineError& e);
 
 // "Provider=SQLite;Data Source=...;Attach=NAME=..." with the paths quoted

@@ -256,7 +256,7 @@ Listener::Listener(const std::string& address, int port) {
     int one = 1;
     ::setsockopt(sock_.Fd(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     if (::bind(sock_.Fd(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 ||
-        ::listen(sock_.Fd(), 16) != 0)
+        ::listen(sock_.Fd(), SOMAXCONN) != 0) // many clients may knock at once
         throw ESocketError("cannot listen on " + address + ":" + std::to_string(port) + ": " +
                            SysError(errno));
     socklen_t len = sizeof sa;
