@@ -75,9 +75,9 @@ public:
 using DriverFactory = std::function<std::unique_ptr<Session>(const ConnectionString&)>;
 
 // Registers (or replaces) the driver for a provider name (any case).
-void RegisterDriver(std::string provider, DriverFactory factory);
+KV_EXPORT void RegisterDriver(std::string provider, DriverFactory factory);
 // Opens a session with the driver the connection string's Provider names.
 // Raises EDatabaseError for a missing or unknown provider.
-std::unique_ptr<Session> OpenSession(const ConnectionString& cs);
+KV_EXPORT std::unique_ptr<Session> OpenSession(const ConnectionString& cs);
 
 } // namespace kv::db

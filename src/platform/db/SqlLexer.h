@@ -37,7 +37,7 @@ struct KV_EXPORT SqlToken {
 
 // Splits a statement into tokens. Raises ESqlDialectError for an unterminated
 // string, quoted identifier or block comment, naming the offset where it starts.
-std::vector<SqlToken> TokenizeSql(std::string_view sql);
+KV_EXPORT std::vector<SqlToken> TokenizeSql(std::string_view sql);
 
 // Names of the :NAME parameters in order of first use, each once (names
 // compare without regard to case). Never raises: text that does not tokenize
@@ -45,6 +45,6 @@ std::vector<SqlToken> TokenizeSql(std::string_view sql);
 KV_EXPORT std::vector<std::string> SqlParameterNames(std::string_view sql);
 
 // "at offset 23: ISNULL(MD007) ..." for messages about a place in a statement.
-std::string SqlPlace(std::string_view sql, size_t offset);
+KV_EXPORT std::string SqlPlace(std::string_view sql, size_t offset);
 
 } // namespace kv::db

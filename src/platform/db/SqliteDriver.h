@@ -33,7 +33,7 @@
 
 namespace kv::db {
 
-std::unique_ptr<Session> OpenSqliteSession(const ConnectionString& cs);
+KV_EXPORT std::unique_ptr<Session> OpenSqliteSession(const ConnectionString& cs);
 
 // The engine gave up waiting for a lock another connection holds (busy or locked).
 // Another writer holds the lock (SQLite busy or locked, a PostgreSQL lock timeout).
