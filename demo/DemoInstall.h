@@ -22,7 +22,7 @@ struct TDemoDatabase {
 struct TDemoInstall {
     std::string Folder;       // ends with a delimiter
     std::string RegistryFile; // Folder + "registry.ini"
-    int ServerPort = 211;     // of the application server on 127.0.0.1
+    int ServerPort = 2110;    // of the application server on 127.0.0.1 (no root needed)
     std::string DataFolder;   // Folder + "Data/"
     std::string SystemDbName = "TOVRENSYS";
     std::string SystemDbFile; // DataFolder + "TOVRENSYS.db"; "" on PostgreSQL
@@ -51,7 +51,7 @@ std::string DemoDataDir();
 // connection string. Raises kv::EInOutError when a folder or file cannot be
 // written or a script read, kv::EDBEngineError when a script fails or the
 // server cannot be reached.
-TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort = 211,
+TDemoInstall CreateDemoInstall(const std::string& Folder, int ServerPort = 2110,
                                const std::string& DataDir = DemoDataDir(),
                                const TDemoDatabase& Database = {});
 

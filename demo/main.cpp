@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
         database.PgServer = server;
     }
     try {
-        TDemoInstall install = CreateDemoInstall(argv[2], 211, DemoDataDir(), database);
+        TDemoInstall install = CreateDemoInstall(argv[2], 2110, DemoDataDir(), database);
         UseDemoInstall(install);
         std::cout << "Demo installation " << install.Folder << "\n\n";
         bool ok = PrintClient();

@@ -1,5 +1,6 @@
 #include "host/CommandLine.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -34,17 +35,31 @@ std::vector<std::string> Split(const std::string& text) {
 
 } // namespace
 
+std::string LangCodePage(const std::string& lang) {
+    return lang == "CHS" ? "936" : lang == "CHT" ? "950" : lang == "ENG" ? "437" : "";
+}
+
 std::string UsageText() {
     return "usage: vantorell [options]\n"
            "Runs a module's form, headless or in a window, in the installation the registry names\n"
-           "(KV_REGISTRY) and prints its notifications, its message boxes and its outcome.\n"
+           "(KV_REGISTRY), and tells what became of it: the form, what was filled in, where the\n"
+           "job went, its number and state, and every message shown.\n"
            "  --module FILE         the module library (default: KELM44C.so of the build)\n"
            "  --user CODE           user code (default: the installation's default user)\n"
            "  --company CODE        company code (default: the installation's first company)\n"
            "  --sysdb NAME          system database name (default: the one attached)\n"
            "  --host-value TEXT     the host value, last element of the host context\n"
            "  --no-host-value       leave the host value out of the host context\n"
-           "  --codepage 936|950|437  language of the messages (default: the client's)\n"
+           "  --lang CHS|CHT|ENG    interface language: simplified Chinese, traditional Chinese,\n"
+           "                        English (default: VantorellC.ini [CodePage] UICodePage,\n"
+           "                        936, 950 or 437; the language files are\n"
+           "                        MultiLanguage/CHS|CHT|ENG of the installation)\n"
+           "  --date-type 1..5      the company's date form for this run: 1 yyyy/mm/dd,\n"
+           "                        2 mm/dd/yyyy, 3 dd/mm/yyyy, 4 yy/mm/dd and 5 yyy/mm/dd in\n"
+           "                        Republic-of-China years (default: system information\n"
+           "                        Sys001 of the company, table ADMSY)\n"
+           "  --codepage 936|950|437  language of the host's own messages (default: --lang,\n"
+           "                        else the client's)\n"
            "  --command MODE        after showing the form, apply a host command of this mode\n"
            "  --set NAME=VALUE      a control value of the host command (repeatable)\n"
            "  --set-range NAME=FROM,TO  a selection panel's range (either end may be empty)\n"
@@ -60,10 +75,15 @@ std::string UsageText() {
            "  --gui                 show the form in a window (a display, Xvfb, or\n"
            "                        QT_QPA_PLATFORM=offscreen) and wait until it is closed;\n"
            "                        message boxes and the host's windows wait for the person\n"
+           "  --trace               print the protocol between host and module instead: every\n"
+           "                        call, notification, box and the outcome (ResultCode ...)\n"
            "  --help                show this text\n"
-           "Exit code: 0 the form ran (its outcome is printed), 1 the run could not go on\n"
-           "(module, installation or database missing or unusable, the form refused to\n"
-           "start), 2 bad arguments.\n";
+           "Exit code:\n"
+           "  0  the job was submitted or run (or, without --command, the form was closed)\n"
+           "  1  refused or failed: the form or the command was refused, a message box\n"
+           "     reported an error, the job failed, the time ran out, or the module,\n"
+           "     installation or database is missing or unusable\n"
+           "  2  bad arguments\n";
 }
 
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -107,6 +127,18 @@ TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (a == "--codepage" && *o.CodePage != "936" && *o.CodePage != "950" &&
                 *o.CodePage != "437")
                 return fail("--codepage is 936, 950 or 437, not " + *o.CodePage);
+        } else if (a == "--lang") {
+            if (!(e = once(o.Lang)).empty()) return fail(e);
+            for (char& ch : *o.Lang)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            if (LangCodePage(*o.Lang).empty())
+                return fail("--lang is CHS, CHT or ENG, not " + *o.Lang);
+        } else if (a == "--date-type") {
+            if (!(e = once(o.DateType)).empty()) return fail(e);
+            if (o.DateType->size() != 1 || (*o.DateType)[0] < '1' || (*o.DateType)[0] > '5')
+                return fail("--date-type is a number from 1 to 5, not " + *o.DateType);
+        } else if (a == "--trace") {
+            o.Trace = true;
         } else if (a == "--host-value") {
             if (hostValueSet) return fail("--host-value is given twice");
             if (!value(o.HostValue)) return fail("--host-value needs a text");

@@ -10,6 +10,8 @@ namespace vantorell {
 struct THostOptions {
     std::string Module; // empty: KELM44C.so of the build
     std::optional<std::string> User, Company, SystemDb, CodePage;
+    std::optional<std::string> Lang;     // CHS, CHT or ENG: UICodePage 936, 950 or 437
+    std::optional<std::string> DateType; // "1" .. "5": the company's Sys001 for this run
     std::string HostValue;
     bool NoHostValue = false; // a context without its last element
     std::optional<int> CommandMode;
@@ -27,6 +29,7 @@ struct THostOptions {
     double TimeoutSeconds = 10;
     bool TimeoutGiven = false; // --timeout was given (a window otherwise waits for the person)
     bool Gui = false;          // real windows through the Qt widgetset
+    bool Trace = false;        // the protocol trace instead of the short account
     bool Help = false;
 };
 
@@ -37,5 +40,7 @@ struct TParsedCommandLine {
 
 TParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();
+// The interface code page of a language name (CHS 936, CHT 950, ENG 437).
+std::string LangCodePage(const std::string& lang);
 
 } // namespace vantorell

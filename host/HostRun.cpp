@@ -74,11 +74,16 @@ public:
         : run_(run), ui_(ui), answers_(answers), print_(print) {}
 
     int Go() {
+        if (run_.Account) account_ = *run_.Account;
+        // The time limit counts from here and covers the dialogs on the way.
+        start_ = Clock::now();
+        ui_.SetDialogDeadline(run_.LimitDialogs ? run_.TimeLimit : std::chrono::milliseconds(-1));
         print_("module   " + run_.ModulePath);
         std::unique_ptr<kv::host::ModuleLibrary> lib = LoadModule(run_.ModulePath);
         std::unique_ptr<kv::TDLLBaseController> c(
             Call("GetController", [&] { return lib->GetController(); }));
         if (!c) throw kv::Exception("GetController returned no controller");
+        account_.Loaded = true;
         ui_.SetDialogAnswerer([this](const THostDialog& d) { return Answer(d); });
 
         c->Manager = run_.Manager;
@@ -87,12 +92,16 @@ public:
         };
         print_("context  " + VariantText(run_.Context));
         std::int32_t created = Call("CreateForm", [&] { return c->CreateForm(run_.Context); });
+        account_.Created = created;
         print_("created  CreateForm " + std::to_string(created) +
                (created == 0 ? "" : ": the form refused the host context"));
         if (created == 0 && !c->IsFormFreed()) Start(*c);
         Wait(*c);
         print_("ResultCode  " + std::to_string(c->ResultCode));
         print_("ResultValue " + VariantText(c->ResultValue));
+        account_.ResultCode = c->ResultCode;
+        if (!c->ResultValue.IsEmpty() && !c->ResultValue.IsNull())
+            account_.ResultValue = kv::VarToStr(c->ResultValue);
         if (run_.Finished) run_.Finished(c->ResultCode, c->ResultValue);
         c.reset();
         ui_.SetDialogAnswerer({});
@@ -104,9 +113,18 @@ public:
 
 private:
     void Start(kv::TDLLBaseController& c) {
-        print_("version  " + kv::Variant(c.GetVersion()).ToString());
+        account_.Version = kv::Variant(c.GetVersion()).ToString();
+        print_("version  " + account_.Version);
         kv::Variant info;
-        if (c.GetInfo(info) == 0) print_("info     " + VariantText(info));
+        if (c.GetInfo(info) == 0) {
+            print_("info     " + VariantText(info));
+            if (info.IsArray() &&
+                kv::VarArrayHighBound(info, 1) - kv::VarArrayLowBound(info, 1) >= 3) {
+                const int low = kv::VarArrayLowBound(info, 1);
+                account_.ProgramId = kv::VarToStr(info.Array().At({low + 2}));
+                account_.ProgramName = kv::VarToStr(info.Array().At({low + 3}));
+            }
+        }
         c.SetVisible(kv::WordTrue);
         print_("visible  " + std::string(c.GetVisible() ? "yes" : "no"));
         // As a host with a message loop does it: the command follows the
@@ -121,18 +139,21 @@ private:
         std::int32_t r = run_.Exec
                              ? c.ExecCommand(5, 0, *run_.Command)
                              : c.ApplyCommand(kv::VarArrayOf({kv::Variant(0), *run_.Command}));
+        account_.CommandSent = true;
+        account_.CommandResult = r;
         print_(std::string("applied  ") + how + " " + std::to_string(r) +
                (r == 0 ? "" : ": the form refused the command"));
     }
 
     void Wait(kv::TDLLBaseController& c) {
-        const Clock::time_point end = Clock::now() + run_.TimeLimit;
+        const Clock::time_point end = start_ + run_.TimeLimit;
         for (;;) {
             ui_.ProcessMessages();
             if (c.IsFormFreed()) return;
             if (Clock::now() >= end) break;
             ui_.Idle(std::chrono::milliseconds(5));
         }
+        account_.TimedOut = true;
         print_("timeout  the form is still open after " + std::to_string(run_.TimeLimit.count()) +
                " ms; the host frees it");
         c.FreeForm();
@@ -141,11 +162,21 @@ private:
 
     std::string Answer(const THostDialog& d) {
         kvhost::TAnswerScript::TDialogAnswer a = answers_.AnswerDialog(d.Kind, d.Buttons);
+        if (!a.Scripted && ui_.HasWindows()) {
+            // The person answers at the window, within the run's time limit.
+            print_(std::string(d.Kind == "window" ? "window   " + d.Form : "dialog   " + d.Kind) +
+                   (d.Text.empty() ? "" : " " + VariantText(kv::Variant(d.Text))) + " [" +
+                   Join(d.Buttons) + "] -> (window)");
+            if (d.Kind != "window") account_.Boxes.push_back({d.Kind, d.Text, ""});
+            return AskThePerson;
+        }
         const std::string how = a.Scripted ? " (script)" : " (default)";
         if (d.Kind == "window")
             print_("window   " + d.Form + " [" + Join(d.Buttons) + "] -> " +
                    (a.Button.empty() ? "closed" : a.Button) + how);
         else
+            account_.Boxes.push_back({d.Kind, d.Text, a.Button});
+        if (d.Kind != "window")
             print_("dialog   " + d.Kind + " " + VariantText(kv::Variant(d.Text)) + " [" +
                    Join(d.Buttons) + "] -> " + a.Button + how);
         if (!a.Note.empty()) print_("warning  " + a.Note);
@@ -156,19 +187,27 @@ private:
     THostWindowing& ui_;
     kvhost::TAnswerScript& answers_;
     const TPrint& print_;
+    Clock::time_point start_ = Clock::now();
+
+public:
+    TRunAccount account_;
 };
 
 } // namespace
 
 int RunModule(const THostRun& run, THostWindowing& ui, kvhost::TAnswerScript& answers,
               const TPrint& print) {
+    TRun r(run, ui, answers, print);
+    int code = ExitFailed;
     try {
-        return TRun(run, ui, answers, print).Go();
+        code = r.Go();
     } catch (const std::exception& e) {
         print("error    " + OneLine(e.what()));
+        r.account_.Error = OneLine(e.what());
         ui.SetDialogAnswerer({});
-        return ExitFailed;
     }
+    if (run.Account) *run.Account = r.account_;
+    return code;
 }
 
 kv::Variant HostCommand(int mode, const std::vector<std::pair<std::string, std::string>>& values,

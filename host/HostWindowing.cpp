@@ -1,5 +1,7 @@
 #include "host/HostWindowing.h"
 
+#include <algorithm>
+#include <limits>
 #include <thread>
 
 #include "kelm44/Host.h"
@@ -41,20 +43,26 @@ int ModalResult(const std::string& button) {
     return kv::host::mrNone;
 }
 
+void InstallAnswerer(TDialogAnswerer answerer) {
+    if (!answerer) {
+        kv::host::SetDialogAnswerer({});
+        return;
+    }
+    kv::host::SetDialogAnswerer([a = std::move(answerer)](const kv::host::DialogInfo& d) {
+        const std::string button = a(THostDialog{KindName(d.kind), d.text, d.buttons, d.form});
+        return button == AskThePerson ? kv::host::mrAskPerson : ModalResult(button);
+    });
+}
+
 // Nothing but the module's own message queue makes anything happen without a
 // display: the run pumps it and sleeps in between.
 class THeadless final : public THostWindowing {
 public:
     ~THeadless() override { kv::host::SetDialogAnswerer({}); }
     const char* Name() const override { return "headless"; }
+    bool HasWindows() const override { return false; }
     void SetDialogAnswerer(TDialogAnswerer answerer) override {
-        if (!answerer) {
-            kv::host::SetDialogAnswerer({});
-            return;
-        }
-        kv::host::SetDialogAnswerer([a = std::move(answerer)](const kv::host::DialogInfo& d) {
-            return ModalResult(a(THostDialog{KindName(d.kind), d.text, d.buttons, d.form}));
-        });
+        InstallAnswerer(std::move(answerer));
     }
     void ProcessMessages() override { kv::host::ProcessMessages(); }
     void Idle(std::chrono::milliseconds wait) override {
@@ -63,12 +71,25 @@ public:
 };
 
 // The widgetset's event loop runs the module's messages; the person answers
-// every dialog in its window.
+// in its window every dialog that has no scripted answer.
 class TWindowed final : public THostWindowing {
 public:
     explicit TWindowed(std::string name) : name_(std::move(name)) {}
+    ~TWindowed() override {
+        kv::host::SetDialogAnswerer({});
+        kv::host::SetDialogDeadline(-1);
+    }
     const char* Name() const override { return name_.c_str(); }
-    void SetDialogAnswerer(TDialogAnswerer) override {}
+    bool HasWindows() const override { return true; }
+    void SetDialogAnswerer(TDialogAnswerer answerer) override {
+        InstallAnswerer(std::move(answerer));
+    }
+    void SetDialogDeadline(std::chrono::milliseconds wait) override {
+        kv::host::SetDialogDeadline(wait.count() < 0
+                                        ? -1
+                                        : static_cast<int>(std::min<long long>(
+                                              wait.count(), std::numeric_limits<int>::max())));
+    }
     void ProcessMessages() override { kv::host::ProcessMessages(); }
     void Idle(std::chrono::milliseconds wait) override {
         kv::host::RunEvents(static_cast<int>(wait.count()));

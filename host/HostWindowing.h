@@ -20,14 +20,19 @@ struct THostDialog {
     std::string Form;
 };
 // Returns the button that answers the dialog (Yes, No, OK, Cancel, Abort,
-// Retry, Ignore, All, NoToAll, YesToAll), or an empty text to close a window
-// without choosing.
+// Retry, Ignore, All, NoToAll, YesToAll), an empty text to close a window
+// without choosing, or AskThePerson to leave it to the person at the window.
 using TDialogAnswerer = std::function<std::string(const THostDialog&)>;
+inline const std::string AskThePerson = "?person";
 
 class THostWindowing {
 public:
     virtual ~THostWindowing() = default;
     virtual const char* Name() const = 0;
+    // A person can answer dialogs in their windows.
+    virtual bool HasWindows() const = 0;
+    // How long dialogs left to the person may wait from now (< 0: no limit).
+    virtual void SetDialogDeadline(std::chrono::milliseconds wait) {}
     // Answers every modal window from now on; an empty answerer restores
     // the platform's default answers.
     virtual void SetDialogAnswerer(TDialogAnswerer answerer) = 0;
@@ -38,8 +43,8 @@ public:
 };
 
 std::unique_ptr<THostWindowing> CreateHeadlessWindowing();
-// Real windows through the widgetset plugin of that name ("qt"): dialogs wait
-// for the person, so answerers are not used. nullptr, with the reason in
+// Real windows through the widgetset plugin of that name ("qt"): a dialog
+// without a scripted answer waits for the person, up to the deadline. nullptr, with the reason in
 // error, when the widgetset cannot start (no display, no plugin).
 std::unique_ptr<THostWindowing> CreateWindowedWindowing(const std::string& widgetset,
                                                         std::string& error);

@@ -49,8 +49,10 @@ kv::Variant TCounterService::GetSysInfo(const std::string& company) {
     kv::Variant info = kv::VarArrayCreate({{0, 1}, {0, n - 1}});
     kv::VarArray& a = info.Array();
     for (int i = 0; i < n; ++i) {
+        const bool dateType = kv::SameText(kv::VarToStr(rows[i][0]), "Sys001");
         a.At({0, i}) = std::move(rows[i][0]);
-        a.At({1, i}) = std::move(rows[i][1]);
+        a.At({1, i}) = dateType && !Context().DateType.empty() ? kv::Variant(Context().DateType)
+                                                               : std::move(rows[i][1]);
     }
     return info;
 }

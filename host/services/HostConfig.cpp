@@ -25,6 +25,10 @@ std::string Folder(const kv::TRegistry& reg, const char* value) {
 } // namespace
 
 THostConfig LoadHostConfig() {
+    if (!kv::FileExists(kv::RegistryFile()))
+        throw EHostError("the registry file " + kv::RegistryFile() +
+                         " was not found; set KV_REGISTRY to the registry.ini of an "
+                         "installation (scripts/run makes one in build/release/demo-install)");
     kv::TRegistry reg;
     reg.RootKey = kv::HKEY_LOCAL_MACHINE;
     if (!reg.OpenKeyReadOnly(InstallKey))
@@ -35,8 +39,10 @@ THostConfig LoadHostConfig() {
     c.ServerPath = Folder(reg, "ServerPath");
     c.MasterFolder = c.ServerPath + "S_PKG/";
 
-    c.UICodePage =
-        kv::TIniFile(c.ClientPath + "VantorellC.ini").ReadString("CodePage", "UICodePage", "936");
+    const kv::TIniFile client(c.ClientPath + "VantorellC.ini");
+    c.UICodePage = client.ReadString("CodePage", "UICodePage", "936");
+    c.ServerAddress = client.ReadString("Server Information", "ComputerName", "127.0.0.1");
+    c.ServerPort = client.ReadInteger("Server Information", "ServerPort", 211);
     std::string server = c.ServerPath + "VantorellS.ini";
     if (!kv::FileExists(server))
         throw EHostError("the server configuration " + server + " is missing");

@@ -14,6 +14,8 @@ struct THostConfig {
     std::string UICodePage;    // "936" when the client configuration sets none
     std::string ConnectString; // the ERP database
     std::string MasterFolder;  // ServerPath + "S_PKG/": the master copies of libraries
+    std::string ServerAddress; // of the application server; 127.0.0.1: created in-process
+    int ServerPort = 211;
 };
 
 // Raises EHostError naming the registry file, key, value, configuration file

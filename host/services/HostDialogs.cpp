@@ -20,13 +20,51 @@ namespace {
 
 using TFormPtr = std::unique_ptr<TForm, TFreeDeleter>;
 
-TFormPtr NewDialog(const std::string& name, const std::string& caption, int width, int height) {
+// The host's own words in each interface language.
+struct TWords {
+    const char *Ok, *Cancel, *Filter, *DateTitle, *PhraseTitle, *Roc;
+    const char* Weekdays[7];
+};
+
+const TWords& WordsOf(const std::string& codePage) {
+    static const TWords chs{"确定",
+                            "取消",
+                            "筛选",
+                            "选择日期",
+                            "常用语",
+                            "民国",
+                            {"日", "一", "二", "三", "四", "五", "六"}};
+    static const TWords cht{"確定",
+                            "取消",
+                            "篩選",
+                            "選擇日期",
+                            "常用語",
+                            "民國",
+                            {"日", "一", "二", "三", "四", "五", "六"}};
+    static const TWords eng{"OK",
+                            "Cancel",
+                            "Filter",
+                            "Choose a date",
+                            "Phrases",
+                            "ROC",
+                            {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"}};
+    return codePage == "950" ? cht : codePage == "437" ? eng : chs;
+}
+
+// English captions are drawn in a Latin face, Chinese ones in the forms' own.
+const char* FaceOf(const std::string& codePage) {
+    return codePage == "437" ? "Tahoma" : "宋体";
+}
+
+TFormPtr NewDialog(const std::string& name, const std::string& caption, int width, int height,
+                   const std::string& codePage) {
     TFormPtr f(New<TForm>(nullptr));
     f->SetName(name);
     f->SetCaption(caption);
     f->SetBorderStyle(bsDialog);
     f->SetPosition(poScreenCenter);
-    f->Font()->SetName("宋体");
+    f->Font()->SetName(FaceOf(codePage));
+    if (codePage == "950") f->Font()->SetCharset(CHINESEBIG5_CHARSET);
     f->Font()->SetHeight(-13);
     f->SetBounds(0, 0, width, height);
     return f;
@@ -41,13 +79,13 @@ template <class T> T* Add(TForm& f, const char* name, int l, int t, int w, int h
 }
 
 // OK and Cancel at the bottom right; Enter and Esc press them.
-void AddButtons(TForm& f) {
+void AddButtons(TForm& f, const TWords& w) {
     auto* ok = Add<TButton>(f, "btnOk", f.Width() - 176, f.Height() - 36, 80, 26);
-    ok->SetCaption("确定");
+    ok->SetCaption(w.Ok);
     ok->SetModalResult(mrOk);
     ok->SetDefault(true);
     auto* cancel = Add<TButton>(f, "btnCancel", f.Width() - 88, f.Height() - 36, 80, 26);
-    cancel->SetCaption("取消");
+    cancel->SetCaption(w.Cancel);
     cancel->SetModalResult(mrCancel);
     cancel->SetCancel(true);
 }
@@ -70,10 +108,12 @@ std::string TwoDigits(int n) {
 
 std::optional<std::vector<size_t>> PickRows(const std::string& title,
                                             const std::vector<std::string>& columns,
-                                            const TRows& rows, bool multiple) {
-    TFormPtr f = NewDialog("frmLookup", title, 520, 380);
+                                            const TRows& rows, bool multiple,
+                                            const std::string& codePage) {
+    const TWords& w = WordsOf(codePage);
+    TFormPtr f = NewDialog("frmLookup", title, 520, 380, codePage);
     auto* label = Add<TLabel>(*f, "lblFilter", 8, 12, 40, 16);
-    label->SetCaption("筛选");
+    label->SetCaption(w.Filter);
     auto* filter = Add<TEdit>(*f, "edFilter", 52, 8, 220, 22);
     filter->SetTabStop(true);
     auto* list = Add<TListView>(*f, "lvRows", 8, 38, 504, 290);
@@ -112,7 +152,7 @@ std::optional<std::vector<size_t>> PickRows(const std::string& title,
     filter->OnChange = [&](TObject*) { fill(); };
     TForm* form = f.get();
     list->OnDblClick = [form](TObject*) { form->SetModalResult(mrOk); };
-    AddButtons(*f);
+    AddButtons(*f, w);
     fill();
     f->SetActiveControl(filter);
     if (f->ShowModal() != mrOk) return std::nullopt;
@@ -124,12 +164,16 @@ std::optional<std::vector<size_t>> PickRows(const std::string& title,
     return chosen;
 }
 
-std::string MonthCaption(int year, int month, bool rocYears) {
-    if (rocYears) return "民国" + std::to_string(year - 1911) + "年" + TwoDigits(month) + "月";
-    return std::to_string(year) + "年" + TwoDigits(month) + "月";
+std::string MonthCaption(int year, int month, bool rocYears, const std::string& codePage) {
+    const std::string y = std::to_string(rocYears ? year - 1911 : year);
+    if (codePage == "437") return (rocYears ? "ROC " : "") + y + "-" + TwoDigits(month);
+    return (rocYears ? std::string(WordsOf(codePage).Roc) : "") + y + "年" + TwoDigits(month) +
+           "月";
 }
 
-std::optional<std::string> PickDate(const std::string& start, bool rocYears) {
+std::optional<std::string> PickDate(const std::string& start, bool rocYears,
+                                    const std::string& codePage) {
+    const TWords& w = WordsOf(codePage);
     int year = 0, month = 0, day = 0;
     TDateTime d{};
     bool given = start.size() == 8 && TryEncodeDate(std::atoi(start.substr(0, 4).c_str()),
@@ -137,7 +181,7 @@ std::optional<std::string> PickDate(const std::string& start, bool rocYears) {
                                                     std::atoi(start.substr(6, 2).c_str()), d);
     DecodeDate(given ? d : Date(), year, month, day);
 
-    TFormPtr f = NewDialog("frmInputDay", "选择日期", 300, 290);
+    TFormPtr f = NewDialog("frmInputDay", w.DateTitle, 300, 290, codePage);
     auto* prev = Add<TButton>(*f, "btnPrev", 8, 8, 32, 24);
     prev->SetCaption("<");
     auto* caption = Add<TLabel>(*f, "lblMonth", 48, 12, 204, 16);
@@ -149,15 +193,14 @@ std::optional<std::string> PickDate(const std::string& start, bool rocYears) {
     grid->SetRowCount(7);
     grid->SetFixedCols(0);
     grid->SetFixedRows(1);
-    grid->SetDefaultColWidth(40);
-    grid->SetDefaultRowHeight(28);
+    grid->SetDefaultColWidth(38);  // 7 x (38 + a line) and the frame fit 284
+    grid->SetDefaultRowHeight(27); // 7 x (27 + a line) and the frame fit 206
     grid->SetTabStop(true);
-    static const char* const kWeekdays[] = {"日", "一", "二", "三", "四", "五", "六"};
     for (int c = 0; c < 7; ++c)
-        grid->SetCells(c, 0, kWeekdays[c]);
+        grid->SetCells(c, 0, w.Weekdays[c]);
     // The month's days by weekday; the chosen day is the current cell.
     auto show = [&] {
-        caption->SetCaption(MonthCaption(year, month, rocYears));
+        caption->SetCaption(MonthCaption(year, month, rocYears, codePage));
         for (int r = 1; r < 7; ++r)
             for (int c = 0; c < 7; ++c)
                 grid->SetCells(c, r, "");
@@ -183,15 +226,17 @@ std::optional<std::string> PickDate(const std::string& start, bool rocYears) {
     };
     TForm* form = f.get();
     grid->OnDblClick = [form](TObject*) { form->SetModalResult(mrOk); };
-    AddButtons(*f);
+    AddButtons(*f, w);
     show();
     f->SetActiveControl(grid);
     if (f->ShowModal() != mrOk) return std::nullopt;
     return std::to_string(year) + TwoDigits(month) + TwoDigits(day);
 }
 
-std::optional<std::string> PickPhrase(const std::vector<std::string>& phrases) {
-    TFormPtr f = NewDialog("frmPhrase", "常用语", 360, 300);
+std::optional<std::string> PickPhrase(const std::vector<std::string>& phrases,
+                                      const std::string& codePage) {
+    const TWords& w = WordsOf(codePage);
+    TFormPtr f = NewDialog("frmPhrase", w.PhraseTitle, 360, 300, codePage);
     auto* list = Add<TListBox>(*f, "lbPhrases", 8, 8, 344, 240);
     list->SetTabStop(true);
     for (const std::string& p : phrases)
@@ -199,7 +244,7 @@ std::optional<std::string> PickPhrase(const std::vector<std::string>& phrases) {
     if (!phrases.empty()) list->SetItemIndex(0);
     TForm* form = f.get();
     list->OnDblClick = [form](TObject*) { form->SetModalResult(mrOk); };
-    AddButtons(*f);
+    AddButtons(*f, w);
     f->SetActiveControl(list);
     if (f->ShowModal() != mrOk || list->ItemIndex() < 0) return std::nullopt;
     return list->Items()->Get(list->ItemIndex());

@@ -25,10 +25,26 @@ std::string ParamsText(const std::vector<std::string>& p) {
 }
 
 // The column captions of a lookup window's rows.
-std::vector<std::string> LookupColumns(const TLookupDef& def) {
-    if (kv::SameText(def.Table, "PURTC")) return {"单别", "单号"};
-    if (kv::SameText(def.Table, "KVTMA")) return {"代号", "姓名", "手机", "邮件"};
+std::vector<std::string> LookupColumns(const TLookupDef& def, const std::string& codePage) {
+    const bool cht = codePage == "950", eng = codePage == "437";
+    if (kv::SameText(def.Table, "PURTC")) {
+        if (eng) return {"Order type", "Order number"};
+        return {cht ? "單別" : "单别", cht ? "單號" : "单号"};
+    }
+    if (kv::SameText(def.Table, "KVTMA")) {
+        if (eng) return {"Code", "Name", "Mobile", "E-mail"};
+        return {cht ? "代號" : "代号", "姓名", cht ? "手機" : "手机", cht ? "郵件" : "邮件"};
+    }
     return {};
+}
+
+// The window's title: what is looked up, in the interface language.
+std::string LookupTitle(const TLookupDef& def, const std::string& codePage) {
+    const bool cht = codePage == "950", eng = codePage == "437";
+    if (kv::SameText(def.Table, "PURTC"))
+        return eng ? "Purchase orders" : cht ? "採購單查詢" : "采购单查询";
+    if (kv::SameText(def.Table, "KVTMA")) return eng ? "Users" : cht ? "使用者查詢" : "用户查询";
+    return std::string(def.Table) + " " + std::string(def.Kind);
 }
 
 } // namespace
@@ -81,8 +97,9 @@ kv::Variant TLookupService::F2GetData(const kv::Variant& request) {
     std::vector<kv::Variant> chosen;
     if (Context().Windows && !scripted) {
         // The person chooses in the lookup window.
-        auto picked = PickRows(std::string(def.Table) + " " + std::string(def.Kind),
-                               LookupColumns(def), rows, multiple);
+        auto picked =
+            PickRows(LookupTitle(def, Context().CodePage), LookupColumns(def, Context().CodePage),
+                     rows, multiple, Context().CodePage);
         for (size_t i : picked.value_or(std::vector<size_t>{}))
             chosen.push_back(kv::VarArrayOf(rows[i]));
         Context().Print("lookup   " + std::string(def.Table) + " " + std::string(def.Kind) + " " +
@@ -128,7 +145,7 @@ kv::Variant TLookupService::GetPhrase(const std::string& user) {
                          "ORDER BY CASE WHEN PH001 = '' THEN 1 ELSE 0 END, PH002",
                          {kv::Variant(user)}))
             phrases.push_back(row.empty() ? std::string() : kv::VarToStr(row[0]));
-        phrase = PickPhrase(phrases).value_or("");
+        phrase = PickPhrase(phrases, Context().CodePage).value_or("");
         how = " (window)";
     } else if (!scripted) {
         // The user's own phrases come first, then those for everyone.
@@ -158,7 +175,7 @@ kv::Variant TLookupService::ShowInputDay(const kv::Variant& request) {
     if (!scripted && Context().Windows) {
         const kv::Variant& flag = r[low].Target();
         bool roc = !flag.IsEmpty() && !flag.IsNull() && !flag.IsArray() && flag.ToBool();
-        date = PickDate(date, roc).value_or("");
+        date = PickDate(date, roc, Context().CodePage).value_or("");
         how = " (window)";
     } else if (!scripted && !IsStorageDate(date)) {
         date = kv::FormatDateTime("yyyymmdd", kv::Date());

@@ -23,6 +23,7 @@ struct TServiceContext {
     std::string CodePage = "936";           // interface language of the texts answered
     std::string MasterFolder;               // the server's master copies of libraries
     std::shared_ptr<TAnswerScript> Answers; // may be empty: default answers
+    std::string DateType;                   // Sys001 for this run; empty: as stored
     bool Windows = false;                   // the host's own windows ask the person
     THostLog Log;                           // may be empty
 

@@ -20,6 +20,7 @@ std::shared_ptr<TServiceContext> MakeContext(THostSetup s) {
     c->MasterFolder = std::move(s.MasterFolder);
     c->Answers = std::move(s.Answers);
     c->Windows = s.Windows;
+    c->DateType = std::move(s.DateType);
     c->Log = std::move(s.Log);
     return c;
 }

@@ -33,6 +33,7 @@ struct THostSetup {
     std::shared_ptr<TAnswerScript> Answers;
     THostLog Log;
     bool Windows = false; // lookups, dates and phrases are asked in windows (--gui)
+    std::string DateType; // the company's date type (Sys001) for this run; empty: as stored
 };
 
 struct THelpRequest {

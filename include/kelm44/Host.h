@@ -111,6 +111,10 @@ KV_EXPORT void RunEvents(int waitMs);
 // Modal results: what an answerer returns, and ShowModal's result.
 constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
               mrNo = 7;
+// An answerer's "leave it to the person": with real windows the dialog waits
+// in its window until it is answered or the dialog deadline passes (then it
+// takes its default answer); headless it takes its default answer at once.
+constexpr int mrAskPerson = -1;
 
 enum DialogKind : int {
     dkWarning = 0,
@@ -139,6 +143,10 @@ using DialogAnswerer = std::function<int(const DialogInfo&)>;
 // Installs an answerer (an empty one restores the default answers) and
 // returns the previous one. Without an answerer dialogs get their default answer.
 KV_EXPORT DialogAnswerer SetDialogAnswerer(DialogAnswerer answerer);
+
+// How long from now a dialog left to the person may wait (waitMs < 0: as
+// long as the person takes). A script's time limit covers its dialogs this way.
+KV_EXPORT void SetDialogDeadline(int waitMs);
 
 // The message dialogs shown since the last ClearShownDialogs, oldest first,
 // with their answers (whoever gave them).

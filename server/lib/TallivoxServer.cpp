@@ -105,7 +105,7 @@ void TTallivoxServer::Start() {
         scheduler_->Start();
         TdmTallivox::SetJobRegisteredHook([s = scheduler_.get()] { s->Wake(); });
     }
-    host_.Start("127.0.0.1", settings_.Port);
+    host_.Start(settings_.Address, settings_.Port);
 }
 
 void TTallivoxServer::Stop() {

@@ -11,7 +11,8 @@
 namespace tallivox {
 
 struct TServerSettings {
-    int Port = 211;            // [DBPasswordCtrl] ServerPort
+    std::string Address = "127.0.0.1"; // --listen; the configuration has no address
+    int Port = 211;                    // [DBPasswordCtrl] ServerPort
     std::string ConnectString; // [DBE Setting] MainConnectString
     // [DBPasswordCtrl] of the server configuration as well:
     std::string SignOnKey;     // ServerKey, stored as passwords are; required
@@ -40,8 +41,8 @@ public:
     explicit TTallivoxServer(TServerSettings settings);
     ~TTallivoxServer() { Stop(); }
     // Starts the scheduler (marking the runs a stopped server left
-    // interrupted), then listens on 127.0.0.1 at the configured port (0: any
-    // free port).
+    // interrupted), then listens at the configured address and port (port 0:
+    // any free port).
     void Start();
     int Port() const { return host_.Port(); }
     // Stops listening, then lets running runs end.

@@ -76,13 +76,15 @@ void TSelectPanel::LayoutFor(TSelectStyle s) {
         FChoiceBox->SetBounds(kFrame, top, FChoiceBox->Width(), FChoiceBox->Height());
         top += FChoiceBox->Height();
         front = FUserChoice ? static_cast<TControl*>(FRangePanel) : FListPanel;
-        vertical = true;
+        // A flat panel cannot hold two rows below its check box: the range keeps
+        // one line unless the panel asks for the vertical arrangement.
     }
     int height = std::max(0, Height() - top - kFrame);
     FRangePanel->SetBounds(kFrame, top, width, height);
     FListPanel->SetBounds(kFrame, top, width, height);
     front->BringToFront();
-    int entry = vertical ? 1 : 0;
+    // sp_UserChoice always shows the second words, whatever its arrangement.
+    int entry = vertical || s == sp_UserChoice ? 1 : 0;
     FBeginLabel->SetCaption(Entry(*FBeginWords, entry, FBeginLabel->Caption()));
     FEndLabel->SetCaption(Entry(*FFinalWords, entry, FEndLabel->Caption()));
     if (vertical)

@@ -889,6 +889,7 @@ inherited frmBaseOpt: TfrmBaseOpt
       Top = 10
       Width = 11
       Height = 24
+      Flat = True
       OnClick = btnSpdClick
     end
     object btnOK01: TButton

@@ -1,4 +1,5 @@
 inherited frmKelm44: TfrmKelm44
+  Width = 540
   Caption = 'frmKelm44'
   inherited pgOption: TExtPageControl
     inherited tsOption1: TTabSheet
@@ -7,7 +8,7 @@ inherited frmKelm44: TfrmKelm44
         Left = 8
         Top = 8
         Width = 353
-        Height = 64
+        Height = 112
         Caption = '选择采购单号'
         TabOrder = 0
         Style = sp_UserChoice
@@ -43,9 +44,9 @@ inherited frmKelm44: TfrmKelm44
       end
       object sp02: TSelectPanel
         Left = 8
-        Top = 80
+        Top = 128
         Width = 353
-        Height = 64
+        Height = 80
         Caption = '选采购日期'
         TabOrder = 1
         Style = sp_Range

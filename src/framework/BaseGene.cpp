@@ -1,4 +1,5 @@
 #include "framework/BaseGene.h"
+#include "controls/GlyphLibrary.h"
 
 #include "controls/KvRadioGroup.h"
 #include "controls/SelectPnl.h"
@@ -99,8 +100,34 @@ void TfrmBaseGene::AfterConstruction() {
 
 // ---- creation and destruction --------------------------------------------------
 
+namespace {
+
+// The scheme tool bar's pictures come from the glyph library: position n of
+// ImageList1 is the picture of tool button image index n.
+void FillSchemeImages(kv::TImageList* images) {
+    if (!images || images->Count() > 0) return;
+    static constexpr int Glyphs[] = {1, 3, 2, 5, 1}; // new, save, open, delete, view
+    try {
+        for (int id : Glyphs) {
+            kv::TBitmap glyph;
+            if (!kelm44::LoadBmp(glyph, id)) return;
+            const kv::TColor clear = glyph.TransparentColor();
+            kv::TBitmap cell(images->Width(), images->Height(), clear);
+            const int size = std::min(glyph.Height(), glyph.Width());
+            cell.CopyRect((images->Width() - size) / 2, (images->Height() - size) / 2, glyph, 0, 0,
+                          size, size);
+            images->AddMasked(cell, clear);
+        }
+    } catch (const std::exception&) {
+        images->Clear(); // no library: the buttons keep their captions only
+    }
+}
+
+} // namespace
+
 void TfrmBaseGene::FormCreate(kv::TObject* Sender) {
     TKVForm::FormCreate(Sender);
+    FillSchemeImages(ImageList1);
     if (GetSystemCodePage() == "950") kv::GetFormatSettings().DateSeparator = LocaleDateSeparator();
     kv::Application->SetHintHidePause(500000);
     RevisionStamp = "870401-0.00.00";

@@ -1,5 +1,7 @@
 #include "jobforms/BaseBatchCF.h"
 
+#include "platform/rtl/UserText.h"
+
 #include "language/CodeConverter.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysInfo.h"
@@ -160,7 +162,7 @@ void TfrmBaseBatch::btnQueryClick(kv::TObject*) {
         DirectProcess();
     } catch (const std::exception& e) {
         ReportError(e.what());
-        ShowMessageDialog(InterfaceText(e.what()), kv::mtError, {kv::mbOK});
+        ShowMessageDialog(InterfaceText(kv::TextForPerson(e.what())), kv::mtError, {kv::mbOK});
     }
 }
 
@@ -194,7 +196,7 @@ void TfrmBaseBatch::DirectProcess() {
 #endif
         if (done)
             ShowMessageDialog(TextOf("TfrmBaseBatch", "sOver", "处理完毕! ", true) +
-                                  InterfaceText(MessageTextLog),
+                                  InterfaceText(kv::TextForPerson(MessageTextLog)),
                               kv::mtInformation, {kv::mbOK});
     }
     try {

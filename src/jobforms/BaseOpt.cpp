@@ -158,8 +158,28 @@ TfrmBaseOpt::TfrmBaseOpt(kv::TComponent* AOwner) : TfrmBaseGene(AOwner) {}
 
 // ---- creation, start and settings ---------------------------------------------------
 
+namespace {
+
+// The drop-down mark of btnSpd: a small black triangle pointing down.
+void DrawDropDownMark(kv::TBitmap& b) {
+    const kv::TColor clear = kv::clFuchsia;
+    b.SetSize(7, 7); // square: a glyph strip is cut into squares
+    b.Fill(clear);
+    for (int y = 0; y < 4; ++y)
+        for (int x = y; x < 7 - y; ++x)
+            b.SetPixel(x, y + 2, kv::clBlack);
+    b.SetTransparentColor(clear);
+    b.SetTransparent(true);
+}
+
+} // namespace
+
 void TfrmBaseOpt::FormCreate(kv::TObject* Sender) {
     TfrmBaseGene::FormCreate(Sender);
+    kv::TBitmap mark;
+    DrawDropDownMark(mark);
+    btnSpd->SetGlyph(&mark);
+    btnSpd->SetNumGlyphs(1);
     edDate->SetText("");
     DbKind = 0;
     ShowOkMenu = true;
@@ -449,6 +469,11 @@ void TfrmBaseOpt::btnSpdClick(kv::TObject*) {
         x += c->Left();
         y += c->Top();
     }
+    // The menu marks what OK does now.
+    miOKExit->SetRadioItem(true);
+    miOKNoExit->SetRadioItem(true);
+    miOKExit->SetChecked(CloseAfterOk);
+    miOKNoExit->SetChecked(!CloseAfterOk);
     pmOKExit->Popup(x, y);
 }
 

@@ -1,11 +1,13 @@
 // The periodic page of the job option form: the cycle, its range, the
 // dynamic date rules of the module's date conditions and the two blocks a
 // periodic job adds to the job parameter array.
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "controls/SelectPnl.h"
 #include "jobforms/BaseOpt.h"
+
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/LocalTime.h"
 #include "platform/rtl/SysUtils.h"
@@ -13,6 +15,7 @@
 #include "support/LibStrs.h"
 #include "support/PeriodRules.h"
 #include "support/RunSchedule.h"
+#include <algorithm>
 
 namespace kelm44 {
 
@@ -133,6 +136,17 @@ void TfrmBaseOpt::pgOptionChange(kv::TObject* Sender) {
 void TfrmBaseOpt::tsPeriodOptionShow(kv::TObject*) {
     if (Width() < 538) SetWidth(538);
     if (Height() < 424) SetHeight(424);
+    // Beside the scheme panel the page is narrower than the form: the form grows
+    // until the page holds its widest group with the same margin as on its left.
+    int right = 0, bottom = 0;
+    for (const kv::TControl* c : tsPeriodOption->ControlList()) {
+        right = std::max(right, c->Left() + c->Width() + c->Left());
+        bottom = std::max(bottom, c->Top() + c->Height() + 8);
+    }
+    if (right > tsPeriodOption->ClientWidth())
+        SetWidth(Width() + right - tsPeriodOption->ClientWidth());
+    if (bottom > tsPeriodOption->ClientHeight())
+        SetHeight(Height() + bottom - tsPeriodOption->ClientHeight());
 }
 
 // ---- the page ------------------------------------------------------------------------------

@@ -74,7 +74,7 @@ TEST_F(DemoInstall, UnusableFolderIsRefused) {
 TEST_F(DemoInstall, DemoJobPrintsTheConfigurationWithoutPasswords) {
     auto [out, code] = RunDemo("--install " + demoFolder());
     ASSERT_EQ(code, 0) << out;
-    for (const char* part : {"Client configuration", "Server configuration", "127.0.0.1 port 211",
+    for (const char* part : {"Client configuration", "Server configuration", "127.0.0.1 port 2110",
                              "C_PKG/", "S_PKG/", "password set", "password empty",
                              "system 936, interface 936, database 936", "text 0, data 0"})
         EXPECT_NE(out.find(part), std::string::npos) << part << "\n" << out;

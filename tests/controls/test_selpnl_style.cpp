@@ -260,8 +260,10 @@ TEST_F(StyleTest, UserChoicePlacesTheBoxAboveTheModePanel) {
     EXPECT_EQ(box->Width(), kv::TextWidth(*box->Font(), "区间选择") + 24);
     EXPECT_EQ(panel->RangePanel()->Top(), box->Top() + box->Height());
     EXPECT_EQ(panel->ListPanel()->Top(), panel->RangePanel()->Top());
-    // Always the vertical rows, with the second words.
-    EXPECT_LT(panel->BeginEdit()->Top(), panel->EndEdit()->Top());
+    // UseVertical false: the two edits on one line below the box.
+    EXPECT_EQ(panel->BeginEdit()->Top(), panel->EndEdit()->Top());
+    EXPECT_LT(panel->BeginEdit()->Left() + panel->BeginEdit()->Width(), panel->EndEdit()->Left());
+    EXPECT_EQ(panel->EndEdit()->Width(), panel->BeginEdit()->Width());
     panel->SetHintWord("Choose range");
     EXPECT_EQ(box->Caption(), "Choose range");
     EXPECT_EQ(box->Width(), kv::TextWidth(*box->Font(), "Choose range") + 24);

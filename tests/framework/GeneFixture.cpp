@@ -251,7 +251,7 @@ kv::Variant GeneFixture::Context(int elements) {
 }
 
 bool GeneFixture::Alive(const kv::TComponent* f) const {
-    // Newest first: a form freed earlier may have left its address to a later one.
+    // Newest first: a form made after another was freed may get its address.
     for (std::size_t i = forms_.size(); i-- > 0;)
         if (formPtrs_[i] == f) return !forms_[i].expired();
     return false;

@@ -35,7 +35,7 @@ TEST_F(Session, CompleteContextConnectsToTheLocalApplicationServer) {
     EXPECT_TRUE(f->AppServerIsLocal);
     EXPECT_FALSE(f->MainMidas->Connected());
     EXPECT_EQ(f->MainMidas->Address(), "127.0.0.1");
-    EXPECT_EQ(f->MainMidas->Port(), 211);
+    EXPECT_EQ(f->MainMidas->Port(), 2110); // the demo installation's port
     EXPECT_EQ(f->MainMidas->ObjectBroker(), nullptr);
     EXPECT_EQ(f->AppServer.ToDispatch(), appServer);
     EXPECT_EQ(f->MainMidas->AppServer().ToDispatch(), appServer);

@@ -48,8 +48,10 @@ const std::string& DemoConnectString() {
     return cs;
 }
 
-std::shared_ptr<kvhost::TWorkCenter> ServiceTest::MakeManager(const std::string& codePage) {
+std::shared_ptr<kvhost::TWorkCenter> ServiceTest::MakeManager(const std::string& codePage,
+                                                              const std::string& dateType) {
     kvhost::THostSetup s;
+    s.DateType = dateType;
     s.ConnectString = DemoConnectString();
     s.CodePage = codePage;
     s.MasterFolder = scratch.Path();

@@ -35,7 +35,8 @@ const TempDir& DemoDataFolder();
 class ServiceTest : public ::testing::Test {
 protected:
     // A work-center object over the demo databases in the given language.
-    std::shared_ptr<kvhost::TWorkCenter> MakeManager(const std::string& codePage = "936");
+    std::shared_ptr<kvhost::TWorkCenter> MakeManager(const std::string& codePage = "936",
+                                                     const std::string& dateType = "");
 
     kv::Variant Manager() { return kv::Variant(kv::DispatchPtr(manager_)); }
     kv::Variant Service(const char* name) { return kv::GetProperty(Manager(), name); }

@@ -38,6 +38,17 @@ TEST_F(Counter, GivesTheSystemInformationOfACompany) {
     EXPECT_EQ(Printed("refused"), std::vector<std::string>{"refused  " + e});
 }
 
+TEST_F(Counter, TheRunsDateTypeStandsInForTheStoredOne) {
+    manager_ = MakeManager("936", "4");
+    Variant info = kv::CallMethod(Service("Com_Counter"), "GetSysInfo", "DEMO01");
+    std::map<std::string, std::string> pairs;
+    for (int i = 0; i <= kv::VarArrayHighBound(info, 2); ++i)
+        pairs[info.Array().At({0, i}).ToString()] = info.Array().At({1, i}).ToString();
+    EXPECT_EQ(pairs["Sys001"], "4");
+    EXPECT_EQ(pairs["Sys002"], "/"); // the rest as stored
+    EXPECT_EQ(pairs["KVT002"], "示范科技");
+}
+
 TEST_F(Counter, GivesTheConnectionStringOfTheErpDatabase) {
     Variant cs = kv::CallMethod(Service("Com_Counter"), "GetCounter", "RESULTCONNECTSTRING",
                                 kv::VarArrayOf({Variant("")}), Where());

@@ -22,7 +22,8 @@ void ExpectInOrder(const TRunOutput& r, const std::vector<std::string>& prefixes
 }
 
 TEST(EndToEnd, StartsTheModuleAndPrintsTheOutcome) {
-    TRunOutput r = RunHost({"--command", "1", "--set", "edPrintDate=20250131", "--timeout", "5"});
+    TRunOutput r =
+        RunHost({"--trace", "--command", "1", "--set", "edPrintDate=20250131", "--timeout", "5"});
     EXPECT_EQ(r.Code, 0) << r.Text;
     // The purchase order form starts against the in-process application
     // server, takes the print date and submits the job with OK.
@@ -41,14 +42,52 @@ TEST(EndToEnd, StartsTheModuleAndPrintsTheOutcome) {
 TEST(EndToEnd, ShowsTheModulesMessagesInTheLanguageAsked) {
     // Without the host value the start reports E;000038 first, and the
     // unreachable application server ends it.
-    TRunOutput r = RunHost({"--no-host-value", "--codepage", "437", "--command", "1", "--exec",
-                            "--set", "nothing=1", "--answer", "warning=OK", "--timeout", "5"});
+    TRunOutput r =
+        RunHost({"--trace", "--no-host-value", "--codepage", "437", "--command", "1", "--exec",
+                 "--set", "nothing=1", "--answer", "warning=OK", "--timeout", "5"});
     EXPECT_EQ(r.Code, 1) << r.Text;
     ExpectInOrder(
         r, {"context  [\"DS\", \"DEMO01\", \"TOVRENSYS\", 0]",
             "dialog   error \"The start parameters are incomplete; the job cannot start.\"",
             "dialog   error \"The application server cannot be reached; the job cannot run.\"",
             "created  CreateForm -1", "notify   304 form destroyed", "ResultCode  0"});
+}
+
+TEST(EndToEnd, TellsTheOperatorWhereTheJobWentInPlainWords) {
+    TRunOutput r = RunHost({"--command", "1", "--set", "edPrintDate=20250131", "--timeout", "5"});
+    EXPECT_EQ(r.Code, 0) << r.Text;
+    ExpectInOrder(r, {"sign-on  user DS, company DEMO01", "form     采购单批次处理 (KELM44",
+                      "filled   edPrintDate = 20250131", "command  fill in, then OK",
+                      "message  information: 作业已提交后台处理。", "server   ", "job      ",
+                      "result   submitted"});
+    const size_t server = r.Find("server   "), job = r.Find("job      ");
+    ASSERT_NE(server, std::string::npos) << r.Text;
+    ASSERT_NE(job, std::string::npos) << r.Text;
+    EXPECT_NE(r.Lines()[server].find("queued with the application server in this process"),
+              std::string::npos)
+        << r.Text;
+    EXPECT_NE(r.Lines()[job].find(" queued"), std::string::npos) << r.Text;
+    // No protocol trace without --trace.
+    for (const char* trace : {"notify   ", "context  ", "ResultCode", "command  ApplyCommand"})
+        EXPECT_EQ(r.Find(trace), std::string::npos) << trace << "\n" << r.Text;
+}
+
+TEST(EndToEnd, LanguageAndDateTypeAreChosenOnTheCommandLine) {
+    TRunOutput r = RunHost({"--lang", "ENG", "--date-type", "4", "--command", "1", "--set",
+                            "edPrintDate=20250131", "--timeout", "5"});
+    EXPECT_EQ(r.Code, 0) << r.Text;
+    ExpectInOrder(r, {"sign-on  user DS, company DEMO01, language ENG, date type 4",
+                      "form     Purchase Order Batch Processing (KELM44",
+                      "message  information: The job has been submitted", "result   submitted"});
+    r = RunHost({"--lang", "CHT", "--command", "1", "--set", "edPrintDate=20250131"});
+    EXPECT_EQ(r.Code, 0) << r.Text;
+    EXPECT_NE(r.Find("message  information: 作業已提交背景處理。"), std::string::npos) << r.Text;
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--lang", "FRA"},
+                                         {"--date-type", "6"},
+                                         {"--date-type", "roc"}}) {
+        r = RunHost(bad);
+        EXPECT_EQ(r.Code, 2) << bad[0] << "\n" << r.Text;
+    }
 }
 
 } // namespace

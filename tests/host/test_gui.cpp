@@ -35,7 +35,7 @@ private:
 };
 
 std::vector<std::string> Fake(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--module", FAKE_MODULE});
+    args.insert(args.begin(), {"--module", FAKE_MODULE, "--trace"});
     return args;
 }
 
@@ -70,6 +70,27 @@ TEST(VantorellGui, RunsTheFormInAWindowUntilItIsGone) {
     for (const char* p : {"windows  qt", "notify   272 form shown",
                           "timeout  the form is still open after 300 ms", "freed    controller"})
         EXPECT_NE(r.Find(p), std::string::npos) << p << "\n" << r.Text;
+}
+
+// A script's --gui run never waits for a person: a box takes its scripted
+// answer, and a box nobody answers takes its default at the time limit.
+TEST(VantorellGui, BoxesTakeScriptedAnswersAndEndWithinTheTimeLimit) {
+    EnvScope platform("QT_QPA_PLATFORM", std::string("offscreen"));
+    std::string supp = FontCacheSuppressions();
+    EnvScope lsan("LSAN_OPTIONS", "suppressions=" + supp);
+    TRunOutput r = RunHost(Fake({"--gui", "--timeout", "1", "--host-value", "ask", "--command", "1",
+                                 "--answer", "confirmation=Yes"}));
+    if (r.Text.find("could not be loaded") != std::string::npos)
+        GTEST_SKIP() << "the Qt widgetset is not built: " << r.Text;
+    EXPECT_EQ(r.Code, 0) << r.Text;
+    EXPECT_NE(r.Text.find("; asked: Yes; values"), std::string::npos) << r.Text;
+
+    // Nobody at the window: the run ends (this test would hang otherwise).
+    r = RunHost(Fake({"--gui", "--timeout", "1", "--host-value", "ask", "--command", "1"}));
+    EXPECT_NE(r.Find("dialog   confirmation"), std::string::npos) << r.Text;
+    EXPECT_NE(r.Text.find("-> (window)"), std::string::npos) << r.Text;
+    EXPECT_NE(r.Text.find("; asked: No; values"), std::string::npos) << r.Text; // its default
+    std::filesystem::remove(supp);
 }
 
 } // namespace

@@ -57,6 +57,9 @@ TEST(HostDialogs, TheLookupWindowFiltersAndAnswersTheChosenRows) {
 TEST(HostDialogs, TheDatePickerStepsMonthsAndShowsRepublicYearsWhenAsked) {
     EXPECT_EQ(MonthCaption(2025, 1, false), "2025年01月");
     EXPECT_EQ(MonthCaption(2025, 1, true), "民国114年01月");
+    EXPECT_EQ(MonthCaption(2025, 1, true, "950"), "民國114年01月");
+    EXPECT_EQ(MonthCaption(2025, 1, true, "437"), "ROC 114-01");
+    EXPECT_EQ(MonthCaption(2025, 1, false, "437"), "2025-01");
     std::vector<std::string> captions;
     {
         kv::TResponderScope answer([&](kv::TCustomForm& f) {

@@ -10,7 +10,7 @@ using namespace hosttest;
 namespace {
 
 std::vector<std::string> Fake(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--module", FAKE_MODULE});
+    args.insert(args.begin(), {"--module", FAKE_MODULE, "--trace"});
     return args;
 }
 
@@ -140,6 +140,9 @@ TEST(Vantorell, NamesAMissingOrDamagedInstallation) {
     TempDir dir;
     TRunOutput r = RunHost(Fake({}), dir.File("none.ini"));
     EXPECT_EQ(r.Code, 1);
+    EXPECT_NE(r.Text.find("none.ini was not found; set KV_REGISTRY"), std::string::npos) << r.Text;
+    r = RunHost(Fake({}), dir.Write("empty.ini", "[HKEY_LOCAL_MACHINE\\Software\\Other]\nX=1\n"));
+    EXPECT_EQ(r.Code, 1);
     EXPECT_NE(r.Text.find("has no key HKEY_LOCAL_MACHINE\\Software\\KVT\\Vantorell"),
               std::string::npos)
         << r.Text;
@@ -176,6 +179,11 @@ TEST(Vantorell, AnswersBadArgumentsWithItsUsage) {
     TRunOutput help = RunHost({"--help"});
     EXPECT_EQ(help.Code, 0);
     EXPECT_NE(help.Text.find("--answer KIND=ANSWER"), std::string::npos);
+    // Each option names the configuration it stands in for; the exit codes are listed.
+    for (const char* part :
+         {"--lang CHS|CHT|ENG", "[CodePage] UICodePage", "--date-type 1..5", "Sys001", "--trace",
+          "  0  the job was submitted or run", "  1  refused or failed", "  2  bad arguments"})
+        EXPECT_NE(help.Text.find(part), std::string::npos) << part;
 }
 
 } // namespace

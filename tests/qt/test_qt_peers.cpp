@@ -3,7 +3,6 @@
 #include "platform/vcl/Headless.h"
 #include <QAbstractButton>
 #include <QEvent>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -19,7 +18,7 @@ std::string ShownText(QWidget* w) {
     if (auto* l = qobject_cast<QLabel*>(w)) return l->text().toStdString();
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text().toStdString();
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().toStdString();
-    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title().toStdString();
+    if (QVariant t = w->property("title"); t.isValid()) return t.toString().toStdString();
     if (w->isWindow()) return w->windowTitle().toStdString();
     return {};
 }

@@ -97,6 +97,27 @@ TEST_F(EditFixture, MaskedEditShowsTheBlankTemplateAndKeepsLiteralsAsAsked) {
     }
 }
 
+TEST_F(EditFixture, AClickBehindTheTypedTextPutsTheCaretWhereTypingGoesOn) {
+    auto* e = Make<TMaskEdit>("meDate");
+    e->SetEditMask(kDate);
+    form->Show();
+    e->SetFocus();
+    e->ClickCaret(10); // behind the blank template
+    EXPECT_EQ(e->SelStart(), 0);
+    TypeText(e, "2024");
+    EXPECT_EQ(e->EditText(), "2024/  /  ");
+    e->ClickCaret(9);
+    EXPECT_EQ(e->SelStart(), 5); // the first blank after the year
+    TypeText(e, "03");
+    EXPECT_EQ(e->EditText(), "2024/03/  ");
+    e->ClickCaret(2); // inside what was typed: where it was put
+    EXPECT_EQ(e->SelStart(), 2);
+    auto* plain = Make<TEdit>("edPlain");
+    plain->SetText("abc");
+    plain->ClickCaret(2);
+    EXPECT_EQ(plain->SelStart(), 2);
+}
+
 TEST_F(EditFixture, AssignedTextThatDoesNotFitRaisesAndChangesNothing) {
     auto* e = Make<TMaskEdit>("meDate");
     SetPropText(*e, "EditMask", kDate);

@@ -198,8 +198,43 @@ const TIniFile::Entry* TIniFile::FindEntry(std::string_view section, std::string
     return &entries_[*it];
 }
 
+namespace {
+
+struct TIniOverride {
+    std::string File, Section, Key, Value;
+};
+
+std::vector<TIniOverride>& Overrides() {
+    static std::vector<TIniOverride> o;
+    return o;
+}
+
+} // namespace
+
+void SetIniOverride(std::string fileName, std::string section, std::string key, std::string value) {
+    for (TIniOverride& o : Overrides())
+        if (CompareNoCase(o.File, fileName) == 0 && CompareNoCase(o.Section, section) == 0 &&
+            CompareNoCase(o.Key, key) == 0) {
+            o.Value = std::move(value);
+            return;
+        }
+    Overrides().push_back(
+        {std::move(fileName), std::move(section), std::move(key), std::move(value)});
+}
+
+void ClearIniOverrides() {
+    Overrides().clear();
+}
+
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
                                  std::string_view def) const {
+    if (!Overrides().empty()) {
+        const std::string name = ExtractFileName(fileName_);
+        for (const TIniOverride& o : Overrides())
+            if (CompareNoCase(o.File, name) == 0 && CompareNoCase(o.Section, Trim(section)) == 0 &&
+                CompareNoCase(o.Key, Trim(key)) == 0)
+                return o.Value;
+    }
     const Entry* e = FindEntry(section, key);
     return std::string(e ? Unquote(View(e->value)) : def);
 }

@@ -10,6 +10,13 @@
 
 namespace kv {
 
+// A value that reads of this process give instead of what a file of that
+// name (without folder, any case) holds: a host's command-line choice over
+// an installation's configuration (ReadString only). Kept until cleared.
+KV_EXPORT void SetIniOverride(std::string fileName, std::string section, std::string key,
+                              std::string value);
+KV_EXPORT void ClearIniOverrides();
+
 class KV_EXPORT TIniFile {
 public:
     // Reads the file: UTF-8 (a BOM is skipped), UTF-16 with a BOM, or anything else that is

@@ -1,6 +1,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Headless.h"
+#include "platform/vcl/TextMetrics.h"
 #include <algorithm>
 
 namespace kv {
@@ -28,21 +29,25 @@ constexpr ButtonInfo kButtons[] = {
 };
 constexpr const char* kCaptions[] = {"Warning", "Error", "Information", "Confirm"};
 
-// A rough text extent without a display: 7 pixels a character, 16 a line.
-void TextExtent(const std::string& s, int& w, int& h) {
-    int lines = 1, col = 0, widest = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        auto c = static_cast<unsigned char>(s[i]);
-        if (c == '\n' || (c == '\r' && (i + 1 >= s.size() || s[i + 1] != '\n'))) {
-            ++lines;
-            col = 0;
-        } else if (c != '\r' && (c & 0xC0) != 0x80) {
-            col += c >= 0x80 ? 2 : 1;
-            widest = std::max(widest, col);
-        }
+// The room the message takes in the label's font (the widgetset's metrics
+// when there is one): lines broken where the text breaks them, a line wider
+// than the box's limit wrapped, and counted as as many lines as it needs.
+void TextExtent(const TFont& font, const std::string& s, int& w, int& h) {
+    constexpr int kMaxWidth = 600;
+    int lines = 0, widest = 0;
+    const int lineHeight = std::max(16, TextHeight(font) + 2);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= s.size(); ++i) {
+        const bool end = i == s.size();
+        if (!end && s[i] != '\n' && s[i] != '\r') continue;
+        const int width = TextWidth(font, std::string_view(s).substr(start, i - start));
+        widest = std::max(widest, std::min(width, kMaxWidth));
+        lines += std::max(1, (width + kMaxWidth - 1) / kMaxWidth);
+        if (!end && s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
+        start = i + 1;
     }
-    w = std::min(widest * 7, 600);
-    h = lines * 16;
+    w = widest + 4;
+    h = lines * lineHeight;
 }
 } // namespace
 
@@ -109,13 +114,13 @@ TMessageForm* CreateMessageDialog(const std::string& text, TMsgDlgType type,
         f->default_ = buttons.Contains(mbOK) ? mbOK : buttons.Contains(mbYes) ? mbYes : mbRetry;
         f->cancel_ = buttons.Contains(mbCancel) ? mbCancel : buttons.Contains(mbNo) ? mbNo : mbOK;
 
-        int textW, textH;
-        TextExtent(text, textW, textH);
         auto* label = new TLabel(f);
         label->SetName("Message");
         label->SetParent(f);
         label->SetWordWrap(true);
         label->SetCaption(text);
+        int textW, textH;
+        TextExtent(*label->Font(), text, textW, textH);
         label->SetBounds(60, 16, textW, textH);
         f->message_ = label;
 

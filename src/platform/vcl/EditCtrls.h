@@ -48,6 +48,8 @@ public:
 
     int SelStart() const { return selStart_; }
     void SetSelStart(int v);
+    // The person put the caret at position `at` with the mouse.
+    virtual void ClickCaret(int at) { SetSelStart(at); }
     int SelLength() const { return selLength_; }
     void SetSelLength(int v);
     std::string SelText() const;

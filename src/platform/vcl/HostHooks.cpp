@@ -4,6 +4,11 @@
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Headless.h"
+#include "platform/vcl/Widgetset.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
 
 #include <dlfcn.h>
 
@@ -77,6 +82,33 @@ DialogAnswerer& CurrentAnswerer() {
     return *a;
 }
 
+using TDeadline = std::optional<std::chrono::steady_clock::time_point>;
+TDeadline& DialogDeadline() {
+    static TDeadline d;
+    return d;
+}
+
+// The dialog waits in its window for the person until the deadline; a
+// widgetset without windows, or a deadline passed, gives the default answer.
+void AskPerson(TCustomForm& form) {
+    std::weak_ptr<void> life = form.LifeToken();
+    auto answered = [&] {
+        return life.expired() || form.ModalResult() != mrNone || Application->Terminated();
+    };
+    const TDeadline& d = DialogDeadline();
+    if (!d) {
+        // No time limit: the widgetset's own modal loop, as for any dialog.
+        if (Widgetset().RunModal(form)) return;
+        if (!life.expired() && form.ModalResult() == mrNone) DefaultAnswer(form);
+        return;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        *d - std::chrono::steady_clock::now());
+    const int waitMs = static_cast<int>(std::clamp<long long>(left.count(), 0, 1LL << 30));
+    if (waitMs != 0 && Widgetset().RunUntil(answered, waitMs) && answered()) return;
+    if (!life.expired() && form.ModalResult() == mrNone) DefaultAnswer(form);
+}
+
 } // namespace
 
 ModuleLibrary::ModuleLibrary(const std::string& fileName) : fileName_(fileName) {
@@ -124,10 +156,21 @@ DialogAnswerer SetDialogAnswerer(DialogAnswerer answerer) {
         SetModalResponder([](TCustomForm& form) {
             DialogAnswerer keep = CurrentAnswerer();
             if (!keep) return DefaultAnswer(form);
-            Answer(form, keep(Describe(form)));
+            const int result = keep(Describe(form));
+            if (result == mrAskPerson)
+                AskPerson(form);
+            else
+                Answer(form, result);
         });
     }
     return previous;
+}
+
+void SetDialogDeadline(int waitMs) {
+    DialogDeadline() =
+        waitMs < 0
+            ? TDeadline()
+            : TDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs));
 }
 
 std::vector<DialogInfo> ShownDialogs() {

@@ -150,6 +150,19 @@ void TCustomMaskEdit::EditKey(Word key, TShiftState shift) {
     TCustomEdit::EditKey(key, shift);
 }
 
+void TCustomMaskEdit::ClickCaret(int at) {
+    if (!IsMasked()) return TCustomEdit::ClickCaret(at);
+    const std::u32string edit = Chars();
+    // The input position after the last one that holds a character.
+    int end = 0;
+    for (int p = 0; p < mask_.Length(); ++p)
+        if (!mask_.IsLiteral(p) && p < static_cast<int>(edit.size()) &&
+            edit[static_cast<std::size_t>(p)] != mask_.Blank())
+            end = p + 1;
+    end = mask_.NextInput(end);
+    TCustomEdit::ClickCaret(std::min(at, end));
+}
+
 void TCustomMaskEdit::DoEnter() {
     if (refocusing_) return; // the focus never really left
     entered_ = EditText();

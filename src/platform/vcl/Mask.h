@@ -19,6 +19,9 @@ public:
     // The entry is kept across the change, re-laid out for the new mask
     // (what does not fit is dropped); no mask shows the Text of the old one.
     void SetEditMask(const std::string& mask);
+    // A click behind what was typed puts the caret at the first blank that
+    // follows it, where typing goes on.
+    void ClickCaret(int at) override;
     bool IsMasked() const { return mask_.IsMasked(); }
     const ParsedMask& Mask() const { return mask_; }
 

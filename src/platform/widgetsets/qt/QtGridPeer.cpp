@@ -23,6 +23,9 @@ public:
           align_(dynamic_cast<TStringAlignGrid*>(&g)) {
         Table()->horizontalHeader()->hide();
         Table()->verticalHeader()->hide();
+        // The grid's own widths and heights stand; Qt's minimum follows the font.
+        Table()->horizontalHeader()->setMinimumSectionSize(1);
+        Table()->verticalHeader()->setMinimumSectionSize(1);
         Table()->setEditTriggers(QAbstractItemView::NoEditTriggers);
         Table()->setSelectionMode(QAbstractItemView::NoSelection);
         Table()->setWordWrap(false);

@@ -12,7 +12,6 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/UserInput.h"
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -101,7 +100,12 @@ public:
 
 protected:
     void ApplyText(const std::string& text) override {
-        if (widget_) Label()->setText(label_.ShowAccelChar() ? CaptionOf(text) : ToQString(text));
+        if (!widget_) return;
+        QString shown = label_.ShowAccelChar() ? CaptionOf(text) : ToQString(text);
+        // A caption breaks its lines the Windows way; Qt only knows "\n".
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+            .replace(QChar('\r'), QChar('\n'));
+        Label()->setText(shown);
     }
     void ApplyColor(const QColor& color) override {
         PeerCore::ApplyColor(color);
@@ -271,13 +275,44 @@ private:
 
 // ---- group boxes, panels, splitters ----------------------------------------------
 
+// Drawn as the forms were designed: the frame's top line runs through the
+// middle of the caption, so that children placed below the caption's height
+// lie inside the frame (a style's group box puts its line below the title).
+class GroupWidget : public QWidget {
+public:
+    QString caption;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QFontMetrics fm(font());
+        const int line = fm.height() / 2;
+        const QRect r = rect().adjusted(0, line, -2, -2);
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(r);
+        p.setPen(palette().color(QPalette::Light));
+        p.drawRect(r.translated(1, 1));
+        if (caption.isEmpty()) return;
+        const int w = fm.horizontalAdvance(caption);
+        const QRect text(8, 0, std::min(w + 4, width() - 10), fm.height());
+        p.fillRect(text, palette().color(QPalette::Window));
+        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                 QPalette::WindowText));
+        p.drawText(text.adjusted(2, 0, 0, 0), int(Qt::AlignLeft | Qt::AlignVCenter), caption);
+    }
+};
+
 class GroupBoxPeer : public Peer<TControlPeer> {
 public:
-    explicit GroupBoxPeer(TControl& c) : Peer<TControlPeer>(c, new Painted<QGroupBox>()) {}
+    explicit GroupBoxPeer(TControl& c) : Peer<TControlPeer>(c, new Painted<GroupWidget>()) {}
 
 protected:
     void ApplyText(const std::string& text) override {
-        if (widget_) static_cast<QGroupBox*>(widget_.data())->setTitle(CaptionOf(text));
+        if (auto* g = static_cast<GroupWidget*>(widget_.data())) {
+            g->caption = CaptionOf(text);
+            g->setProperty("title", g->caption); // what tests and tools read as its title
+            g->update();
+        }
     }
 };
 
@@ -389,8 +424,8 @@ public:
             CodePointIndex(t, Line()->cursorPositionAt(ToControl(target, e->position().toPoint())));
         Guarded([&] {
             if (e->type() == QEvent::MouseButtonPress && e->button() == Qt::LeftButton) {
-                anchor_ = at;
-                edit_.SetSelStart(at);
+                edit_.ClickCaret(at);
+                anchor_ = edit_.SelStart();
             } else if (e->type() == QEvent::MouseMove && (e->buttons() & Qt::LeftButton)) {
                 edit_.SetSelStart(std::min(anchor_, at));
                 edit_.SetSelLength(std::abs(at - anchor_));

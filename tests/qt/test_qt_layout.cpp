@@ -1,0 +1,245 @@
+// The layout check: the purchase order form, its base forms and the host's
+// own dialogs on Qt's offscreen platform, in each interface language of the
+// demo installation and in both modes of the user-choice panel. Every visible
+// control lies inside its parent's client area, visible siblings do not
+// overlap, and every caption fits its control by the real font's metrics.
+// Screenshots of the purchase order form go to the build tree.
+#include "QtSupport.h"
+
+#include "DemoInstall.h"
+#include "controls/GlyphLibrary.h"
+#include "controls/SelectPnl.h"
+#include "host/services/HostDialogs.h"
+#include "jobforms/Kelm44CF.h"
+#include "platform/rtl/DynLib.h"
+#include "platform/rtl/IniFiles.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Headless.h"
+#include "platform/vcl/PageControl.h"
+#include "platform/vcl/TextMetrics.h"
+#include "platform/vcl/TypInfo.h"
+
+#include <filesystem>
+
+using namespace kv;
+
+namespace {
+
+struct TLanguage {
+    const char* Name;
+    const char* CodePage;
+};
+constexpr TLanguage Languages[] = {{"CHS", "936"}, {"CHT", "950"}, {"ENG", "437"}};
+
+std::string PathOf(const TControl* c) {
+    std::string p;
+    for (; c; c = c->Parent())
+        p = (c->Name().empty() ? c->ClassName() : c->Name()) + (p.empty() ? "" : "." + p);
+    return p;
+}
+
+bool Showing(const TControl* c) {
+    for (; c; c = c->Parent())
+        if (!c->Visible()) return false;
+    return true;
+}
+
+// Room a control needs besides its caption's width: a check mark, a frame.
+int CaptionMargin(const TControl& c) {
+    const std::string cls = c.ClassName();
+    if (cls.find("Check") != std::string::npos || cls.find("Radio") != std::string::npos) return 18;
+    if (cls.find("Button") != std::string::npos || cls.find("BitBtn") != std::string::npos)
+        return 6;
+    if (cls.find("GroupBox") != std::string::npos || cls == "TSelectPanel") return 12;
+    return 0;
+}
+
+// What a visible control's caption shows, without accelerator marks; empty
+// for controls whose caption is not drawn on them (pages, forms, panels with a blank).
+std::string ShownCaption(const TControl& c) {
+    if (dynamic_cast<const TCustomForm*>(&c) || dynamic_cast<const TTabSheet*>(&c)) return {};
+    const TPropInfo* p = GetPropInfo(&c, "Caption");
+    if (!p) return {};
+    std::string s = GetPropText(c, *p), out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '&' && i + 1 < s.size() && s[i + 1] != '&') continue;
+        out += s[i];
+    }
+    if (out.find_first_not_of(' ') == std::string::npos) return {};
+    if (c.ClassName() == "TToolButton") return {}; // the bar shows pictures, not captions
+    return out;
+}
+
+bool Overlap(const TControl& a, const TControl& b) {
+    return a.Left() < b.Left() + b.Width() && b.Left() < a.Left() + a.Width() &&
+           a.Top() < b.Top() + b.Height() && b.Top() < a.Top() + a.Height();
+}
+
+void CheckControl(const TControl& c, std::vector<std::string>& problems) {
+    if (!Showing(&c)) return;
+    const TWinControl* parent = c.Parent();
+    if (parent && !dynamic_cast<const TCustomForm*>(&c)) {
+        if (c.Left() < 0 || c.Top() < 0 || c.Left() + c.Width() > parent->ClientWidth() ||
+            c.Top() + c.Height() > parent->ClientHeight())
+            problems.push_back(PathOf(&c) + " lies outside its parent (" +
+                               std::to_string(c.Left()) + "," + std::to_string(c.Top()) + " " +
+                               std::to_string(c.Width()) + "x" + std::to_string(c.Height()) +
+                               " in " + std::to_string(parent->ClientWidth()) + "x" +
+                               std::to_string(parent->ClientHeight()) + ")");
+    }
+    const std::string caption = ShownCaption(c);
+    // A caption of several lines wraps: its lines are checked by its height (below).
+    if (!caption.empty() && c.Width() > 0 && caption.find_first_of("\r\n") == std::string::npos) {
+        const TFont* font = nullptr;
+        if (const TPropInfo* f = GetPropInfo(&c, "Font"))
+            font = dynamic_cast<const TFont*>(GetObjectProp(c, *f));
+        if (font) {
+            const int need = TextWidth(*font, caption) + CaptionMargin(c);
+            if (need > c.Width())
+                problems.push_back(PathOf(&c) + " \"" + caption + "\" needs " +
+                                   std::to_string(need) + " pixels, has " +
+                                   std::to_string(c.Width()));
+        }
+    }
+    auto* w = dynamic_cast<const TWinControl*>(&c);
+    if (!w) return;
+    const auto& kids = w->ControlList();
+    for (size_t i = 0; i < kids.size(); ++i) {
+        CheckControl(*kids[i], problems);
+        if (!Showing(kids[i]) || kids[i]->Width() == 0 || kids[i]->Height() == 0) continue;
+        for (size_t j = i + 1; j < kids.size(); ++j)
+            if (Showing(kids[j]) && kids[j]->Width() > 0 && kids[j]->Height() > 0 &&
+                Overlap(*kids[i], *kids[j]) && kids[i]->Align() == alNone &&
+                kids[j]->Align() == alNone)
+                problems.push_back(PathOf(kids[i]) + " and " + kids[j]->Name() + " overlap");
+    }
+}
+
+std::string Problems(const TControl& root) {
+    std::vector<std::string> p;
+    CheckControl(root, p);
+    std::string s;
+    for (const std::string& line : p)
+        s += line + "\n";
+    return s;
+}
+
+class QtLayout : public kvtest::QtFixture {
+protected:
+    static void SetUpTestSuite() {
+        auto dir =
+            std::filesystem::temp_directory_path() / ("kv-layout-" + std::to_string(::getpid()));
+        install_ = new kelm44::TDemoInstall(kelm44::CreateDemoInstall(dir.string()));
+    }
+    static void TearDownTestSuite() {
+        std::filesystem::remove_all(install_->Folder);
+        delete install_;
+    }
+    void SetUp() override {
+        kvtest::QtFixture::SetUp();
+        kv::SetLibrarySearchFolder(KV_MODULE_DIR);
+        kelm44::ReleaseGlyphLibrary();
+        kelm44::UseDemoInstall(*install_);
+    }
+    void TearDown() override {
+        kv::ClearIniOverrides();
+        kvtest::QtFixture::TearDown();
+    }
+    static void UseLanguage(const TLanguage& l) {
+        for (const char* file : {"VantorellC.ini", "VantorellS.ini"})
+            kv::SetIniOverride(file, "CodePage", "UICodePage", l.CodePage);
+    }
+    static inline kelm44::TDemoInstall* install_ = nullptr;
+};
+
+void Shoot(TCustomForm& form, const std::string& name) {
+    kvtest::Pump(20);
+    QWidget* window = kvtest::WidgetOf(&form);
+    ASSERT_NE(window, nullptr);
+    QImage shot = window->grab().toImage();
+    EXPECT_TRUE(shot.save(QString::fromStdString(kvtest::ScreenshotPath(name))));
+    EXPECT_GT(kvtest::InkShare(shot), 0.02) << name;
+}
+
+TEST_F(QtLayout, ThePurchaseOrderFormFitsInEveryLanguageAndPanelMode) {
+    for (const TLanguage& l : Languages) {
+        SCOPED_TRACE(l.Name);
+        UseLanguage(l);
+        std::unique_ptr<kelm44::TfrmKelm44, TFreeDeleter> form(New<kelm44::TfrmKelm44>(nullptr));
+        form->Show();
+        kvtest::Pump(10);
+        for (bool range : {true, false}) {
+            form->sp01->SetUserChoice(range);
+            for (int page = 0; page < 2; ++page) {
+                form->pgOption->SetActivePageIndex(page);
+                kvtest::Pump(5);
+                const std::string what = std::string(range ? "range" : "list") + " mode, page " +
+                                         std::to_string(page + 1);
+                EXPECT_EQ(Problems(*form), "") << what;
+                Shoot(*form, std::string("purchase_order_") + l.Name + "_" +
+                                 (range ? "range" : "list") + "_page" + std::to_string(page + 1) +
+                                 ".png");
+            }
+        }
+        // The periodic page, shown while its button is down.
+        form->btnPeriod->Click();
+        if (form->tsPeriodOption->TabVisible()) {
+            form->pgOption->SetActivePage(form->tsPeriodOption);
+            kvtest::Pump(5);
+            EXPECT_EQ(Problems(*form), "") << "periodic page";
+            Shoot(*form, std::string("purchase_order_") + l.Name + "_period.png");
+        } else {
+            ADD_FAILURE() << "the periodic page did not show";
+        }
+        form->btnPeriod->Click();
+        // The range of sp01 lies on one line, both edits wide enough to read.
+        form->sp01->SetUserChoice(true);
+        EXPECT_EQ(form->sp01->BeginEdit()->Top(), form->sp01->EndEdit()->Top());
+        EXPECT_GE(form->sp01->EndEdit()->Width(), 100);
+    }
+}
+
+TEST_F(QtLayout, TheHostsDialogsFitInEveryLanguage) {
+    for (const TLanguage& l : Languages) {
+        SCOPED_TRACE(l.Name);
+        UseLanguage(l);
+        int checked = 0;
+        TResponderScope check([&](TCustomForm& f) {
+            kvtest::Pump(10);
+            EXPECT_EQ(Problems(f), "") << f.Name();
+            Shoot(f, "host_" + f.Name() + "_" + l.Name + ".png");
+            ++checked;
+            f.SetModalResult(mrCancel);
+        });
+        kvhost::TRows rows{{Variant("PO01"), Variant("00000000123"), Variant("20250103")}};
+        kvhost::PickRows("PURTC", {"单别", "单号", "日期"}, rows, true, l.CodePage);
+        kvhost::PickDate("20250131", l.CodePage == std::string("950"), l.CodePage);
+        kvhost::PickPhrase({"一", "二"}, l.CodePage);
+        EXPECT_EQ(checked, 3);
+    }
+}
+
+TEST_F(QtLayout, AnErrorBoxShowsEveryLineOfItsMessage) {
+    const std::string text = "有问题! 原因: \rThe application server cannot be reached; the job "
+                             "cannot run. " +
+                             std::string(120, 'x');
+    int lines = 0, lineHeight = 0, labelHeight = 0;
+    TResponderScope check([&](TCustomForm& f) {
+        kvtest::Pump(10);
+        EXPECT_EQ(Problems(f), "");
+        if (auto* label = dynamic_cast<TLabel*>(f.FindComponent("Message"))) {
+            lineHeight = TextHeight(*label->Font());
+            labelHeight = label->Height();
+            // Two written lines, the second wider than the box: three at least.
+            lines = 2 + (TextWidth(*label->Font(), text.substr(text.find('\r') + 1)) > 600);
+        }
+        Shoot(f, "message_box_two_lines.png");
+        f.SetModalResult(mrOk);
+    });
+    MessageDlg(text, mtError, TMsgDlgButtons{mbOK});
+    EXPECT_GE(lines, 2);
+    EXPECT_GE(labelHeight, lines * lineHeight);
+}
+
+} // namespace
