@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -21,6 +22,19 @@ template <class F> double median_ns(int reps, F&& fn) {
     }
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
+}
+
+// Runs a and b in turn, `reps` times each, and returns the median time of one run
+// of each in nanoseconds: alternating keeps a drifting machine from favouring either.
+template <class A, class B> std::pair<double, double> paired_median_ns(int reps, A&& a, B&& b) {
+    std::vector<double> ta, tb;
+    for (int i = 0; i < reps; ++i) {
+        ta.push_back(median_ns(1, a));
+        tb.push_back(median_ns(1, b));
+    }
+    std::sort(ta.begin(), ta.end());
+    std::sort(tb.begin(), tb.end());
+    return {ta[ta.size() / 2], tb[tb.size() / 2]};
 }
 
 inline void report(const std::string& name, double value, const char* unit) {

@@ -72,8 +72,19 @@ private:
 
 Variant JobParams() {
     Variant env = VarArrayCreate({{0, 12}});
-    const char* e[] = {"",  "KELM44", "12", "2", "DEMO01", "DS", "TOVRENSYS", "2026-12-18 10:00:00",
-                       "KELM44S.dmKelm44", "B", "0", "", "N"};
+    const char* e[] = {"",
+                       "KELM44",
+                       "12",
+                       "2",
+                       "DEMO01",
+                       "DS",
+                       "TOVRENSYS",
+                       "2026-12-18 10:00:00",
+                       "KELM44S.dmKelm44",
+                       "B",
+                       "0",
+                       "",
+                       "N"};
     for (int i = 0; i <= 12; ++i)
         env[i] = Variant(std::string(e[i]));
     Variant texts = VarArrayCreate({{0, 2}});
@@ -164,7 +175,8 @@ void Level(int port, int clients, double seconds, double& throughput) {
         all.insert(all.end(), l.begin(), l.end());
     std::sort(all.begin(), all.end());
     auto pct = [&](double p) {
-        return all.empty() ? 0.0 : all[std::min(all.size() - 1, static_cast<size_t>(p * all.size()))];
+        return all.empty() ? 0.0
+                           : all[std::min(all.size() - 1, static_cast<size_t>(p * all.size()))];
     };
     const std::string n = "pg_load_c" + std::to_string(clients);
     throughput = all.size() / took;
@@ -206,8 +218,8 @@ void LateBoundAgainstLibpq(int port, const std::string& server, const std::strin
     const std::string host = cs.Value("Host"), portText = cs.Value("Port"),
                       user = cs.Value("User ID"), password = cs.Value("Password");
     const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
-    const char* values[] = {host.c_str(), portText.c_str(), database.c_str(), user.c_str(),
-                            password.c_str(), nullptr};
+    const char* values[] = {host.c_str(), portText.c_str(), database.c_str(),
+                            user.c_str(), password.c_str(), nullptr};
     PGconn* pg = PQconnectdbParams(keys, values, 0);
     if (PQstatus(pg) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(pg));
     PQclear(PQprepare(pg, "rights",
@@ -258,7 +270,8 @@ int main() {
     }
     signal(SIGPIPE, SIG_IGN);
     kv::SetSystemCodePageOverride("936");
-    const double seconds = std::getenv("KV_BENCH_SECONDS") ? std::atof(std::getenv("KV_BENCH_SECONDS")) : 3;
+    const double seconds =
+        std::getenv("KV_BENCH_SECONDS") ? std::atof(std::getenv("KV_BENCH_SECONDS")) : 3;
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("kvbench-pg-" + std::to_string(getpid()));
     const std::string database = "kvbench_" + std::to_string(getpid());

@@ -86,7 +86,8 @@ int main() {
     }
 
     // Due lookup: a fresh database with 100 stored runs, then 100,000.
-    tallivox::TServerDb small(kelm44::CreateDemoInstall(root + "/small/", 0, KV_DATA_DIR).ConnectString);
+    tallivox::TServerDb small(
+        kelm44::CreateDemoInstall(root + "/small/", 0, KV_DATA_DIR).ConnectString);
     AddJobs(small, 0, 90, "D");
     AddJobs(small, 90, 10, "W");
     const double few = LookupNs(small);

@@ -1,9 +1,16 @@
 // Translation library through TTranslator: the one-time build of the converters, a bind
-// after an unbind (which must not build them again) and the cost of one 100-character text.
+// after an unbind (which must not build them again) and the cost of one 100-character
+// text; beside each, raw OpenCC doing the same: building its s2tw converter against
+// mapping the dictionary image, and converting distinct texts.
 #include "bench.h"
 
+#include "DictImage.h"
+#include "ImageDict.h"
+#include "ScriptConverter.h"
 #include "language/TranslatorU.h"
 #include "platform/rtl/DynLib.h"
+
+#include <opencc/SimpleConverter.hpp>
 
 #include <chrono>
 #include <memory>
@@ -17,12 +24,21 @@ double ElapsedMs(std::chrono::steady_clock::time_point since) {
         .count();
 }
 
-// 100 characters of the kind of text the forms convert.
-std::string SimplifiedText() {
+const char* const kPhrase = "采购单批次处理：后台处理或直接处理，打印日期与通知人员。头发发展干部";
+
+// 100 characters of the kind of text the forms convert, starting at character `shift`
+// of the phrase (so that texts differ).
+std::string SimplifiedText(int shift = 0) {
     std::string s;
-    while (s.size() < 100 * 3)
-        s += "采购单批次处理：后台处理或直接处理，打印日期与通知人员。";
-    return s.substr(0, 100 * 3);
+    while (s.size() < (100 + 40) * 3)
+        s += kPhrase;
+    return s.substr((shift % 40) * 3, 100 * 3);
+}
+
+void Ratio(const std::string& name, double ours, double theirs, const char* unit, double scale) {
+    bench::report(name, ours / scale, unit);
+    bench::report(name + "_opencc", theirs / scale, unit);
+    bench::report(name + "_ratio", ours / theirs, "ratio");
 }
 
 } // namespace
@@ -49,4 +65,35 @@ int main() {
     bench::report("translator_to_traditional_100ch", ns / 1000, "us");
     ns = bench::median_ns(2001, [&] { bench::keep(translator->ToSimplified(traditional)); });
     bench::report("translator_to_simplified_100ch", ns / 1000, "us");
+
+    // A converter ready for its first text: the library's (image mapped, OpenCC's
+    // segmentation and chain over it) against OpenCC building its own.
+    using namespace kvlanguage;
+    const std::string image = std::string(KV_MODULE_DIR) + "/" + kDictImageName;
+    auto [ours, theirs] = bench::paired_median_ns(
+        7,
+        [&] {
+            auto img = DictImage::Open(image);
+            auto conv =
+                img ? ImageConverter(*img, kOpenccDataFolder, Script::Traditional) : nullptr;
+            if (conv) bench::keep(conv->Convert(simplified));
+        },
+        [&] {
+            opencc::SimpleConverter conv(PlanOf(Script::Traditional).config);
+            bench::keep(conv.Convert(simplified));
+        });
+    Ratio("translator_startup", ours, theirs, "ms", 1e6);
+
+    // Distinct 100-character texts through the library's byte interface (code page
+    // 936 in, 950 out) against raw OpenCC on the UTF-8 texts.
+    opencc::SimpleConverter raw(PlanOf(Script::Traditional).config);
+    int shift = 1000;
+    std::tie(ours, theirs) = bench::paired_median_ns(
+        201,
+        [&] {
+            bench::keep(
+                translator->ToTraditional(SimplifiedText(++shift) + "#" + std::to_string(shift)));
+        },
+        [&] { bench::keep(raw.Convert(SimplifiedText(++shift) + "#" + std::to_string(shift))); });
+    Ratio("translator_distinct_100ch", ours, theirs, "us", 1e3);
 }

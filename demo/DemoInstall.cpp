@@ -169,8 +169,7 @@ std::string ServerObjectEntry() {
 TMainDb CreatePgDatabases(const TDemoInstall& d, const std::string& dataDir,
                           const TDemoDatabase& database) {
     const auto server = kv::db::ConnectionString::Parse(database.PgServer);
-    const std::string name =
-        database.Name.empty() ? kv::LowerCase(d.CompanyId) : database.Name;
+    const std::string name = database.Name.empty() ? kv::LowerCase(d.CompanyId) : database.Name;
     const auto full = kv::db::ConnectionString::Parse(
         kv::db::CreatePgErpDatabases(dataDir, database.PgServer, name, d.SystemDbName));
     kv::db::ConnectionString stored;

@@ -118,7 +118,8 @@ private:
         kv::Variant info;
         if (c.GetInfo(info) == 0) {
             print_("info     " + VariantText(info));
-            if (info.IsArray() && kv::VarArrayHighBound(info, 1) - kv::VarArrayLowBound(info, 1) >= 3) {
+            if (info.IsArray() &&
+                kv::VarArrayHighBound(info, 1) - kv::VarArrayLowBound(info, 1) >= 3) {
                 const int low = kv::VarArrayLowBound(info, 1);
                 account_.ProgramId = kv::VarToStr(info.Array().At({low + 2}));
                 account_.ProgramName = kv::VarToStr(info.Array().At({low + 3}));

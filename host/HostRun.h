@@ -25,19 +25,19 @@ class THostWindowing;
 
 // What happened in a run, for the operator's account (RunAccount.h).
 struct TRunAccount {
-    bool Loaded = false;            // the controller was made
-    std::int32_t Created = -1;      // CreateForm's result
+    bool Loaded = false;       // the controller was made
+    std::int32_t Created = -1; // CreateForm's result
     std::string ProgramId, ProgramName, Version;
     bool CommandSent = false;
     std::int32_t CommandResult = 0; // 0: the form took the command
     struct TBox {
         std::string Kind, Text, Button;
     };
-    std::vector<TBox> Boxes;        // message boxes, in order
+    std::vector<TBox> Boxes; // message boxes, in order
     bool TimedOut = false;
     std::int32_t ResultCode = 0;
-    std::string ResultValue;        // as text; empty when unassigned
-    std::string Error;              // why the run stopped, when it did
+    std::string ResultValue; // as text; empty when unassigned
+    std::string Error;       // why the run stopped, when it did
 };
 
 struct THostRun {
@@ -47,8 +47,8 @@ struct THostRun {
     std::optional<kv::Variant> Command; // [mode, [is-control-values, data]]
     bool Exec = false;                  // through ExecCommand kind 5
     std::chrono::milliseconds TimeLimit{10000};
-    bool LimitDialogs = true; // a dialog left to the person ends at the time limit too
-    TRunAccount* Account = nullptr;     // filled in when given
+    bool LimitDialogs = true;       // a dialog left to the person ends at the time limit too
+    TRunAccount* Account = nullptr; // filled in when given
     // Called once the form is gone, with its outcome.
     std::function<void(std::int32_t resultCode, const kv::Variant& resultValue)> Finished;
 };

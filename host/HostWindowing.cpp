@@ -85,10 +85,10 @@ public:
         InstallAnswerer(std::move(answerer));
     }
     void SetDialogDeadline(std::chrono::milliseconds wait) override {
-        kv::host::SetDialogDeadline(
-            wait.count() < 0
-                ? -1
-                : static_cast<int>(std::min<long long>(wait.count(), std::numeric_limits<int>::max())));
+        kv::host::SetDialogDeadline(wait.count() < 0
+                                        ? -1
+                                        : static_cast<int>(std::min<long long>(
+                                              wait.count(), std::numeric_limits<int>::max())));
     }
     void ProcessMessages() override { kv::host::ProcessMessages(); }
     void Idle(std::chrono::milliseconds wait) override {

@@ -71,7 +71,8 @@ struct TMonitor {
                           Text(r[8])});
         Jobs->EndUpdate();
         for (int i = 0; i < Jobs->Items()->Count(); ++i)
-            if (Jobs->Items()->Item(i)->Caption() == keep) Jobs->SetSelected(Jobs->Items()->Item(i));
+            if (Jobs->Items()->Item(i)->Caption() == keep)
+                Jobs->SetSelected(Jobs->Items()->Item(i));
         if (!Jobs->Selected() && Jobs->Items()->Count() > 0)
             Jobs->SetSelected(Jobs->Items()->Item(0));
         ShowJob();
@@ -84,7 +85,8 @@ struct TMonitor {
         if (!job.empty()) {
             Info = CallMethod(Server, "GetJobInfo", VarArrayOf({Variant(User), Variant(job)}));
             for (const Variant& r : Info[9].Array().Elements())
-                AddRow(Runs, {Text(r[0]), Text(r[1]), Text(r[2]), Text(r[3]), Text(r[4]), Text(r[6])});
+                AddRow(Runs,
+                       {Text(r[0]), Text(r[1]), Text(r[2]), Text(r[3]), Text(r[4]), Text(r[6])});
         }
         Runs->EndUpdate();
         if (Runs->Items()->Count() > 0)
@@ -135,11 +137,16 @@ TJobMonitorPtr CreateJobMonitor(const Variant& Server, const std::string& User) 
     m->User = User;
     m->Form = f.get();
     m->Jobs = ReportList(*f, "lvJobs", 8, 220,
-                         {{"作业", 120}, {"程序", 70}, {"状态", 40}, {"提交时间", 130},
-                          {"下次运行", 130}, {"次数", 40}, {"信息", 200}});
-    m->Runs = ReportList(*f, "lvRuns", 236, 150,
-                         {{"次", 36}, {"预定", 130}, {"开始", 130}, {"结束", 130}, {"状态", 40},
-                          {"输出", 250}});
+                         {{"作业", 120},
+                          {"程序", 70},
+                          {"状态", 40},
+                          {"提交时间", 130},
+                          {"下次运行", 130},
+                          {"次数", 40},
+                          {"信息", 200}});
+    m->Runs = ReportList(
+        *f, "lvRuns", 236, 150,
+        {{"次", 36}, {"预定", 130}, {"开始", 130}, {"结束", 130}, {"状态", 40}, {"输出", 250}});
     m->Message = Add<TMemo>(*f, "memMessage", 8, 394, 744, 90);
     m->Message->SetReadOnly(true);
     struct Btn {

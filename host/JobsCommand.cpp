@@ -33,7 +33,8 @@ size_t Width(const std::string& s) {
     return w;
 }
 
-void PrintTable(const std::vector<std::string>& head, const std::vector<std::vector<std::string>>& rows) {
+void PrintTable(const std::vector<std::string>& head,
+                const std::vector<std::vector<std::string>>& rows) {
     std::vector<size_t> w(head.size());
     for (size_t c = 0; c < head.size(); ++c)
         w[c] = Width(head[c]);
@@ -44,7 +45,8 @@ void PrintTable(const std::vector<std::string>& head, const std::vector<std::vec
         std::string out;
         for (size_t c = 0; c < r.size(); ++c) {
             out += r[c];
-            if (c + 1 < r.size()) out += std::string(w[c] > Width(r[c]) ? w[c] - Width(r[c]) + 2 : 2, ' ');
+            if (c + 1 < r.size())
+                out += std::string(w[c] > Width(r[c]) ? w[c] - Width(r[c]) + 2 : 2, ' ');
         }
         std::cout << out << "\n";
     };
@@ -66,7 +68,7 @@ std::vector<std::string> Cells(const Variant& row) {
 
 std::string StateName(const std::string& s) {
     static const std::map<std::string, std::string> names{
-        {"Q", "waiting"}, {"W", "waiting"}, {"R", "running"},    {"D", "done"},
+        {"Q", "waiting"}, {"W", "waiting"},     {"R", "running"},  {"D", "done"},
         {"F", "failed"},  {"I", "interrupted"}, {"C", "cancelled"}};
     auto it = names.find(s);
     return it == names.end() ? s : it->second;
@@ -82,10 +84,12 @@ struct TServerLink {
 TServerLink OpenServer(const kvhost::THostConfig& config, const std::string& user,
                        const std::string& company) {
     kv::TIniFile ini(config.ClientPath + "VantorellC.ini");
-    std::string address = kv::Trim(ini.ReadString("Server Information", "ComputerName", "127.0.0.1"));
+    std::string address =
+        kv::Trim(ini.ReadString("Server Information", "ComputerName", "127.0.0.1"));
     address = kv::Trim(address.substr(0, address.find(';')));
     const int port = ini.ReadInteger("Server Information", "ServerPort", 211);
-    if (address.empty()) throw kv::Exception("The client configuration names no application server");
+    if (address.empty())
+        throw kv::Exception("The client configuration names no application server");
     TServerLink link;
     if (address == "127.0.0.1") { // as the forms do: the server object in this process
         link.Server = Variant(kv::CreateOleObject("TallivoxS.dmTallivox"));
@@ -122,8 +126,8 @@ TJobsArgs Parse(const std::vector<std::string>& a) {
     }
     for (; i < a.size(); ++i) {
         const std::string& k = a[i];
-        std::string* field = k == "--user"      ? &o.User
-                             : k == "--company" ? &o.Company
+        std::string* field = k == "--user"                  ? &o.User
+                             : k == "--company"             ? &o.Company
                              : (!o.One && k == "--state")   ? &o.State
                              : (!o.One && k == "--program") ? &o.Program
                              : (!o.One && k == "--from")    ? &o.From
@@ -144,16 +148,18 @@ TJobsArgs Parse(const std::vector<std::string>& a) {
     }
     if (o.Cancel && o.RunNow) o.Error = "job: --cancel or --run-now, not both";
     for (const std::string* d : {&o.From, &o.To})
-        if (!d->empty() && (d->size() != 8 || d->find_first_not_of("0123456789") != std::string::npos))
+        if (!d->empty() &&
+            (d->size() != 8 || d->find_first_not_of("0123456789") != std::string::npos))
             o.Error = a[0] + ": --from and --to take a day yyyymmdd, not " + *d;
     if (!o.State.empty()) {
         static const std::map<std::string, std::string> letters{
-            {"waiting", "Q"}, {"running", "R"}, {"done", "D"}, {"failed", "F"},
-            {"interrupted", "I"}, {"cancelled", "C"}};
+            {"waiting", "Q"}, {"running", "R"},     {"done", "D"},
+            {"failed", "F"},  {"interrupted", "I"}, {"cancelled", "C"}};
         auto it = letters.find(kv::LowerCase(o.State));
         o.State = it != letters.end() ? it->second : kv::UpperCase(o.State);
         if (o.State.size() != 1 || std::string("QRDFIC").find(o.State) == std::string::npos)
-            o.Error = "jobs: --state is one of waiting, running, done, failed, interrupted, cancelled";
+            o.Error =
+                "jobs: --state is one of waiting, running, done, failed, interrupted, cancelled";
     }
     return o;
 }
@@ -186,7 +192,8 @@ bool IsJobsCommand(const std::vector<std::string>& Args) {
 std::string JobsUsageText() {
     return "  vantorell jobs --gui [--user U]   the job monitor window\n"
            "  vantorell jobs [--user U] [--company C] [--state waiting|running|done|failed|\n"
-           "                 interrupted|cancelled] [--program P] [--from yyyymmdd] [--to yyyymmdd]\n"
+           "                 interrupted|cancelled] [--program P] [--from yyyymmdd] [--to "
+           "yyyymmdd]\n"
            "  vantorell job N [--user U] [--company C] [--cancel | --run-now]\n";
 }
 
@@ -198,9 +205,10 @@ int RunJobsCommand(const std::vector<std::string>& Args) {
     }
     try {
         kvhost::THostConfig config = kvhost::LoadHostConfig();
-        kvhost::THostSetup setup{config.ConnectString, config.UICodePage, config.MasterFolder,
-                                 std::make_shared<kvhost::TAnswerScript>(),
-                                 [](const std::string&) {}, false};
+        kvhost::THostSetup setup{
+            config.ConnectString,      config.UICodePage,
+            config.MasterFolder,       std::make_shared<kvhost::TAnswerScript>(),
+            [](const std::string&) {}, false};
         auto manager = std::make_shared<kvhost::TWorkCenter>(std::move(setup));
         const std::string user = o.User.empty() ? manager->DefaultUser() : o.User;
         const std::string company = o.Company.empty() ? manager->DefaultCompany() : o.Company;
@@ -217,10 +225,10 @@ int RunJobsCommand(const std::vector<std::string>& Args) {
             return ExitRan;
         }
         if (!o.One) {
-            const Variant rows = kv::CallMethod(
-                link.Server, "GetJobList",
-                kv::VarArrayOf({Variant(user), Variant(o.State), Variant(o.Program), Variant(o.From),
-                                Variant(o.To)}));
+            const Variant rows =
+                kv::CallMethod(link.Server, "GetJobList",
+                               kv::VarArrayOf({Variant(user), Variant(o.State), Variant(o.Program),
+                                               Variant(o.From), Variant(o.To)}));
             std::vector<std::vector<std::string>> table;
             for (const Variant& r : rows.Array().Elements()) {
                 auto c = Cells(r);

@@ -67,7 +67,9 @@ std::vector<std::string> AccountLines(const TAccountInput& in) {
     }
     if (r.TimedOut) out.push_back("timeout  the form was still open at the time limit");
     if (!r.Error.empty()) out.push_back("error    " + PlainMessage(r.Error));
-    const char* outcome = r.ResultCode == 1 ? "submitted" : r.ResultCode == 2 ? "cancelled" : "closed";
+    const char* outcome = r.ResultCode == 1   ? "submitted"
+                          : r.ResultCode == 2 ? "cancelled"
+                                              : "closed";
     if (r.Loaded && r.Created == 0) out.push_back(std::string("result   ") + outcome);
     return out;
 }

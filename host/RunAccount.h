@@ -14,17 +14,17 @@ namespace vantorell {
 // A job as the application server registered it (ADMJA).
 struct TJobState {
     std::string Number;
-    int RunMode = 0;        // 0 queue, 1 at once, 2 at a time
-    std::string State;      // Q queued, R running, D done, E failed, C cancelled
+    int RunMode = 0;         // 0 queue, 1 at once, 2 at a time
+    std::string State;       // Q queued, R running, D done, E failed, C cancelled
     std::string SubmittedBy; // Q Request (background), D Request1 (direct)
-    std::string Message;    // the run's message log
+    std::string Message;     // the run's message log
 };
 
 struct TAccountInput {
     const TRunAccount* Run = nullptr;
     std::vector<std::pair<std::string, std::string>> Filled; // --set
     std::optional<int> CommandMode;
-    std::string Server;     // where the client configuration sends jobs
+    std::string Server; // where the client configuration sends jobs
     std::optional<TJobState> Job;
 };
 

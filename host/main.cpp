@@ -9,16 +9,16 @@
 
 #include "host/CommandLine.h"
 #include "host/HostRun.h"
-#include "host/JobsCommand.h"
 #include "host/HostWindowing.h"
-#include "host/RunAccount.h"
-#include "host/services/ErpDatabase.h"
-#include "platform/rtl/IniFiles.h"
 #include "host/JobReport.h"
+#include "host/JobsCommand.h"
+#include "host/RunAccount.h"
 #include "host/services/AnswerScript.h"
+#include "host/services/ErpDatabase.h"
 #include "host/services/HostConfig.h"
 #include "host/services/WorkCenter.h"
 #include "kelm44/Dispatch.h"
+#include "platform/rtl/IniFiles.h"
 
 #ifndef KV_MODULE_DIR
 #define KV_MODULE_DIR "."
@@ -43,9 +43,9 @@ void Quiet(const std::string&) {}
 std::optional<TJobState> FindJob(kvhost::TErpDatabase& db, const std::string& number) {
     if (number.empty()) return std::nullopt;
     try {
-        kvhost::TRows rows = db.Select(
-            "SELECT JA004, JA006, JA012, JA016 FROM ADMJA WHERE JA001 = :JA001",
-            {kv::Variant(number)});
+        kvhost::TRows rows =
+            db.Select("SELECT JA004, JA006, JA012, JA016 FROM ADMJA WHERE JA001 = :JA001",
+                      {kv::Variant(number)});
         if (rows.empty()) return std::nullopt;
         TJobState j;
         j.Number = number;
@@ -94,10 +94,12 @@ int Run(const THostOptions& o, const std::shared_ptr<kvhost::TAnswerScript>& ans
         ui = CreateHeadlessWindowing();
     }
     kvhost::THostConfig config = kvhost::LoadHostConfig();
-    const std::string codePage =
-        o.CodePage ? *o.CodePage : o.Lang ? LangCodePage(*o.Lang) : config.UICodePage;
-    kvhost::THostSetup setup{config.ConnectString, codePage, config.MasterFolder, answers,
-                             trace,                o.Gui,    o.DateType.value_or("")};
+    const std::string codePage = o.CodePage ? *o.CodePage
+                                 : o.Lang   ? LangCodePage(*o.Lang)
+                                            : config.UICodePage;
+    kvhost::THostSetup setup{
+        config.ConnectString,   codePage, config.MasterFolder, answers, trace, o.Gui,
+        o.DateType.value_or("")};
     auto manager = std::make_shared<kvhost::TWorkCenter>(std::move(setup));
     const std::string user = o.User.value_or(manager->DefaultUser());
     const std::string company = o.Company.value_or(manager->DefaultCompany());

@@ -41,6 +41,6 @@ private:
 
 } // namespace kelm44s
 
-extern "C" kv::TSvrController* GetSvrController() {
+extern "C" KV_EXPORT kv::TSvrController* GetSvrController() {
     return new kelm44s::TKelm44SvrController;
 }

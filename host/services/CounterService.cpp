@@ -52,7 +52,7 @@ kv::Variant TCounterService::GetSysInfo(const std::string& company) {
         const bool dateType = kv::SameText(kv::VarToStr(rows[i][0]), "Sys001");
         a.At({0, i}) = std::move(rows[i][0]);
         a.At({1, i}) = dateType && !Context().DateType.empty() ? kv::Variant(Context().DateType)
-                                                                : std::move(rows[i][1]);
+                                                               : std::move(rows[i][1]);
     }
     return info;
 }

@@ -27,11 +27,26 @@ struct TWords {
 };
 
 const TWords& WordsOf(const std::string& codePage) {
-    static const TWords chs{"确定", "取消", "筛选", "选择日期", "常用语", "民国",
+    static const TWords chs{"确定",
+                            "取消",
+                            "筛选",
+                            "选择日期",
+                            "常用语",
+                            "民国",
                             {"日", "一", "二", "三", "四", "五", "六"}};
-    static const TWords cht{"確定", "取消", "篩選", "選擇日期", "常用語", "民國",
+    static const TWords cht{"確定",
+                            "取消",
+                            "篩選",
+                            "選擇日期",
+                            "常用語",
+                            "民國",
                             {"日", "一", "二", "三", "四", "五", "六"}};
-    static const TWords eng{"OK", "Cancel", "Filter", "Choose a date", "Phrases", "ROC",
+    static const TWords eng{"OK",
+                            "Cancel",
+                            "Filter",
+                            "Choose a date",
+                            "Phrases",
+                            "ROC",
                             {"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"}};
     return codePage == "950" ? cht : codePage == "437" ? eng : chs;
 }
@@ -152,7 +167,8 @@ std::optional<std::vector<size_t>> PickRows(const std::string& title,
 std::string MonthCaption(int year, int month, bool rocYears, const std::string& codePage) {
     const std::string y = std::to_string(rocYears ? year - 1911 : year);
     if (codePage == "437") return (rocYears ? "ROC " : "") + y + "-" + TwoDigits(month);
-    return (rocYears ? std::string(WordsOf(codePage).Roc) : "") + y + "年" + TwoDigits(month) + "月";
+    return (rocYears ? std::string(WordsOf(codePage).Roc) : "") + y + "年" + TwoDigits(month) +
+           "月";
 }
 
 std::optional<std::string> PickDate(const std::string& start, bool rocYears,
@@ -177,7 +193,7 @@ std::optional<std::string> PickDate(const std::string& start, bool rocYears,
     grid->SetRowCount(7);
     grid->SetFixedCols(0);
     grid->SetFixedRows(1);
-    grid->SetDefaultColWidth(38); // 7 x (38 + a line) and the frame fit 284
+    grid->SetDefaultColWidth(38);  // 7 x (38 + a line) and the frame fit 284
     grid->SetDefaultRowHeight(27); // 7 x (27 + a line) and the frame fit 206
     grid->SetTabStop(true);
     for (int c = 0; c < 7; ++c)

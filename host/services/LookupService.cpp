@@ -97,9 +97,9 @@ kv::Variant TLookupService::F2GetData(const kv::Variant& request) {
     std::vector<kv::Variant> chosen;
     if (Context().Windows && !scripted) {
         // The person chooses in the lookup window.
-        auto picked = PickRows(LookupTitle(def, Context().CodePage),
-                               LookupColumns(def, Context().CodePage), rows, multiple,
-                               Context().CodePage);
+        auto picked =
+            PickRows(LookupTitle(def, Context().CodePage), LookupColumns(def, Context().CodePage),
+                     rows, multiple, Context().CodePage);
         for (size_t i : picked.value_or(std::vector<size_t>{}))
             chosen.push_back(kv::VarArrayOf(rows[i]));
         Context().Print("lookup   " + std::string(def.Table) + " " + std::string(def.Kind) + " " +

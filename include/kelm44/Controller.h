@@ -4,6 +4,7 @@
 // and learns what happens through OnNotify. Loading a library, pumping its
 // messages and answering its dialogs: kelm44/Host.h (with an example host).
 #pragma once
+#include "kelm44/Export.h"
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -91,7 +92,7 @@ public:
 // What a module library exports: a new, independent controller on every call,
 // owned by the caller (delete it; a live form is freed with it). Errors (no
 // controller class registered) cross as kv::Exception with the message text.
-extern "C" TDLLBaseController* GetController();
+extern "C" KV_EXPORT TDLLBaseController* GetController();
 using TGetControllerFn = TDLLBaseController* (*)();
 
 } // namespace kv

@@ -1,6 +1,7 @@
 // kv::Dispatch: reference-counted objects called by member name, as the
 // host's work-center object, its services and the application server are.
 #pragma once
+#include "kelm44/Export.h"
 #include <functional>
 #include <memory>
 #include <span>
@@ -40,7 +41,7 @@ public:
 };
 
 // A Dispatch object with a table of members, for objects written in C++.
-class DispatchObject : public Dispatch {
+class KV_EXPORT DispatchObject : public Dispatch {
 public:
     using Method = std::function<Variant(std::span<Variant> args)>;
     using Getter = std::function<Variant()>;
@@ -63,22 +64,22 @@ private:
 };
 
 // Checks that a method got at least n arguments.
-void RequireArgs(std::string_view member, std::span<Variant> args, size_t n);
+KV_EXPORT void RequireArgs(std::string_view member, std::span<Variant> args, size_t n);
 
 // Late-bound calls on a variant that holds a Dispatch object.
 template <class... A> Variant CallMethod(const Variant& obj, std::string_view name, A&&... args);
-Variant GetProperty(const Variant& obj, std::string_view name);
-void SetProperty(const Variant& obj, std::string_view name, Variant value);
-DispatchPtr DispatchOf(const Variant& obj); // EOleError when obj holds no object
+KV_EXPORT Variant GetProperty(const Variant& obj, std::string_view name);
+KV_EXPORT void SetProperty(const Variant& obj, std::string_view name, Variant value);
+KV_EXPORT DispatchPtr DispatchOf(const Variant& obj); // EOleError when obj holds no object
 
 // Local objects by program identifier ("TallivoxS.dmTallivox"): factories
 // registered in-process first, then the registry file (HKEY_CLASSES_ROOT\<ProgId>
 // with values Library and Factory; the factory is an extern "C" function
 // returning a new kv::Dispatch*).
 using OleFactory = std::function<DispatchPtr()>;
-void RegisterOleFactory(const std::string& progId, OleFactory factory);
-void UnregisterOleFactory(const std::string& progId);
-DispatchPtr CreateOleObject(const std::string& progId);
+KV_EXPORT void RegisterOleFactory(const std::string& progId, OleFactory factory);
+KV_EXPORT void UnregisterOleFactory(const std::string& progId);
+KV_EXPORT DispatchPtr CreateOleObject(const std::string& progId);
 
 template <class... A> Variant CallMethod(const Variant& obj, std::string_view name, A&&... args) {
     return DispatchOf(obj)->Call(name, std::forward<A>(args)...);

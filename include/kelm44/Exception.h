@@ -1,13 +1,14 @@
 // Exceptions of the platform: every error carries its class name and message,
 // so error reports can name the class as the original did.
 #pragma once
+#include "kelm44/Export.h"
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace kv {
 
-class Exception : public std::exception {
+class KV_EXPORT Exception : public std::exception {
 public:
     explicit Exception(std::string message) : message_(std::move(message)) {}
     const char* what() const noexcept override { return message_.c_str(); }
@@ -19,11 +20,11 @@ private:
     std::string message_;
 };
 
-#define KV_EXCEPTION_CLASS(Name, Base)                                                            \
-    class Name : public Base {                                                                    \
-    public:                                                                                       \
-        using Base::Base;                                                                         \
-        const char* ClassName() const noexcept override { return #Name; }                         \
+#define KV_EXCEPTION_CLASS(Name, Base)                                                             \
+    class KV_EXPORT Name : public Base {                                                           \
+    public:                                                                                        \
+        using Base::Base;                                                                          \
+        const char* ClassName() const noexcept override { return #Name; }                          \
     }
 
 KV_EXCEPTION_CLASS(EConvertError, Exception);
@@ -36,7 +37,7 @@ KV_EXCEPTION_CLASS(EListError, Exception);
 KV_EXCEPTION_CLASS(EOleError, Exception);
 
 // An error with an operating-system or I/O error code.
-class ECodedError : public Exception {
+class KV_EXPORT ECodedError : public Exception {
 public:
     ECodedError(std::string message, int code) : Exception(std::move(message)), code_(code) {}
     int ErrorCode() const noexcept { return code_; }
@@ -45,21 +46,21 @@ private:
     int code_;
 };
 
-class EInOutError : public ECodedError {
+class KV_EXPORT EInOutError : public ECodedError {
 public:
     using ECodedError::ECodedError;
     const char* ClassName() const noexcept override { return "EInOutError"; }
 };
 
 // The operating-system error (EWin32Error on the original platform).
-class EOSError : public ECodedError {
+class KV_EXPORT EOSError : public ECodedError {
 public:
     using ECodedError::ECodedError;
     const char* ClassName() const noexcept override { return "EOSError"; }
 };
 
 // A database engine error with the list of errors the engine reported.
-class EDBEngineError : public Exception {
+class KV_EXPORT EDBEngineError : public Exception {
 public:
     struct Error {
         int Code;

@@ -50,6 +50,7 @@
 // Every value is checked before any is assigned: a name that is missing or a
 // value of the wrong shape refuses the whole list with W;000014.
 #pragma once
+#include "kelm44/Export.h"
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -65,7 +66,7 @@ namespace kv::host {
 // A loaded module library. The library stays in the process once loaded (its
 // classes are registered with the platform library), so destroying this
 // object only gives up the reference; loading it again finds the same instance.
-class ModuleLibrary {
+class KV_EXPORT ModuleLibrary {
 public:
     // Raises kv::Exception with the loader's message when the file does not
     // load or exports no GetController.
@@ -91,21 +92,21 @@ private:
 // Handles every queued message of the module's windows (a close request
 // posted after a failed start, a form releasing itself). Hosts call it from
 // their own loop, or after each call into the controller.
-void ProcessMessages();
+KV_EXPORT void ProcessMessages();
 // The number of messages waiting.
-std::size_t QueuedMessages();
+KV_EXPORT std::size_t QueuedMessages();
 
 // Real windows: loads the widgetset plugin of that name ("qt") and makes it
 // the active one, so that forms shown from now on are desktop windows and
 // modal dialogs wait for the person. False, with the reason in error (no
 // display, no plugin), when it cannot start; the forms then stay headless.
-bool UseWidgetset(const std::string& name, std::string& error);
+KV_EXPORT bool UseWidgetset(const std::string& name, std::string& error);
 // "headless", or the name of the widgetset in use.
-std::string WidgetsetName();
+KV_EXPORT std::string WidgetsetName();
 // Runs the widgetset's event loop, the queued messages inside it, until
 // something happened or waitMs passed. Headless: handles the queued messages
 // and sleeps up to waitMs when there were none.
-void RunEvents(int waitMs);
+KV_EXPORT void RunEvents(int waitMs);
 
 // Modal results: what an answerer returns, and ShowModal's result.
 constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
@@ -141,15 +142,15 @@ using DialogAnswerer = std::function<int(const DialogInfo&)>;
 
 // Installs an answerer (an empty one restores the default answers) and
 // returns the previous one. Without an answerer dialogs get their default answer.
-DialogAnswerer SetDialogAnswerer(DialogAnswerer answerer);
+KV_EXPORT DialogAnswerer SetDialogAnswerer(DialogAnswerer answerer);
 
 // How long from now a dialog left to the person may wait (waitMs < 0: as
 // long as the person takes). A script's time limit covers its dialogs this way.
-void SetDialogDeadline(int waitMs);
+KV_EXPORT void SetDialogDeadline(int waitMs);
 
 // The message dialogs shown since the last ClearShownDialogs, oldest first,
 // with their answers (whoever gave them).
-std::vector<DialogInfo> ShownDialogs();
-void ClearShownDialogs();
+KV_EXPORT std::vector<DialogInfo> ShownDialogs();
+KV_EXPORT void ClearShownDialogs();
 
 } // namespace kv::host

@@ -26,6 +26,7 @@
 // The caller deletes the controller when it is done with it and then unloads
 // the library, so a controller keeps nothing alive past its destructor.
 #pragma once
+#include "kelm44/Export.h"
 #include <cstdint>
 #include <string>
 
@@ -49,7 +50,7 @@ public:
 
 // What a server library exports: a new controller on every call, owned by
 // the caller.
-extern "C" TSvrController* GetSvrController();
+extern "C" KV_EXPORT TSvrController* GetSvrController();
 using TGetSvrControllerFn = TSvrController* (*)();
 
 namespace svr {
@@ -81,7 +82,7 @@ struct TJobRequest {
 
 // Raises kv::EVariantError naming the element when Request is not one of the
 // two shapes or an element has the wrong type.
-TJobRequest ParseJobRequest(const Variant& Request);
+KV_EXPORT TJobRequest ParseJobRequest(const Variant& Request);
 
 // The arguments both runners receive (those of "ExecSvrDLL", in its order).
 struct TJobCall {
@@ -95,7 +96,7 @@ struct TJobCall {
 };
 
 // The request of the shape the run kind asks for (compared in upper case).
-Variant BuildJobRequest(const TJobCall& Call);
+KV_EXPORT Variant BuildJobRequest(const TJobCall& Call);
 
 } // namespace svr
 } // namespace kv

@@ -3,6 +3,7 @@
 // rules: text that is not a number does not cast, null is not a text, and
 // variant arrays keep their bounds.
 #pragma once
+#include "kelm44/Export.h"
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -51,7 +52,7 @@ namespace detail {
 struct Raw;
 }
 
-class Variant {
+class KV_EXPORT Variant {
 public:
     Variant() noexcept = default;
     Variant(const Variant& other);
@@ -186,11 +187,12 @@ private:
         Variant* ref;
     } u_;
 };
+KV_EXPORT bool operator==(const Variant& a, const Variant& b);
 
 // A variant array: any number of dimensions with any bounds. Elements are
 // stored with the first dimension varying fastest, so growing the last
 // dimension (VarArrayRedim) keeps every element where it is.
-class VarArray {
+class KV_EXPORT VarArray {
 public:
     struct Bound {
         int Low;
@@ -227,26 +229,28 @@ private:
     VarType elemType_;
     std::vector<Variant> data_;
 };
+KV_EXPORT bool operator==(const VarArray& a, const VarArray& b);
 
 // Creates an array from (low, high) pairs, one per dimension.
-Variant VarArrayCreate(std::span<const std::pair<int, int>> bounds, VarType elemType = varVariant);
-Variant VarArrayCreate(std::initializer_list<std::pair<int, int>> bounds,
-                       VarType elemType = varVariant);
+KV_EXPORT Variant VarArrayCreate(std::span<const std::pair<int, int>> bounds,
+                                 VarType elemType = varVariant);
+KV_EXPORT Variant VarArrayCreate(std::initializer_list<std::pair<int, int>> bounds,
+                                 VarType elemType = varVariant);
 // A one-dimensional array [0..n-1] of the given values.
-Variant VarArrayOf(std::initializer_list<Variant> values);
-Variant VarArrayOf(std::vector<Variant> values);
+KV_EXPORT Variant VarArrayOf(std::initializer_list<Variant> values);
+KV_EXPORT Variant VarArrayOf(std::vector<Variant> values);
 
-bool VarIsArray(const Variant& v) noexcept;
-bool VarIsNull(const Variant& v) noexcept;
-bool VarIsEmpty(const Variant& v) noexcept;
-int VarArrayDimCount(const Variant& v) noexcept; // 0 for no array
-int VarArrayLowBound(const Variant& v, int dim);
-int VarArrayHighBound(const Variant& v, int dim);
-void VarArrayRedim(Variant& v, int highBound);
+KV_EXPORT bool VarIsArray(const Variant& v) noexcept;
+KV_EXPORT bool VarIsNull(const Variant& v) noexcept;
+KV_EXPORT bool VarIsEmpty(const Variant& v) noexcept;
+KV_EXPORT int VarArrayDimCount(const Variant& v) noexcept; // 0 for no array
+KV_EXPORT int VarArrayLowBound(const Variant& v, int dim);
+KV_EXPORT int VarArrayHighBound(const Variant& v, int dim);
+KV_EXPORT void VarArrayRedim(Variant& v, int highBound);
 // The text of a value; null gives an empty text (unlike ToString).
-std::string VarToStr(const Variant& v);
-std::u16string VarToWideStr(const Variant& v);
+KV_EXPORT std::string VarToStr(const Variant& v);
+KV_EXPORT std::u16string VarToWideStr(const Variant& v);
 // Type name as error messages show it: "String", "Integer", "Null" ...
-std::string VarTypeName(VarType t);
+KV_EXPORT std::string VarTypeName(VarType t);
 
 } // namespace kv

@@ -27,8 +27,8 @@ std::set<std::string> AdminPrograms(TServerDb& db, const std::string& user) {
     }
     const TRows g = db.Select("SELECT MA006 FROM KVTMA WHERE MA001 = :U", {Variant(user)});
     if (!g.empty() && !Str(g[0][0]).empty())
-        for (const auto& r : db.Select("SELECT MF002, MF006 FROM ADMMF WHERE MF001 = :G",
-                                       {Variant(Str(g[0][0]))}))
+        for (const auto& r :
+             db.Select("SELECT MF002, MF006 FROM ADMMF WHERE MF001 = :G", {Variant(Str(g[0][0]))}))
             if (!own.count(Str(r[0])) && Str(r[1]).size() >= 7 && Str(r[1])[6] == 'Y')
                 admin.insert(Str(r[0]));
     return admin;
@@ -46,7 +46,8 @@ std::string ValueText(const std::string& stored) {
     size_t b = 0;
     for (size_t e; (e = stored.find('\x01', b)) != std::string::npos; b = e + 1)
         parts.push_back(stored.substr(b, e - b));
-    if (!parts.empty() && parts[0] == "\x04" && parts.size() == 3) return parts[1] + " ~ " + parts[2];
+    if (!parts.empty() && parts[0] == "\x04" && parts.size() == 3)
+        return parts[1] + " ~ " + parts[2];
     std::string out;
     for (size_t i = (!parts.empty() && parts[0].size() == 1 && parts[0][0] < ' ') ? 1 : 0;
          i < parts.size(); ++i)
@@ -59,8 +60,8 @@ Variant Row(std::vector<Variant> cells) {
 }
 
 std::string NextRun(TServerDb& db, const std::string& job) {
-    const TRows r = db.Select("SELECT MIN(JC003) FROM ADMJC WHERE JC001 = :J AND JC004 = 'W'",
-                              {Variant(job)});
+    const TRows r =
+        db.Select("SELECT MIN(JC003) FROM ADMJC WHERE JC001 = :J AND JC004 = 'W'", {Variant(job)});
     if (r.empty() || r[0][0].IsNull()) return {};
     return LocalStamp(static_cast<int64_t>(r[0][0].ToDouble()));
 }
@@ -68,8 +69,7 @@ std::string NextRun(TServerDb& db, const std::string& job) {
 } // namespace
 
 void CheckJobOwner(TServerDb& db, const std::string& user, const std::string& job) {
-    const TRows r =
-        db.Select("SELECT JA002, JA008 FROM ADMJA WHERE JA001 = :J", {Variant(job)});
+    const TRows r = db.Select("SELECT JA002, JA008 FROM ADMJA WHERE JA001 = :J", {Variant(job)});
     if (r.empty()) throw kv::EOleError("Job " + job + " is unknown");
     if (kv::SameText(Str(r[0][1]), user)) return;
     if (!AdminPrograms(db, user).count(Str(r[0][0])))
@@ -112,11 +112,12 @@ Variant ListJobs(TServerDb& db, const std::string& user, const std::string& comp
         // The server's message of the last run, else the client's status text.
         const std::string message =
             q.Fields(6).AsString().empty() ? q.Fields(7).AsString() : q.Fields(6).AsString();
-        rows.push_back(Row({q.Fields(0).Value(), q.Fields(1).Value(), q.Fields(2).Value(),
-                            q.Fields(3).Value(), q.Fields(4).Value(), q.Fields(5).Value(),
-                            Variant(due.IsNull() ? std::string()
-                                                 : LocalStamp(static_cast<int64_t>(due.ToDouble()))),
-                            Variant(q.Fields(9).AsInteger()), Variant(message)}));
+        rows.push_back(
+            Row({q.Fields(0).Value(), q.Fields(1).Value(), q.Fields(2).Value(), q.Fields(3).Value(),
+                 q.Fields(4).Value(), q.Fields(5).Value(),
+                 Variant(due.IsNull() ? std::string()
+                                      : LocalStamp(static_cast<int64_t>(due.ToDouble()))),
+                 Variant(q.Fields(9).AsInteger()), Variant(message)}));
     }
     return rows.empty() ? kv::VarArrayCreate({{0, -1}}) : kv::VarArrayOf(std::move(rows));
 }

@@ -11,9 +11,9 @@
 namespace tallivox {
 
 struct TJobFilter {
-    std::string State;      // one state letter, "" any
-    std::string Program;    // "" any
-    std::string From, To;   // submission days "yyyymmdd", "" open
+    std::string State;    // one state letter, "" any
+    std::string Program;  // "" any
+    std::string From, To; // submission days "yyyymmdd", "" open
 };
 
 // Rows [job, program, run kind, state, submitted, user, next run, runs made,

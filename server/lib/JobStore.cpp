@@ -77,8 +77,8 @@ TSchedule StoredSchedule(TServerDb& db, const std::string& job, const Variant& p
     const TRows r = db.Select("SELECT JA013 FROM ADMJA WHERE JA001 = :J", {Variant(job)});
     TSchedule s = ParseSchedule(params, SubmittedAt(r.empty() ? std::string() : Str(r[0][0])));
     if (s.Cycle == TSchedule::Hours) {
-        const TRows first = db.Select(
-            "SELECT JC003 FROM ADMJC WHERE JC001 = :J AND JC002 = 1", {Variant(job)});
+        const TRows first =
+            db.Select("SELECT JC003 FROM ADMJC WHERE JC001 = :J AND JC002 = 1", {Variant(job)});
         if (!first.empty()) s.Anchor = Int64(first[0][0]);
     }
     return s;
@@ -125,8 +125,8 @@ void TJobStore::LoadCall(TClaimedRun& r) {
         const std::string runDate = LocalDate8(r.Due);
         c.Params = kelm44::RecalcConditionValues(input, runDate);
         if (!c.Params.IsArray())
-            r.Problem = "The dynamic date rules of the job cannot be applied for the run date " +
-                        runDate;
+            r.Problem =
+                "The dynamic date rules of the job cannot be applied for the run date " + runDate;
     } catch (const std::exception& e) {
         r.Problem = std::string("The stored job request cannot be read: ") + e.what();
     }
@@ -250,7 +250,8 @@ int TJobStore::MarkInterrupted(int64_t now, int64_t staleSecs) {
             db_.Exec("DELETE FROM ADMJS WHERE JS001 = :O", {Variant(owner)});
         }
         // Schedulers that stopped without a run of theirs left running.
-        db_.Exec("DELETE FROM ADMJS WHERE JS004 < :T", {Variant(static_cast<double>(now - staleSecs))});
+        db_.Exec("DELETE FROM ADMJS WHERE JS004 < :T",
+                 {Variant(static_cast<double>(now - staleSecs))});
     });
     return marked;
 }
@@ -282,7 +283,8 @@ std::string TJobStore::Cancel(const std::string& job, int64_t now) {
             db_.Exec("UPDATE ADMJC SET JC004 = 'C', JC006 = :S WHERE JC001 = :J AND JC004 = 'W'",
                      {Variant(LocalStamp(now)), Variant(job)});
         if (waiting == 0 && Str(j[0][0]) != "Q") {
-            why = "Job " + job + " waits for no run (state " + Str(j[0][0]) + "); nothing to cancel";
+            why =
+                "Job " + job + " waits for no run (state " + Str(j[0][0]) + "); nothing to cancel";
             return;
         }
         db_.Exec("UPDATE ADMJA SET JA006 = 'C' WHERE JA001 = :J", {Variant(job)});

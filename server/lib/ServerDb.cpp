@@ -42,7 +42,8 @@ bool TServerDb::RetryAfter(std::exception_ptr e, int attempt) {
         if (attempt >= WriteAttempts)
             throw kv::EDatabaseError("The database stayed locked by another writer through " +
                                      std::to_string(attempt) + " attempts: " + err.what());
-        std::fprintf(stderr, "tallivox: the database is locked by another writer; attempt %d of %d\n",
+        std::fprintf(stderr,
+                     "tallivox: the database is locked by another writer; attempt %d of %d\n",
                      attempt + 1, WriteAttempts);
         return true;
     } catch (...) {

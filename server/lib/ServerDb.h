@@ -31,11 +31,10 @@ public:
     // Runs Work in one transaction that holds the write lock from its start
     // (BEGIN IMMEDIATE on SQLite, the writer lock on PostgreSQL), so what it
     // reads stays true until it commits (next numbers, existence checks), and
-    // a call is applied whole or not at all; its result is Write's. While another writer keeps the database
-    // locked past the busy timeout the whole transaction is tried again, up
-    // to WriteAttempts times, each retry noted on stderr; then EDatabaseError
-    // says the database stayed locked. Any other error rolls back and reaches
-    // the caller as it was raised.
+    // a call is applied whole or not at all; its result is Write's. While another writer keeps the
+    // database locked past the busy timeout the whole transaction is tried again, up to
+    // WriteAttempts times, each retry noted on stderr; then EDatabaseError says the database stayed
+    // locked. Any other error rolls back and reaches the caller as it was raised.
     template <class F> auto Write(F&& work) {
         for (int attempt = 1;; ++attempt) {
             try {

@@ -5,9 +5,9 @@
 #include "lib/JobRunner.h"
 #include "lib/JobStore.h"
 #include "lib/Schedule.h"
-#include "platform/rtl/LocalTime.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/LocalTime.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <mutex>
@@ -31,7 +31,6 @@ const Variant& Item(const Variant& a, int i, const char* member) {
 std::string Text(const Variant& a, int i, const char* member) {
     return kv::Trim(kv::VarToStr(Item(a, i, member)));
 }
-
 
 // The text of a condition value as the job's condition rows keep it.
 std::string ValueText(const Variant& v) {
@@ -397,7 +396,8 @@ Variant TdmTallivox::Monitor(const char* member, std::span<Variant> a) {
     try {
         CheckJobOwner(*db_, user, job);
         TJobStore store(*db_);
-        const std::string why = m == "CancelJob" ? store.Cancel(job, Now()) : store.RunNow(job, Now());
+        const std::string why =
+            m == "CancelJob" ? store.Cancel(job, Now()) : store.RunNow(job, Now());
         if (why.empty() && m == "RunJobNow") JobRegistered();
         return Variant(why);
     } catch (const kv::EOleError& e) {

@@ -3,6 +3,7 @@
 // show, hide and destroy events to notify the host, and takes the form's
 // result when the form goes.
 #pragma once
+#include "kelm44/Export.h"
 #include <memory>
 
 #include "entry/DLLBaseCtrller.h"
@@ -18,7 +19,7 @@ class TfrmBaseGene;
 
 // The form class the controller creates (a class reference: its class info,
 // a descendant of TfrmBaseGene). Filled by the library's start-up.
-extern const kv::TClassInfo* frmBaseBatchClass;
+extern KV_EXPORT const kv::TClassInfo* frmBaseBatchClass;
 
 // The text CreateForm raises when no form class is registered.
 extern const char* const NoFormClassMessage;

@@ -2,6 +2,7 @@
 // and the controller class it creates.
 #pragma once
 #include "entry/DLLBaseCtrller.h"
+#include "kelm44/Export.h"
 
 namespace kelm44 {
 
@@ -9,7 +10,7 @@ namespace kelm44 {
 using TDLLControllerClass = TDLLBaseController* (*)();
 
 // Filled by the initialisation of the unit DLLBTCtrller; empty until then.
-extern TDLLControllerClass DLLControllerClass;
+extern KV_EXPORT TDLLControllerClass DLLControllerClass;
 
 // The text GetController raises when no controller class is registered.
 extern const char* const NoControllerClassMessage;

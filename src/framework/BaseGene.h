@@ -5,6 +5,7 @@
 // the print date, an OK / Cancel bar, keyboard conventions, catalogue
 // messages and the assembly of the job parameter array.
 #pragma once
+#include "kelm44/Export.h"
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,7 +29,7 @@
 
 namespace kelm44 {
 
-class TfrmBaseGene : public TKVForm {
+class KV_EXPORT TfrmBaseGene : public TKVForm {
     KV_CLASS(TfrmBaseGene, TKVForm)
 public:
     explicit TfrmBaseGene(kv::TComponent* AOwner);

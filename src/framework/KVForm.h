@@ -4,6 +4,7 @@
 // for glyph buttons), applies the language files of its class chain on every
 // showing and gives all forms their interface texts by class name and key.
 #pragma once
+#include "kelm44/Export.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,7 +18,7 @@
 
 namespace kelm44 {
 
-class TKVForm : public kv::TForm {
+class KV_EXPORT TKVForm : public kv::TForm {
     KV_CLASS(TKVForm, kv::TForm)
 public:
     explicit TKVForm(kv::TComponent* AOwner);

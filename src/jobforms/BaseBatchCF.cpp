@@ -220,10 +220,10 @@ bool TfrmBaseBatch::ExecuteJob(const std::string& AJobId) {
                 throw kv::Exception("the job did not run in this process");
         } else {
             kv::Variant id = AJobId;
-            const kv::Variant done = kv::CallMethod(
-                    AppServer, "ExecSvrDLL", kv::Variant::ByRef(id), ProgramId, std::string(),
-                    CompanyId, UserId, ServerClassName, RunKind, SystemDb,
-                    kv::Variant::ByRef(block), 1, key, ProductCode);
+            const kv::Variant done =
+                kv::CallMethod(AppServer, "ExecSvrDLL", kv::Variant::ByRef(id), ProgramId,
+                               std::string(), CompanyId, UserId, ServerClassName, RunKind, SystemDb,
+                               kv::Variant::ByRef(block), 1, key, ProductCode);
             RecordServerRun(done);
         }
         return true;
@@ -244,7 +244,7 @@ void TfrmBaseBatch::RecordServerRun(const kv::Variant& AResult) {
     const kv::VarArray& a = r.Array();
     const std::string message = kv::VarToStr(a[a.LowBound(1)].Target());
     const std::string output =
-            a.Size() > 1 ? kv::VarToStr(a[a.LowBound(1) + 1].Target()) : std::string();
+        a.Size() > 1 ? kv::VarToStr(a[a.LowBound(1) + 1].Target()) : std::string();
     if (!message.empty()) ReportError(message);
     if (!output.empty() && message.find(output) == std::string::npos) ReportError(output);
 }

@@ -9,7 +9,6 @@
 #include "jobforms/BaseOpt.h"
 #include "jobforms/DateRuleLine.h"
 
-#include <algorithm>
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/LocalTime.h"
 #include "platform/rtl/SysUtils.h"
@@ -17,6 +16,7 @@
 #include "support/LibStrs.h"
 #include "support/PeriodRules.h"
 #include "support/RunSchedule.h"
+#include <algorithm>
 
 namespace kelm44 {
 

@@ -5,10 +5,11 @@
 #pragma once
 #include "controls/SelectPnl.h"
 #include "jobforms/BaseBatchCF.h"
+#include "kelm44/Export.h"
 
 namespace kelm44 {
 
-class TfrmKelm44 : public TfrmBaseBatch {
+class KV_EXPORT TfrmKelm44 : public TfrmBaseBatch {
     KV_CLASS(TfrmKelm44, TfrmBaseBatch)
 public:
     explicit TfrmKelm44(kv::TComponent* AOwner);

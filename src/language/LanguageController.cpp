@@ -12,6 +12,9 @@
 #include "platform/vcl/PropHelpers.h"
 #include "support/AlertLog.h"
 
+#include <algorithm>
+#include <chrono>
+#include <mutex>
 #include <vector>
 
 namespace kelm44 {
@@ -99,6 +102,60 @@ template <class F> void ForEachElement(const Element& root, F&& fn) {
     }
 }
 
+// "//Key/@Msg" for every key at once: the Msg attribute of the first element of
+// each name that has one.
+using TMessageTable = std::unordered_map<std::string, std::string>;
+
+std::shared_ptr<const TMessageTable> ReadMessages(const std::string& file,
+                                                  const std::string& codePage) {
+    std::optional<std::string> bytes = kv::ReadFileText(file);
+    if (!bytes) return nullptr;
+    kv::xml::Document doc;
+    if (!LoadLanguageText(doc, *bytes, codePage) || !doc.DocumentElement()) return nullptr;
+    auto table = std::make_shared<TMessageTable>();
+    ForEachElement(doc.DocumentElement(), [&](const Element& e) {
+        if (e.HasAttribute("Msg")) table->try_emplace(e.Name(), e.GetAttribute("Msg"));
+        return false;
+    });
+    return table;
+}
+
+// The messages of a language file, read once per version of the file. A file
+// changed moments ago may change again within the clock's granularity without
+// a new stamp, so it is not kept until it has been quiet for a while.
+std::shared_ptr<const TMessageTable> MessagesOf(const std::string& file,
+                                                const std::string& codePage) {
+    struct TEntry {
+        kv::TFileStamp Stamp;
+        std::string CodePage;
+        std::shared_ptr<const TMessageTable> Table; // null: unreadable or malformed
+    };
+    static std::mutex mutex;
+    static std::unordered_map<std::string, TEntry> cache;
+    constexpr int64_t kQuietNs = 100'000'000;
+
+    std::optional<kv::TFileStamp> stamp = kv::FileStamp(file);
+    std::unique_lock lock(mutex);
+    if (!stamp) {
+        cache.erase(file);
+        return nullptr;
+    }
+    auto it = cache.find(file);
+    if (it != cache.end() && it->second.Stamp == *stamp && it->second.CodePage == codePage)
+        return it->second.Table;
+    lock.unlock();
+    std::shared_ptr<const TMessageTable> table = ReadMessages(file, codePage);
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    lock.lock();
+    if (now - std::max(stamp->ModifiedNs, stamp->ChangedNs) > kQuietNs)
+        cache.insert_or_assign(file, TEntry{*stamp, codePage, table});
+    else
+        cache.erase(file);
+    return table;
+}
+
 std::string UpperTrimmed(std::string_view name) {
     return kv::UpperCase(kv::Trim(name));
 }
@@ -116,9 +173,9 @@ bool LoadLanguageText(kv::xml::Document& Doc, std::string_view Bytes,
     if (Bytes.starts_with("\xEF\xBB\xBF")) return Doc.LoadXml(Bytes.substr(3));
     if (Bytes.starts_with("\xFF\xFE")) return Doc.LoadXml(kv::DecodeText(Bytes.substr(2), "1200"));
     if (Bytes.starts_with("\xFE\xFF")) return Doc.LoadXml(kv::DecodeText(Bytes.substr(2), "1201"));
-    // Parsing checks UTF-8 on the way, so valid files are read once.
-    if (Doc.LoadXml(Bytes)) return true;
-    if (kv::IsValidUtf8(Bytes)) return false; // well encoded, badly formed
+    // The parser rejects bytes that are not UTF-8; checking them first spares a
+    // legacy file a parse that is bound to fail.
+    if (kv::IsValidUtf8(Bytes)) return Doc.LoadXml(Bytes);
     std::string cp = CodePageOfLabel(DeclaredEncoding(Bytes));
     if (cp.empty()) cp = FallbackCodePage;
     std::string text;
@@ -134,20 +191,11 @@ std::string LookupText(TDesignType DesignType, const std::string& ClassName, con
                        const std::string& Default) {
     try {
         TLanguageLocation loc = LocateLanguage(DesignType);
-        std::string file = loc.Folder + ClassName + ".Lng";
-        if (!kv::FileExists(file)) return Default;
-        std::optional<std::string> bytes = kv::ReadFileText(file);
-        if (!bytes) return Default;
-        kv::xml::Document doc;
-        if (!LoadLanguageText(doc, *bytes, loc.CodePage) || !doc.DocumentElement()) return Default;
-        // "//Key/@Msg": the Msg attribute of the first element named Key that has one.
-        std::optional<std::string> found;
-        ForEachElement(doc.DocumentElement(), [&](const Element& e) {
-            if (e.Name() != Key || !e.HasAttribute("Msg")) return false;
-            found = e.GetAttribute("Msg");
-            return true;
-        });
-        return found ? *found : Default;
+        std::shared_ptr<const TMessageTable> table =
+            MessagesOf(loc.Folder + ClassName + ".Lng", loc.CodePage);
+        if (!table) return Default;
+        auto it = table->find(Key);
+        return it == table->end() ? Default : it->second;
     } catch (const std::exception&) {
         return Default;
     }

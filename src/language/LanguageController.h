@@ -40,7 +40,7 @@ std::string GetLanguageFolder(TDesignType DesignType);
 
 // The Msg attribute of the first element named Key that has one, anywhere in
 // the class's language file (possibly empty); Default when there is no file, no such attribute or
-// the file cannot be read. Never raises; the file is read afresh on every call.
+// the file cannot be read. Never raises; a file is read again only once it changed.
 std::string LookupText(TDesignType DesignType, const std::string& ClassName, const std::string& Key,
                        const std::string& Default);
 

@@ -77,10 +77,11 @@ std::string OccurrenceDate(const TSchedule& s, long long j) {
         const std::string first = MonthStart(MonthIndexOf(s.FirstDate) + static_cast<int>(j * s.N));
         const Variant spec =
             s.Cycle == TSchedule::MonthDay
-                ? kv::VarArrayOf({Variant(2), kv::VarArrayOf({Variant(0), Variant(1),
-                                                              Variant(s.Day)})})
-                : kv::VarArrayOf({Variant(2), kv::VarArrayOf({Variant(1), Variant(1),
-                                                              Variant(s.Nth), Variant(s.Weekday)})});
+                ? kv::VarArrayOf(
+                      {Variant(2), kv::VarArrayOf({Variant(0), Variant(1), Variant(s.Day)})})
+                : kv::VarArrayOf(
+                      {Variant(2), kv::VarArrayOf({Variant(1), Variant(1), Variant(s.Nth),
+                                                   Variant(s.Weekday)})});
         return CalcFirstRunDate(first, spec);
     }
     default:
@@ -93,8 +94,8 @@ long long IndexNear(const TSchedule& s, const std::string& date8) {
     if (date8 <= s.FirstDate) return 0;
     if (s.Cycle == TSchedule::Days || s.Cycle == TSchedule::Weeks) {
         const long long step = s.Cycle == TSchedule::Days ? s.N : 7LL * s.N;
-        const long long days = static_cast<long long>(Date8ToDate(date8) -
-                                                      Date8ToDate(s.FirstDate));
+        const long long days =
+            static_cast<long long>(Date8ToDate(date8) - Date8ToDate(s.FirstDate));
         return std::max(0LL, days / step - 1);
     }
     return std::max(0, (MonthIndexOf(date8) - MonthIndexOf(s.FirstDate)) / s.N - 1);
@@ -201,7 +202,8 @@ bool TryRunTime(const Variant& value, kv::TDateTime& out) {
             continue;
         }
         int x = 0, digits = 0;
-        for (; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])) && digits < 5; ++i, ++digits)
+        for (; i < t.size() && std::isdigit(static_cast<unsigned char>(t[i])) && digits < 5;
+             ++i, ++digits)
             x = x * 10 + (t[i] - '0');
         parts[n++] = x;
     }
@@ -286,7 +288,9 @@ std::string DescribeSchedule(const TSchedule& s) {
     const std::string at = kv::Format(" at %.2d:%.2d", s.Hour, s.Minute);
     std::string t;
     switch (s.Cycle) {
-    case TSchedule::Days: t = every + (s.N == 1 ? "day" : "days") + at; break;
+    case TSchedule::Days:
+        t = every + (s.N == 1 ? "day" : "days") + at;
+        break;
     case TSchedule::Weeks:
         t = every + (s.N == 1 ? "week" : "weeks") + " on " + days[s.Weekday] + at;
         break;

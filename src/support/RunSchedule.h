@@ -20,17 +20,17 @@ namespace kelm44 {
 struct TSchedule {
     enum Kind { Once, Days, Weeks, MonthDay, MonthWeekday, Hours };
     Kind Cycle = Once;
-    int64_t SubmittedAt = 0; // when the server received the job
-    int64_t OnceAt = 0;      // Once: the due instant
-    int N = 1;               // every N days, weeks or months
-    int Day = 1;             // MonthDay: 1-31 (the month's last day when it has fewer)
+    int64_t SubmittedAt = 0;  // when the server received the job
+    int64_t OnceAt = 0;       // Once: the due instant
+    int N = 1;                // every N days, weeks or months
+    int Day = 1;              // MonthDay: 1-31 (the month's last day when it has fewer)
     int Nth = 0, Weekday = 0; // MonthWeekday: 0-3 first to fourth, 4 last; weekday 0 Sunday
-    int64_t StepSecs = 3600; // Hours
-    int64_t Anchor = 0;      // Hours: the first run
-    std::string FirstDate;   // the first run date "yyyymmdd" (not Once, not Hours)
+    int64_t StepSecs = 3600;  // Hours
+    int64_t Anchor = 0;       // Hours: the first run
+    std::string FirstDate;    // the first run date "yyyymmdd" (not Once, not Hours)
     int Hour = 0, Minute = 0;
-    int MaxRuns = 0;         // 0: no limit
-    std::string EndDate;     // "": none; else the last day a run may fall on
+    int MaxRuns = 0;     // 0: no limit
+    std::string EndDate; // "": none; else the last day a run may fall on
     bool Periodic() const { return Cycle != Once; }
 };
 

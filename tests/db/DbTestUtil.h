@@ -53,7 +53,8 @@ inline std::string MakeErpDatabases(const TempDir& dir) {
         return kv::db::CreatePgErpDatabases(KV_DATA_DIR, PgServer(), PgDatabaseName("erp"),
                                             "TOVRENSYS");
     kv::db::CreateErpDatabases(KV_DATA_DIR, dir.File("sys.db"), dir.File("company.db"));
-    return kv::db::SqliteConnectionString(dir.File("company.db"), {{"TOVRENSYS", dir.File("sys.db")}});
+    return kv::db::SqliteConnectionString(dir.File("company.db"),
+                                          {{"TOVRENSYS", dir.File("sys.db")}});
 }
 
 // The message of the exception f throws as E; fails the test when it throws nothing.

@@ -62,8 +62,8 @@ TEST(PgConnectionString, RefusesWhatItCannotUse) {
 TEST(PgConnectionString, AnUnreachableServerIsNamed) {
     dbtest::TempDir dir; // a socket folder with no server in it
     std::string m = dbtest::ErrorOf<EDBEngineError>([&] {
-        db::OpenSession(db::ConnectionString::Parse("Provider=PostgreSQL;Database=erp;Host=" +
-                                                    dir.Path().string() + ";Port=5999"));
+        db::OpenSession(db::ConnectionString::Parse(
+            "Provider=PostgreSQL;Database=erp;Host=" + dir.Path().string() + ";Port=5999"));
     });
     EXPECT_NE(m.find("Cannot connect to the PostgreSQL server (database erp on " +
                      dir.Path().string() + " port 5999)"),
@@ -81,13 +81,14 @@ protected:
                             "pass of scripts/test";
         server = db::ConnectionString::Parse(dbtest::PgServer());
         name = dbtest::PgDatabaseName("drv");
-        db::CreatePgDatabase(server, name,
-                             {{"t.sql",
-                               "CREATE TABLE T (K VARCHAR(20) NOT NULL PRIMARY KEY, N INTEGER, "
-                               "X NUMERIC(12, 2), B BLOB, R REAL);",
-                               ""},
-                              {"s.sql", "CREATE TABLE S (A VARCHAR(10)); INSERT INTO S VALUES ('sys');",
-                               "TOVRENSYS"}});
+        db::CreatePgDatabase(
+            server, name,
+            {{"t.sql",
+              "CREATE TABLE T (K VARCHAR(20) NOT NULL PRIMARY KEY, N INTEGER, "
+              "X NUMERIC(12, 2), B BLOB, R REAL);",
+              ""},
+             {"s.sql", "CREATE TABLE S (A VARCHAR(10)); INSERT INTO S VALUES ('sys');",
+              "TOVRENSYS"}});
         cs = With("Attach", "TOVRENSYS");
     }
     // The server's keys with the test database and `key`=`value`.
@@ -175,7 +176,8 @@ TEST_F(PgServerTest, CountsRowsAndRefusesTwoStatements) {
 TEST_F(PgServerTest, ReadOnlyModeRefusesWrites) {
     TKvADOConnection c;
     Open(c, With("Mode", "ReadOnly"));
-    std::string m = dbtest::ErrorOf<EDBEngineError>([&] { Exec(c, "INSERT INTO T (K) VALUES ('x')"); });
+    std::string m =
+        dbtest::ErrorOf<EDBEngineError>([&] { Exec(c, "INSERT INTO T (K) VALUES ('x')"); });
     EXPECT_NE(m.find("read-only"), std::string::npos) << m;
     TKvADOQuery q;
     q.SetConnection(&c);
@@ -310,9 +312,9 @@ TEST_F(PgServerTest, SignOnsOverTheServersLimitAreRefusedClearly) {
 
 TEST_F(PgServerTest, AFailingScriptLeavesTheOldDatabase) {
     std::string m = dbtest::ErrorOf<EDBEngineError>([&] {
-        db::CreatePgDatabase(server, name,
-                             {{"bad.sql", "CREATE TABLE NEW (A INTEGER);\n\nINSERT INTO NOPE VALUES (2);\n",
-                               ""}});
+        db::CreatePgDatabase(
+            server, name,
+            {{"bad.sql", "CREATE TABLE NEW (A INTEGER);\n\nINSERT INTO NOPE VALUES (2);\n", ""}});
     });
     EXPECT_NE(m.find("script 'bad.sql' line 3"), std::string::npos) << m;
     TKvADOConnection c;

@@ -22,8 +22,8 @@ void ExpectInOrder(const TRunOutput& r, const std::vector<std::string>& prefixes
 }
 
 TEST(EndToEnd, StartsTheModuleAndPrintsTheOutcome) {
-    TRunOutput r = RunHost(
-        {"--trace", "--command", "1", "--set", "edPrintDate=20250131", "--timeout", "5"});
+    TRunOutput r =
+        RunHost({"--trace", "--command", "1", "--set", "edPrintDate=20250131", "--timeout", "5"});
     EXPECT_EQ(r.Code, 0) << r.Text;
     // The purchase order form starts against the in-process application
     // server, takes the print date and submits the job with OK.
@@ -42,8 +42,9 @@ TEST(EndToEnd, StartsTheModuleAndPrintsTheOutcome) {
 TEST(EndToEnd, ShowsTheModulesMessagesInTheLanguageAsked) {
     // Without the host value the start reports E;000038 first, and the
     // unreachable application server ends it.
-    TRunOutput r = RunHost({"--trace", "--no-host-value", "--codepage", "437", "--command", "1", "--exec",
-                            "--set", "nothing=1", "--answer", "warning=OK", "--timeout", "5"});
+    TRunOutput r =
+        RunHost({"--trace", "--no-host-value", "--codepage", "437", "--command", "1", "--exec",
+                 "--set", "nothing=1", "--answer", "warning=OK", "--timeout", "5"});
     EXPECT_EQ(r.Code, 1) << r.Text;
     ExpectInOrder(
         r, {"context  [\"DS\", \"DEMO01\", \"TOVRENSYS\", 0]",
@@ -82,7 +83,8 @@ TEST(EndToEnd, LanguageAndDateTypeAreChosenOnTheCommandLine) {
     EXPECT_EQ(r.Code, 0) << r.Text;
     EXPECT_NE(r.Find("message  information: 作業已提交背景處理。"), std::string::npos) << r.Text;
     for (std::vector<std::string> bad : {std::vector<std::string>{"--lang", "FRA"},
-                                         {"--date-type", "6"}, {"--date-type", "roc"}}) {
+                                         {"--date-type", "6"},
+                                         {"--date-type", "roc"}}) {
         r = RunHost(bad);
         EXPECT_EQ(r.Code, 2) << bad[0] << "\n" << r.Text;
     }

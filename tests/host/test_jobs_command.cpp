@@ -40,8 +40,14 @@ TEST_F(JobsCommand, ListsFiltersAndShowsJobs) {
         const char* count;
     } cases[] = {
         {{"jobs"}, {"20261215000001", "20261216000001", "20261201000001"}, {}, "4 job(s)"},
-        {{"jobs", "--state", "failed"}, {"20261216000001", "采购日期区间没有采购单"}, {"20261215000001"}, "1 job(s)"},
-        {{"jobs", "--from", "20261216", "--to", "20261216"}, {"20261216000001"}, {"20261217000001"}, "1 job(s)"},
+        {{"jobs", "--state", "failed"},
+         {"20261216000001", "采购日期区间没有采购单"},
+         {"20261215000001"},
+         "1 job(s)"},
+        {{"jobs", "--from", "20261216", "--to", "20261216"},
+         {"20261216000001"},
+         {"20261217000001"},
+         "1 job(s)"},
         {{"jobs", "--user", "0002"}, {"20261217000001"}, {"20261215000001"}, "2 job(s)"},
         {{"jobs", "--program", "KELM99"}, {}, {"20261215000001"}, "0 job(s)"},
     };
@@ -57,7 +63,8 @@ TEST_F(JobsCommand, ListsFiltersAndShowsJobs) {
     }
     const TRunOutput one = Host({"job", "20261215000001"});
     EXPECT_EQ(one.Code, 0) << one.Text;
-    for (const char* s : {"state     done", "选择采购单号", "PO0120261201001 ~ PO0120261215999", "conditions", "runs"})
+    for (const char* s : {"state     done", "选择采购单号", "PO0120261201001 ~ PO0120261215999",
+                          "conditions", "runs"})
         EXPECT_TRUE(Has(one, s)) << s << "\n" << one.Text;
 }
 
@@ -74,9 +81,12 @@ TEST_F(JobsCommand, ChangesOnlyWhatTheUserMay) {
 }
 
 TEST_F(JobsCommand, RefusesBadArguments) {
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"job"}, {"jobs", "--state", "sleeping"}, {"jobs", "--from", "2026"},
-             {"job", "1", "--cancel", "--run-now"}, {"jobs", "--bogus"}}) {
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"job"},
+                                               {"jobs", "--state", "sleeping"},
+                                               {"jobs", "--from", "2026"},
+                                               {"job", "1", "--cancel", "--run-now"},
+                                               {"jobs", "--bogus"}}) {
         SCOPED_TRACE(args.back());
         const TRunOutput r = Host(args);
         EXPECT_EQ(r.Code, 2) << r.Text;

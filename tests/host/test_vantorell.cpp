@@ -140,8 +140,7 @@ TEST(Vantorell, NamesAMissingOrDamagedInstallation) {
     TempDir dir;
     TRunOutput r = RunHost(Fake({}), dir.File("none.ini"));
     EXPECT_EQ(r.Code, 1);
-    EXPECT_NE(r.Text.find("none.ini was not found; set KV_REGISTRY"), std::string::npos)
-        << r.Text;
+    EXPECT_NE(r.Text.find("none.ini was not found; set KV_REGISTRY"), std::string::npos) << r.Text;
     r = RunHost(Fake({}), dir.Write("empty.ini", "[HKEY_LOCAL_MACHINE\\Software\\Other]\nX=1\n"));
     EXPECT_EQ(r.Code, 1);
     EXPECT_NE(r.Text.find("has no key HKEY_LOCAL_MACHINE\\Software\\KVT\\Vantorell"),
@@ -181,9 +180,9 @@ TEST(Vantorell, AnswersBadArgumentsWithItsUsage) {
     EXPECT_EQ(help.Code, 0);
     EXPECT_NE(help.Text.find("--answer KIND=ANSWER"), std::string::npos);
     // Each option names the configuration it stands in for; the exit codes are listed.
-    for (const char* part : {"--lang CHS|CHT|ENG", "[CodePage] UICodePage", "--date-type 1..5",
-                             "Sys001", "--trace", "  0  the job was submitted or run",
-                             "  1  refused or failed", "  2  bad arguments"})
+    for (const char* part :
+         {"--lang CHS|CHT|ENG", "[CodePage] UICodePage", "--date-type 1..5", "Sys001", "--trace",
+          "  0  the job was submitted or run", "  1  refused or failed", "  2  bad arguments"})
         EXPECT_NE(help.Text.find(part), std::string::npos) << part;
 }
 

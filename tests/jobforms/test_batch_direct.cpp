@@ -158,11 +158,11 @@ TEST_F(BatchFixture, TheServersRunMessageAndOutputAreShownWhenDone) {
         kv::Variant answer;
         const char* shown;
     } cases[] = {
-            {kv::VarArrayOf({u"3 张采购单已打印到 /srv/Output/1.pdf", u"/srv/Output/1.pdf"}),
-             "处理完毕! 3 张采购单已打印到 /srv/Output/1.pdf; "},
-            {kv::VarArrayOf({"没有符合条件的采购单", ""}), "处理完毕! 没有符合条件的采购单; "},
-            {kv::VarArrayOf({"", "/srv/Output/2.pdf"}), "处理完毕! /srv/Output/2.pdf; "},
-            {kv::Variant(), "处理完毕! "},
+        {kv::VarArrayOf({u"3 张采购单已打印到 /srv/Output/1.pdf", u"/srv/Output/1.pdf"}),
+         "处理完毕! 3 张采购单已打印到 /srv/Output/1.pdf; "},
+        {kv::VarArrayOf({"没有符合条件的采购单", ""}), "处理完毕! 没有符合条件的采购单; "},
+        {kv::VarArrayOf({"", "/srv/Output/2.pdf"}), "处理完毕! /srv/Output/2.pdf; "},
+        {kv::Variant(), "处理完毕! "},
     };
     for (const auto& c : cases) {
         execAnswer = c.answer;

@@ -9,7 +9,8 @@ TEST(UserText, TechnicalPartsStayOutOfThePersonsText) {
     const std::pair<const char*, const char*> cases[] = {
         {"TKvADOQuery: SQL error: database is locked [SQL: INSERT INTO ADMJA (JA001) VALUES (:A)]",
          "database error: database is locked"},
-        {"TKvADOQuery: SQL error: x [SQL: SELECT 1 ...]; then more", "database error: x; then more"},
+        {"TKvADOQuery: SQL error: x [SQL: SELECT 1 ...]; then more",
+         "database error: x; then more"},
         {"The job failed.\\r\\nSee the log.", "The job failed.\nSee the log."},
         {"有问题! 原因: \rTKvADOConnection: cannot open", "有问题! 原因: \rcannot open"},
         {"Totally plain", "Totally plain"},

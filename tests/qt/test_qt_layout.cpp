@@ -48,8 +48,7 @@ bool Showing(const TControl* c) {
 // Room a control needs besides its caption's width: a check mark, a frame.
 int CaptionMargin(const TControl& c) {
     const std::string cls = c.ClassName();
-    if (cls.find("Check") != std::string::npos || cls.find("Radio") != std::string::npos)
-        return 18;
+    if (cls.find("Check") != std::string::npos || cls.find("Radio") != std::string::npos) return 18;
     if (cls.find("Button") != std::string::npos || cls.find("BitBtn") != std::string::npos)
         return 6;
     if (cls.find("GroupBox") != std::string::npos || cls == "TSelectPanel") return 12;
@@ -129,8 +128,8 @@ std::string Problems(const TControl& root) {
 class QtLayout : public kvtest::QtFixture {
 protected:
     static void SetUpTestSuite() {
-        auto dir = std::filesystem::temp_directory_path() /
-                   ("kv-layout-" + std::to_string(::getpid()));
+        auto dir =
+            std::filesystem::temp_directory_path() / ("kv-layout-" + std::to_string(::getpid()));
         install_ = new kelm44::TDemoInstall(kelm44::CreateDemoInstall(dir.string()));
     }
     static void TearDownTestSuite() {
@@ -167,8 +166,7 @@ TEST_F(QtLayout, ThePurchaseOrderFormFitsInEveryLanguageAndPanelMode) {
     for (const TLanguage& l : Languages) {
         SCOPED_TRACE(l.Name);
         UseLanguage(l);
-        std::unique_ptr<kelm44::TfrmKelm44, TFreeDeleter> form(
-            New<kelm44::TfrmKelm44>(nullptr));
+        std::unique_ptr<kelm44::TfrmKelm44, TFreeDeleter> form(New<kelm44::TfrmKelm44>(nullptr));
         form->Show();
         kvtest::Pump(10);
         for (bool range : {true, false}) {
@@ -180,8 +178,8 @@ TEST_F(QtLayout, ThePurchaseOrderFormFitsInEveryLanguageAndPanelMode) {
                                          std::to_string(page + 1);
                 EXPECT_EQ(Problems(*form), "") << what;
                 Shoot(*form, std::string("purchase_order_") + l.Name + "_" +
-                                 (range ? "range" : "list") + "_page" +
-                                 std::to_string(page + 1) + ".png");
+                                 (range ? "range" : "list") + "_page" + std::to_string(page + 1) +
+                                 ".png");
             }
         }
         // The periodic page, shown while its button is down.
@@ -224,7 +222,8 @@ TEST_F(QtLayout, TheHostsDialogsFitInEveryLanguage) {
 
 TEST_F(QtLayout, AnErrorBoxShowsEveryLineOfItsMessage) {
     const std::string text = "有问题! 原因: \rThe application server cannot be reached; the job "
-                             "cannot run. " + std::string(120, 'x');
+                             "cannot run. " +
+                             std::string(120, 'x');
     int lines = 0, lineHeight = 0, labelHeight = 0;
     TResponderScope check([&](TCustomForm& f) {
         kvtest::Pump(10);

@@ -14,13 +14,24 @@ namespace tallivox::test {
 
 // A job request for program TSTJOB: condition 1 says what the library does,
 // condition 2 is a date. Period and rules make it periodic.
-inline kv::Variant TestJob(const std::string& what, const std::string& user = "DS",
-                           int runMode = 0, const std::string& runTime = "",
-                           const kv::Variant& period = {}, const kv::Variant& rules = {}) {
+inline kv::Variant TestJob(const std::string& what, const std::string& user = "DS", int runMode = 0,
+                           const std::string& runTime = "", const kv::Variant& period = {},
+                           const kv::Variant& rules = {}) {
     using kv::Variant;
     Variant env = kv::VarArrayCreate({{0, 12}});
-    const char* e[] = {"",  "TSTJOB", "12", "2", "DEMO01", "", "TOVRENSYS", "2026-12-18 10:00:00",
-                       "TSTJOBS.Class1", "B", "0", "", "N"};
+    const char* e[] = {"",
+                       "TSTJOB",
+                       "12",
+                       "2",
+                       "DEMO01",
+                       "",
+                       "TOVRENSYS",
+                       "2026-12-18 10:00:00",
+                       "TSTJOBS.Class1",
+                       "B",
+                       "0",
+                       "",
+                       "N"};
     for (int i = 0; i <= 12; ++i)
         env[i] = Variant(std::string(e[i]));
     env[5] = Variant(user);
@@ -55,8 +66,8 @@ protected:
         std::ofstream(install_.Folder + "VantorellS.ini", std::ios::app)
             << "\n[CodeSignature]\nKey1=" << keys.PublicKey << "\n\n[Job Scheduler]\nWorkers=4\n";
         // WAL is a journal of SQLite files; PostgreSQL has its own.
-        connect_ = install_.ConnectString +
-                   (enginetest::PgServer().empty() ? ";Journal Mode=WAL" : "");
+        connect_ =
+            install_.ConnectString + (enginetest::PgServer().empty() ? ";Journal Mode=WAL" : "");
         env_ = ReadJobEnv();
     }
     // A server object as the in-process one, on the test's clock.
@@ -87,8 +98,8 @@ protected:
     // Run states in run order, "D,F,W".
     std::string RunStates(const std::string& job) {
         std::string s;
-        for (const auto& r :
-             db_->Select("SELECT JC004 FROM ADMJC WHERE JC001 = :J ORDER BY JC002", {kv::Variant(job)}))
+        for (const auto& r : db_->Select("SELECT JC004 FROM ADMJC WHERE JC001 = :J ORDER BY JC002",
+                                         {kv::Variant(job)}))
             s += (s.empty() ? "" : ",") + kv::VarToStr(r[0]);
         return s;
     }

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "DemoInstall.h"
-#include "config/VantorellINI.h"
 #include "EngineUnderTest.h"
+#include "config/VantorellINI.h"
 #include "lib/ServerDb.h"
 #include "lib/TallivoxDM.h"
 #include "lib/TallivoxServer.h"
@@ -48,8 +48,8 @@ protected:
         kelm44::TDemoDatabase database;
         if (!enginetest::PgServer().empty())
             database = {enginetest::PgServer(), enginetest::PgDatabaseName("server")};
-        install_ = kelm44::CreateDemoInstall(root_.string() + "/", 0, kelm44::DemoDataDir(),
-                                             database);
+        install_ =
+            kelm44::CreateDemoInstall(root_.string() + "/", 0, kelm44::DemoDataDir(), database);
         kelm44::UseDemoInstall(install_);
         TServerSettings s = ReadServerSettings();
         s.Port = 0;

@@ -13,9 +13,10 @@ namespace {
 
 std::vector<Variant> ExecArgs(Variant& job, const std::string& program, const Variant& params,
                               const std::string& user = "DS") {
-    return {Variant::ByRef(job), Variant(program), Variant(""),      Variant("DEMO01"),
-            Variant(user),       Variant("TSTJOBS.Class1"), Variant("B"), Variant("TOVRENSYS"),
-            params[2],           Variant(1),       Variant("key"),   Variant(3)};
+    return {Variant::ByRef(job), Variant(program),     Variant(""),
+            Variant("DEMO01"),   Variant(user),        Variant("TSTJOBS.Class1"),
+            Variant("B"),        Variant("TOVRENSYS"), params[2],
+            Variant(1),          Variant("key"),       Variant(3)};
 }
 
 } // namespace
@@ -40,7 +41,8 @@ TEST_F(JobFixture, ExecSvrDLLRunsTheSignedLibraryOverTcp) {
         std::vector<Variant> args = ExecArgs(job, c.program, params);
         std::string result;
         try {
-            Variant r = DispatchOf(conn_.AppServer())->Invoke("ExecSvrDLL", InvokeKind::Method, args);
+            Variant r =
+                DispatchOf(conn_.AppServer())->Invoke("ExecSvrDLL", InvokeKind::Method, args);
             EXPECT_TRUE(c.ok);
             result = VarToStr(r[0]);
             EXPECT_EQ(VarToStr(r[1]), "/out/" + VarToStr(job) + ".txt");

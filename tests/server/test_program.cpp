@@ -97,9 +97,12 @@ TEST(TallivoxProgram, ListenAddressesAndTheirWarnings) {
         bool ok;
         const char* address; // empty: unchanged
         int port;            // -1: unchanged
-    } cases[] = {{"0.0.0.0:2110", true, "0.0.0.0", 2110}, {"10.1.2.3", true, "10.1.2.3", -1},
-                 {":0", true, "", 0},                     {"", false, "", -1},
-                 {"host:1", false, "", -1},              {"1.2.3.4:", false, "", -1},
+    } cases[] = {{"0.0.0.0:2110", true, "0.0.0.0", 2110},
+                 {"10.1.2.3", true, "10.1.2.3", -1},
+                 {":0", true, "", 0},
+                 {"", false, "", -1},
+                 {"host:1", false, "", -1},
+                 {"1.2.3.4:", false, "", -1},
                  {"1.2.3.4:-1", false, "", -1}};
     for (const Case& c : cases) {
         tallivox::TListenRequest r;

@@ -59,8 +59,8 @@ template <class F> bool WaitFor(F&& done) {
 
 TEST_F(JobFixture, KilledDaemonLeavesItsRunsInterruptedAndLosesNoJob) {
     const std::string slow = VarToStr(Call("Request", {TestJob("sleep:60000")}));
-    const std::string later = VarToStr(
-        Call("Request", {TestJob("ok", "DS", 2, tallivox::LocalStamp(UnixNow() + 3600))}));
+    const std::string later =
+        VarToStr(Call("Request", {TestJob("ok", "DS", 2, tallivox::LocalStamp(UnixNow() + 3600))}));
     int port = 0;
     const pid_t pid = StartDaemon(install_.RegistryFile, port);
     ASSERT_GT(pid, 0);

@@ -64,12 +64,13 @@ TEST_F(JobFixture, QueuedAndTimedJobsRunWhenDue) {
 
 TEST_F(JobFixture, RequestRefusesABadScheduleWithWhy) {
     auto server = Local();
-    const Variant job =
-        TestJob("ok", "DS", 2, "", Period("02:00", VarArrayOf({Variant(0), Variant("1")}),
-                                          VarArrayOf({Variant("20261220"), Variant(1), Variant("0")})),
-                RunDateRule());
+    const Variant job = TestJob("ok", "DS", 2, "",
+                                Period("02:00", VarArrayOf({Variant(0), Variant("1")}),
+                                       VarArrayOf({Variant("20261220"), Variant(1), Variant("0")})),
+                                RunDateRule());
     EXPECT_EQ(Job(Invoke(server, "Request", {job})), "ERROR");
-    EXPECT_NE(VarToStr(Invoke(server, "ErrorDescript", {})).find("not at least 1"), std::string::npos);
+    EXPECT_NE(VarToStr(Invoke(server, "ErrorDescript", {})).find("not at least 1"),
+              std::string::npos);
 }
 
 TEST_F(JobFixture, PeriodicJobMovesItsDatesOnAndEnds) {
@@ -77,11 +78,11 @@ TEST_F(JobFixture, PeriodicJobMovesItsDatesOnAndEnds) {
     auto sched = Scheduler(2);
     sched->StartWorkers();
     const std::string start = tallivox::LocalDate8(now_);
-    const std::string job = Job(Invoke(
-        server, "Request",
-        {TestJob("ok", "DS", 2, "",
-                 Daily(start, VarArrayOf({Variant(start), Variant(1), Variant("3")})),
-                 RunDateRule())}));
+    const std::string job =
+        Job(Invoke(server, "Request",
+                   {TestJob("ok", "DS", 2, "",
+                            Daily(start, VarArrayOf({Variant(start), Variant(1), Variant("3")})),
+                            RunDateRule())}));
     ASSERT_EQ(job.size(), 14u) << VarToStr(Invoke(server, "ErrorDescript", {}));
     // Submitted after 02:00: the first run is tomorrow.
     EXPECT_EQ(sched->RunDue(), 0);
@@ -105,14 +106,15 @@ TEST_F(JobFixture, MissedOccurrencesRunOnceThenTheScheduleGoesOn) {
     auto sched = Scheduler(2);
     sched->StartWorkers();
     const std::string start = tallivox::LocalDate8(now_);
-    const std::string job = Job(Invoke(
-        server, "Request",
-        {TestJob("ok", "DS", 2, "", Daily(start, VarArrayOf({Variant(start), Variant(0)})),
-                 RunDateRule())}));
+    const std::string job = Job(
+        Invoke(server, "Request",
+               {TestJob("ok", "DS", 2, "", Daily(start, VarArrayOf({Variant(start), Variant(0)})),
+                        RunDateRule())}));
     now_ += 5 * 86400; // the server was down for five occurrences
     EXPECT_EQ(sched->RunDue(), 1);
     EXPECT_EQ(RunStates(job), "D,W");
-    const int64_t next = std::stoll(Cell("SELECT JC003 FROM ADMJC WHERE JC001 = :J AND JC004 = 'W'", job));
+    const int64_t next =
+        std::stoll(Cell("SELECT JC003 FROM ADMJC WHERE JC001 = :J AND JC004 = 'W'", job));
     EXPECT_GT(next, now_.load());
     EXPECT_LE(next, now_.load() + 86400);
 }
@@ -137,7 +139,7 @@ TEST_F(JobFixture, TwoSchedulersRaceOverAThousandDueRuns) {
     std::multiset<std::string> seen;
     for (std::string job, key; in >> job >> key;)
         seen.insert(job);
-    EXPECT_EQ(seen.size(), 1000u); // none twice
+    EXPECT_EQ(seen.size(), 1000u);                                    // none twice
     EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()), jobs); // none lost
     EXPECT_EQ(db_->Select("SELECT 1 FROM ADMJC WHERE JC004 <> 'D'", {}).size(), 0u);
 }
@@ -148,10 +150,10 @@ TEST_F(JobFixture, CancelAndRunNow) {
     sched->StartWorkers();
     const std::string start = tallivox::LocalDate8(now_);
     auto periodic = [&] {
-        return Job(Invoke(server, "Request",
-                          {TestJob("ok", "DS", 2, "",
-                                   Daily(start, VarArrayOf({Variant(start), Variant(0)})),
-                                   RunDateRule())}));
+        return Job(Invoke(
+            server, "Request",
+            {TestJob("ok", "DS", 2, "", Daily(start, VarArrayOf({Variant(start), Variant(0)})),
+                     RunDateRule())}));
     };
     auto call = [&](const char* m, const std::string& job, const char* user = "DS") {
         return VarToStr(Invoke(server, m, {VarArrayOf({Variant(user), Variant(job)})}));
@@ -183,7 +185,7 @@ TEST_F(JobFixture, MonitorShowsUsersTheirOwnJobsAndAdminsAll) {
     auto list = [&](const char* user, const char* state = "") {
         std::set<std::string> jobs;
         Variant rows = Invoke(server, "GetJobList",
-                             {VarArrayOf({Variant(user), Variant(state), Variant("TSTJOB")})});
+                              {VarArrayOf({Variant(user), Variant(state), Variant("TSTJOB")})});
         for (const Variant& r : rows.Array().Elements())
             jobs.insert(VarToStr(r[0]));
         return jobs;
@@ -201,7 +203,8 @@ TEST_F(JobFixture, MonitorShowsUsersTheirOwnJobsAndAdminsAll) {
     EXPECT_THROW(Invoke(server, "GetJobInfo", {VarArrayOf({Variant("0002"), Variant(ds)})}),
                  Exception);
     EXPECT_EQ(call("CancelJob", mine, "0001"), "");
-    const Variant info = Invoke(server, "GetJobInfo", {VarArrayOf({Variant("0002"), Variant(mine)})});
+    const Variant info =
+        Invoke(server, "GetJobInfo", {VarArrayOf({Variant("0002"), Variant(mine)})});
     EXPECT_EQ(VarToStr(info[3]), "C");
     EXPECT_EQ(VarToStr(info[8][0][0]), "what");
     EXPECT_EQ(VarToStr(info[8][0][1]), "ok");

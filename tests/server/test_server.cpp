@@ -125,7 +125,8 @@ TEST_F(ServerFixture, DirectJobRunsThroughItsStates) {
         ADD_FAILURE() << "ran a malformed request";
     } catch (const EAppServerError& e) {
         EXPECT_NE(std::string(e.what()), "") << e.what();
-        EXPECT_NE(VarToStr(db_->Select("SELECT JA020 FROM ADMJA WHERE JA001 = :J", {job})[0][0]), "");
+        EXPECT_NE(VarToStr(db_->Select("SELECT JA020 FROM ADMJA WHERE JA001 = :J", {job})[0][0]),
+                  "");
     }
     EXPECT_EQ(state(), "F");
     // A job runs once.
@@ -277,7 +278,8 @@ TEST_F(ServerFixture, ManyClientsAtOnceRegisterEveryJob) {
                 DispatchPtr server = DispatchOf(conn.AppServer());
                 for (int j = 0; j < kJobs; ++j) {
                     std::vector<Variant> args{JobParams("DS"), Variant("PC01")};
-                    jobs[c].push_back(VarToStr(server->Invoke("Request1", InvokeKind::Method, args)));
+                    jobs[c].push_back(
+                        VarToStr(server->Invoke("Request1", InvokeKind::Method, args)));
                     Variant scheme = VarArrayOf(
                         {Variant("load " + std::to_string(c)), Variant("DS"), Variant("20261218"),
                          Variant("KELM44"), Variant("sp01"), Variant("PO01"), Variant(false)});
@@ -331,9 +333,9 @@ TEST_F(ServerFixture, ADatabaseRestartLosesNoHalfCall) {
 
     // A call whose statement finds its connection gone reports it, clearly.
     endOthers();
-    const Variant scheme = VarArrayOf({Variant("after restart"), Variant("DS"),
-                                       Variant("20261218"), Variant("KELM44"), Variant("sp01"),
-                                       Variant("PO01"), Variant(false)});
+    const Variant scheme =
+        VarArrayOf({Variant("after restart"), Variant("DS"), Variant("20261218"), Variant("KELM44"),
+                    Variant("sp01"), Variant("PO01"), Variant(false)});
     const std::string lost = VarToStr(Call("InsertConTable", {scheme}));
     EXPECT_NE(lost.find("connection to the PostgreSQL server was lost"), std::string::npos) << lost;
     EXPECT_EQ(VarToStr(Call("InsertConTable", {scheme})), ""); // and the next one works

@@ -11,6 +11,7 @@
 // Error messages name keys and segment numbers, never values: a value may be
 // a password.
 #pragma once
+#include "kelm44/Export.h"
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,7 +19,7 @@
 
 namespace kv::db {
 
-class ConnectionString {
+class KV_EXPORT ConnectionString {
 public:
     struct Entry {
         std::string Key; // as written, trimmed

@@ -4,6 +4,7 @@
 // session's SqlTarget first). Drivers are chosen by the connection string's
 // Provider; SQLite and PostgreSQL are built in, others register a factory.
 #pragma once
+#include "kelm44/Export.h"
 #include "kelm44/Variant.h"
 #include "platform/db/ConnectionString.h"
 #include "platform/db/SqlDialect.h"
@@ -19,7 +20,7 @@ namespace kv::db {
 // One prepared statement. Parameters are numbered from 1. A statement is run
 // by binding, stepping until Step answers false (or stopping early) and
 // Reset; Reset also clears the bindings.
-class Statement {
+class KV_EXPORT Statement {
 public:
     virtual ~Statement() = default;
     virtual void Bind(int index, const Variant& value) = 0; // null binds SQL NULL
@@ -40,7 +41,7 @@ public:
     virtual void Reset() noexcept = 0;
 };
 
-class Session {
+class KV_EXPORT Session {
 public:
     virtual ~Session() = default;
     virtual std::string_view ProviderName() const = 0;
@@ -74,9 +75,9 @@ public:
 using DriverFactory = std::function<std::unique_ptr<Session>(const ConnectionString&)>;
 
 // Registers (or replaces) the driver for a provider name (any case).
-void RegisterDriver(std::string provider, DriverFactory factory);
+KV_EXPORT void RegisterDriver(std::string provider, DriverFactory factory);
 // Opens a session with the driver the connection string's Provider names.
 // Raises EDatabaseError for a missing or unknown provider.
-std::unique_ptr<Session> OpenSession(const ConnectionString& cs);
+KV_EXPORT std::unique_ptr<Session> OpenSession(const ConnectionString& cs);
 
 } // namespace kv::db

@@ -2,6 +2,7 @@
 // data/ become the ERP's system and company databases for the tests, the
 // host and the demo installation.
 #pragma once
+#include "kelm44/Export.h"
 #include <string>
 #include <vector>
 
@@ -16,13 +17,14 @@ namespace kv::db {
 // end transactions themselves. Raises EInOutError for a script that cannot
 // be read or a file that cannot be written, EDBEngineError naming the
 // script and line of a failing statement.
-void CreateDatabaseFromScripts(const std::string& path, const std::vector<std::string>& scripts);
+KV_EXPORT void CreateDatabaseFromScripts(const std::string& path,
+                                         const std::vector<std::string>& scripts);
 
 // The ERP databases from a data folder: the system database from
 // schema_sys.sql and then demo_sys*.sql, the company database from
 // schema_company.sql and then demo_company*.sql (each group in name order).
-void CreateErpDatabases(const std::string& dataDir, const std::string& systemDbPath,
-                        const std::string& companyDbPath);
+KV_EXPORT void CreateErpDatabases(const std::string& dataDir, const std::string& systemDbPath,
+                                  const std::string& companyDbPath);
 
 // The same ERP databases on a PostgreSQL server: database `database` (made
 // new, see CreatePgDatabase) with the company tables in its default schema
@@ -30,7 +32,8 @@ void CreateErpDatabases(const std::string& dataDir, const std::string& systemDbP
 // string of the PostgreSQL provider without a Database (or naming the one the
 // commands run in). Returns the connection string of the new database: the
 // server's keys with Database and Attach=systemDb.
-std::string CreatePgErpDatabases(const std::string& dataDir, const std::string& server,
-                                 const std::string& database, const std::string& systemDb);
+KV_EXPORT std::string CreatePgErpDatabases(const std::string& dataDir, const std::string& server,
+                                           const std::string& database,
+                                           const std::string& systemDb);
 
 } // namespace kv::db

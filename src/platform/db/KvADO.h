@@ -30,6 +30,7 @@
 //
 // A connection and its queries belong to one thread at a time.
 #pragma once
+#include "kelm44/Export.h"
 #include "kelm44/Variant.h"
 #include "platform/db/DBError.h"
 #include "platform/rtl/DateUtils.h"
@@ -51,7 +52,7 @@ class Statement;
 
 class TKvADOQuery;
 
-class TKvADOConnection {
+class KV_EXPORT TKvADOConnection {
 public:
     explicit TKvADOConnection(std::string name = {});
     ~TKvADOConnection(); // closes; its queries are left without a connection
@@ -139,7 +140,7 @@ template <class F> auto InWriteTransaction(TKvADOConnection& c, F&& Work) -> dec
 
 // A column of the query's current row. Valid until the query closes or
 // opens again. On an empty result every field reads as null.
-class TKvField {
+class KV_EXPORT TKvField {
 public:
     TKvField(const TKvADOQuery* query, int index, std::string name)
         : query_(query), index_(index), name_(std::move(name)) {}
@@ -163,7 +164,7 @@ private:
     std::string name_;
 };
 
-class TKvParameter {
+class KV_EXPORT TKvParameter {
 public:
     explicit TKvParameter(std::string name) : name_(std::move(name)) {}
     const std::string& Name() const { return name_; }
@@ -182,7 +183,7 @@ private:
     Variant value_;
 };
 
-class TKvADOQuery {
+class KV_EXPORT TKvADOQuery {
 public:
     explicit TKvADOQuery(std::string name = {});
     ~TKvADOQuery();

@@ -24,8 +24,8 @@ constexpr size_t kMaxPreparedStatements = 512;
 constexpr size_t kMaxIdleConnections = 64;
 
 // Type numbers of the server's built-in types (pg_type.oid).
-constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26,
-              kFloat4 = 700, kFloat8 = 701, kNumeric = 1700;
+constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
+              kFloat8 = 701, kNumeric = 1700;
 
 struct ResultPtr {
     PGresult* r = nullptr;
@@ -66,10 +66,10 @@ struct PgConn {
         std::vector<std::string> columns;
     };
     std::unordered_map<std::string, Prepared> prepared; // by statement text
-    bool lost = false;                 // the server connection broke
+    bool lost = false;                                  // the server connection broke
     int nextStatement = 0;
     bool readOnly = false;
-    bool txOpen = false;               // BeginTransaction ran, Commit or Rollback not yet
+    bool txOpen = false; // BeginTransaction ran, Commit or Rollback not yet
 
     ~PgConn() { PQfinish(conn); }
 
@@ -92,7 +92,8 @@ struct PgConn {
         }
         // Notices ("... does not exist, skipping") are the server talking to a
         // person at a console; nobody reads them here.
-        PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            c, [](void*, const char*) {}, nullptr);
         PQfinish(conn);
         conn = c;
         lost = false;
@@ -466,8 +467,7 @@ private:
     // A writing transaction takes the database's writer lock before anything
     // else, as BEGIN IMMEDIATE does on SQLite.
     void Begin(bool write) {
-        if (c_->txOpen)
-            throw EDatabaseError("A transaction is already open on this connection");
+        if (c_->txOpen) throw EDatabaseError("A transaction is already open on this connection");
         c_->Ready();
         try {
             c_->Exec("BEGIN", "BEGIN");
@@ -583,10 +583,9 @@ struct PgSetup {
 
 // Checks the connection string and connects.
 PgSetup ConnectPg(const ConnectionString& cs, bool pooled) {
-    static const char* const known[] = {"provider",    "host",           "port",
-                                        "database",    "userid",         "password",
-                                        "attach",      "initialcatalog", "mode",
-                                        "busytimeout", "connecttimeout", "sslmode"};
+    static const char* const known[] = {
+        "provider", "host",           "port", "database",    "userid",         "password",
+        "attach",   "initialcatalog", "mode", "busytimeout", "connecttimeout", "sslmode"};
     for (const ConnectionString::Entry& e : cs.Entries()) {
         std::string k = ConnectionString::NormalKey(e.Key);
         bool ok = false;
@@ -733,16 +732,20 @@ void CreatePgDatabase(const ConnectionString& server, const std::string& name,
             ResultPtr r(PQexec(b->conn, text.c_str()));
             ExecStatusType st = r.r ? PQresultStatus(r.r) : PGRES_FATAL_ERROR;
             if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_EMPTY_QUERY) {
-                const char* pos = r.r ? PQresultErrorField(r.r, PG_DIAG_STATEMENT_POSITION) : nullptr;
+                const char* pos =
+                    r.r ? PQresultErrorField(r.r, PG_DIAG_STATEMENT_POSITION) : nullptr;
                 std::string where = "script '" + s.File + "'";
-                if (pos) where += " line " + std::to_string(LineAt(text, std::strtoul(pos, nullptr, 10)));
+                if (pos)
+                    where +=
+                        " line " + std::to_string(LineAt(text, std::strtoul(pos, nullptr, 10)));
                 b->Check(r, "Building database '" + target + "': " + where);
             }
         }
         b->Exec("COMMIT", "COMMIT");
     }
     // Only a complete database takes the name.
-    c->Exec("DROP DATABASE IF EXISTS \"" + target + "\" WITH (FORCE)", "Dropping database " + target);
+    c->Exec("DROP DATABASE IF EXISTS \"" + target + "\" WITH (FORCE)",
+            "Dropping database " + target);
     c->Exec("ALTER DATABASE \"" + building + "\" RENAME TO \"" + target + "\"",
             "Renaming database " + building);
 }

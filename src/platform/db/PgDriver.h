@@ -47,6 +47,7 @@
 // connects again. A transaction that finds its connection ended when it
 // begins connects again at once: nothing of it has run.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/db/DBDriver.h"
 
 #include <string>
@@ -55,12 +56,12 @@
 
 namespace kv::db {
 
-std::unique_ptr<Session> OpenPgSession(const ConnectionString& cs);
+KV_EXPORT std::unique_ptr<Session> OpenPgSession(const ConnectionString& cs);
 
 // A SQL script for CreatePgDatabase: plain SQL (not the ERP dialect); SQLite's
 // BLOB, REAL and DATETIME are taken as BYTEA, DOUBLE PRECISION and TIMESTAMP.
-struct PgScript {
-    std::string File;   // for messages
+struct KV_EXPORT PgScript {
+    std::string File; // for messages
     std::string Text;
     std::string Schema; // where its tables go; "" for the default schema
 };
@@ -70,8 +71,8 @@ struct PgScript {
 // transaction. The database is built under another name and takes `name`
 // only when every script succeeded, replacing a database of that name.
 // Raises EDBEngineError naming the script and line of a failing statement.
-void CreatePgDatabase(const ConnectionString& server, const std::string& name,
-                      const std::vector<PgScript>& scripts);
+KV_EXPORT void CreatePgDatabase(const ConnectionString& server, const std::string& name,
+                                const std::vector<PgScript>& scripts);
 
 // The key of the advisory lock the writing transactions take.
 inline constexpr long long PgWriterLockKey = 0x4b454c4d3434LL; // "KELM44"
@@ -82,7 +83,7 @@ inline constexpr long long PgWriterLockKey = 0x4b454c4d3434LL; // "KELM44"
 //   CONVERT(VARCHAR(n), x) -> SUBSTR(CAST(x AS TEXT), 1, n);
 //   CONVERT(CHAR(n), x) -> RPAD(CAST(x AS TEXT), n);
 //   db..t -> "db".t (t for the Initial Catalog); :NAME -> $n; + -> ||.
-class PgDialect : public SqlTarget {
+class KV_EXPORT PgDialect : public SqlTarget {
 public:
     PgDialect(std::string mainName, std::vector<std::string> schemas)
         : mainName_(std::move(mainName)), schemas_(std::move(schemas)) {}
@@ -101,8 +102,8 @@ private:
 
 // A schema or database name as the server keeps it: validated, lower case.
 // Raises EDatabaseError naming `role` for anything else.
-std::string PgName(std::string_view name, std::string_view role);
+KV_EXPORT std::string PgName(std::string_view name, std::string_view role);
 // PgName in double quotes, for statement text.
-std::string PgQuotedName(std::string_view name, std::string_view role);
+KV_EXPORT std::string PgQuotedName(std::string_view name, std::string_view role);
 
 } // namespace kv::db

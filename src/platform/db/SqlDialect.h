@@ -26,6 +26,7 @@
 // placeholders, SELECT TOP, table hints WITH (...), a string + chain mixed
 // with * / % or -, and unbalanced parentheses.
 #pragma once
+#include "kelm44/Export.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,7 @@
 namespace kv::db {
 
 // What an engine writes for the constructs that differ.
-class SqlTarget {
+class KV_EXPORT SqlTarget {
 public:
     virtual ~SqlTarget() = default;
     virtual std::string_view IsNullFunction() const = 0;
@@ -49,13 +50,13 @@ public:
     virtual std::string_view Concat() const = 0;
 };
 
-struct TranslatedSql {
+struct KV_EXPORT TranslatedSql {
     std::string Sql;
     // Parameter i (from 0) has the placeholder Parameter(i + 1).
     std::vector<std::string> ParamNames;
 };
 
 // Raises ESqlDialectError naming the construct and where it stands.
-TranslatedSql TranslateSql(std::string_view sql, const SqlTarget& target);
+KV_EXPORT TranslatedSql TranslateSql(std::string_view sql, const SqlTarget& target);
 
 } // namespace kv::db

@@ -3,6 +3,7 @@
 // copy it unchanged. Literals and quoted identifiers are single tokens, so
 // nothing inside them is ever taken for SQL.
 #pragma once
+#include "kelm44/Export.h"
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -20,7 +21,7 @@ enum class SqlTokenKind {
     Operator,         // punctuation and operators: ( ) , . + || <> ...
 };
 
-struct SqlToken {
+struct KV_EXPORT SqlToken {
     SqlTokenKind Kind;
     size_t Begin;          // offset into the statement
     size_t End;            // one past the last character
@@ -36,14 +37,14 @@ struct SqlToken {
 
 // Splits a statement into tokens. Raises ESqlDialectError for an unterminated
 // string, quoted identifier or block comment, naming the offset where it starts.
-std::vector<SqlToken> TokenizeSql(std::string_view sql);
+KV_EXPORT std::vector<SqlToken> TokenizeSql(std::string_view sql);
 
 // Names of the :NAME parameters in order of first use, each once (names
 // compare without regard to case). Never raises: text that does not tokenize
 // gives the names found before the fault.
-std::vector<std::string> SqlParameterNames(std::string_view sql);
+KV_EXPORT std::vector<std::string> SqlParameterNames(std::string_view sql);
 
 // "at offset 23: ISNULL(MD007) ..." for messages about a place in a statement.
-std::string SqlPlace(std::string_view sql, size_t offset);
+KV_EXPORT std::string SqlPlace(std::string_view sql, size_t offset);
 
 } // namespace kv::db

@@ -485,9 +485,8 @@ std::string SqliteConnectionString(const std::string& dataSource,
 }
 
 std::unique_ptr<Session> OpenSqliteSession(const ConnectionString& cs) {
-    static const char* const known[] = {"provider",       "datasource", "attach",
-                                        "initialcatalog", "mode",       "busytimeout",
-                                        "journalmode"};
+    static const char* const known[] = {"provider", "datasource",  "attach",     "initialcatalog",
+                                        "mode",     "busytimeout", "journalmode"};
     for (const ConnectionString::Entry& e : cs.Entries()) {
         std::string k = ConnectionString::NormalKey(e.Key);
         bool ok = false;

@@ -24,6 +24,7 @@
 // than the busy timeout is reported as locked, not as damaged. Double-quoted text is always a name
 // (never a string literal), and extension loading stays off.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/db/DBDriver.h"
 
 #include <string>
@@ -32,15 +33,15 @@
 
 namespace kv::db {
 
-std::unique_ptr<Session> OpenSqliteSession(const ConnectionString& cs);
+KV_EXPORT std::unique_ptr<Session> OpenSqliteSession(const ConnectionString& cs);
 
 // The engine gave up waiting for a lock another connection holds (busy or locked).
 // Another writer holds the lock (SQLite busy or locked, a PostgreSQL lock timeout).
-bool IsBusyError(const EDBEngineError& e);
+KV_EXPORT bool IsBusyError(const EDBEngineError& e);
 
 // "Provider=SQLite;Data Source=...;Attach=NAME=..." with the paths quoted
 // where they need it.
-std::string
+KV_EXPORT std::string
 SqliteConnectionString(const std::string& dataSource,
                        const std::vector<std::pair<std::string, std::string>>& attach = {});
 
@@ -49,7 +50,7 @@ SqliteConnectionString(const std::string& dataSource,
 //   CONVERT(VARCHAR(n), x) -> SUBSTR(CAST(x AS TEXT), 1, n);
 //   CONVERT(CHAR(n), x) -> SUBSTR(CAST(x AS TEXT) || PRINTF('%ns', ''), 1, n);
 //   db..t -> db.t (main.t for the Initial Catalog); :NAME -> ?n; + -> ||.
-class SqliteDialect : public SqlTarget {
+class KV_EXPORT SqliteDialect : public SqlTarget {
 public:
     SqliteDialect(std::string mainName, std::vector<std::string> attached)
         : mainName_(std::move(mainName)), attached_(std::move(attached)) {}

@@ -7,6 +7,7 @@
 // refused at once with an error frame), and one quiet for the idle limit is
 // dropped.
 #pragma once
+#include "kelm44/Export.h"
 #include <atomic>
 #include <functional>
 #include <list>
@@ -25,7 +26,7 @@ namespace kv::net {
 using SignOn = std::function<DispatchPtr(const std::string& serverName, const std::string& user,
                                          const std::string& company)>;
 
-struct HostOptions {
+struct KV_EXPORT HostOptions {
     explicit HostOptions(std::string key = {}) : SignOnKey(std::move(key)) {}
     // The installation's sign-on key; a host without one cannot be made.
     std::string SignOnKey;
@@ -36,7 +37,7 @@ struct HostOptions {
     std::function<void(const std::string&)> OnRefusal;
 };
 
-class AppServerHost {
+class KV_EXPORT AppServerHost {
 public:
     // kv::Exception when the options have no sign-on key or no sane limits.
     AppServerHost(SignOn signOn, HostOptions options);

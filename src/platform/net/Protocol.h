@@ -14,13 +14,13 @@ namespace kv::net {
 // [[name, type, size, required], ...] and [[value, ...], ...]
 Variant PackRecords(const std::vector<TProviderField>& fields,
                     const std::vector<std::vector<Variant>>& rows);
-void UnpackRecords(const Variant& packed, std::vector<TProviderField>& fields,
+KV_EXPORT void UnpackRecords(const Variant& packed, std::vector<TProviderField>& fields,
                    std::vector<std::vector<Variant>>& rows);
 
 // [index, value, index, value ...] of the entries that differ from before.
 Variant PackChangedArgs(std::span<const Variant> before, std::span<const Variant> after);
 // Writes the changed entries back (through a by-reference entry, or into it).
-void ApplyChangedArgs(const Variant& changes, std::span<Variant> args);
+KV_EXPORT void ApplyChangedArgs(const Variant& changes, std::span<Variant> args);
 
 // [class name, message] of a failure.
 Variant PackFault(const std::exception& e);

@@ -4,6 +4,7 @@
 // connection that ends inside a frame raises ESocketError, with the kind of
 // fault it was.
 #pragma once
+#include "kelm44/Export.h"
 #include <cstdint>
 #include <string>
 
@@ -19,7 +20,7 @@ enum class LinkFault { Refused, Timeout, Dropped, BadFrame, Other };
 const char* LinkFaultName(LinkFault f);
 } // namespace net
 
-class ESocketError : public Exception {
+class KV_EXPORT ESocketError : public Exception {
 public:
     explicit ESocketError(std::string message, net::LinkFault fault = net::LinkFault::Other)
         : Exception(std::move(message)), fault_(fault) {}
@@ -41,7 +42,7 @@ enum class FrameKind : uint8_t {
     Challenge = 0x82, // the server's first frame: a fresh random text to sign on with
 };
 
-class Socket {
+class KV_EXPORT Socket {
 public:
     Socket() = default;
     explicit Socket(int fd) : fd_(fd) {}
@@ -85,7 +86,7 @@ private:
 };
 
 // A listening socket on a numeric address; port 0 picks a free one.
-class Listener {
+class KV_EXPORT Listener {
 public:
     Listener(const std::string& address, int port);
     int Port() const { return port_; }

@@ -7,6 +7,7 @@
 // Client datasets take the connection as their remote server: GetProvider
 // fetches records of the server's providers by name.
 #pragma once
+#include "kelm44/Export.h"
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -22,7 +23,7 @@ namespace kv {
 // Raised when the server cannot be reached or the link breaks.
 KV_EXCEPTION_CLASS(ESocketConnectionError, Exception);
 // An error the server object raised, with its message (ServerClass names its class).
-class EAppServerError : public Exception {
+class KV_EXPORT EAppServerError : public Exception {
 public:
     EAppServerError(std::string serverClass, std::string message)
         : Exception(std::move(message)), serverClass_(std::move(serverClass)) {}
@@ -34,7 +35,7 @@ private:
 };
 
 // A server object that also serves providers (in-process or behind the socket).
-class IProviderSource {
+class KV_EXPORT IProviderSource {
 public:
     virtual ~IProviderSource() = default;
     virtual IDataProvider* GetProvider(std::string_view name) = 0;
@@ -42,7 +43,7 @@ public:
 
 // The object broker a connection may use to pick a server; dropped once an
 // address is configured.
-class TSimpleObjectBroker : public TComponent {
+class KV_EXPORT TSimpleObjectBroker : public TComponent {
     KV_CLASS(TSimpleObjectBroker, TComponent)
 public:
     explicit TSimpleObjectBroker(TComponent* owner) : TComponent(owner) {}
@@ -52,7 +53,7 @@ namespace net {
 class Channel; // one signed-on TCP link, shared by the proxy and the providers
 }
 
-class TSocketConnection : public TCustomRemoteServer {
+class KV_EXPORT TSocketConnection : public TCustomRemoteServer {
     KV_CLASS(TSocketConnection, TCustomRemoteServer)
 public:
     explicit TSocketConnection(TComponent* owner);

@@ -4,6 +4,7 @@
 // are left and against fixed caps, so a damaged or hostile buffer raises
 // EWireError instead of crashing or allocating without bound.
 #pragma once
+#include "kelm44/Export.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,11 +24,11 @@ constexpr int MaxDims = 16;
 
 // Appends the encoding of v (by-reference values travel as their target).
 // Objects cannot travel: EWireError.
-void Encode(const Variant& v, std::string& out);
-std::string Encode(const Variant& v);
+KV_EXPORT void Encode(const Variant& v, std::string& out);
+KV_EXPORT std::string Encode(const Variant& v);
 
 // Decodes exactly one value that fills the whole buffer.
-Variant Decode(std::string_view bytes);
+KV_EXPORT Variant Decode(std::string_view bytes);
 
 } // namespace wire
 } // namespace kv

@@ -9,6 +9,7 @@
 // the nearest millisecond, so 23:59:59.9996 is midnight of the next day, never
 // "1000 ms".
 #pragma once
+#include "kelm44/Export.h"
 #include <string>
 #include <string_view>
 
@@ -22,37 +23,39 @@ constexpr int MSecsPerDay = 86400000;
 constexpr TDateTime MinDateTime = -693593.0;                            // 0001-01-01 00:00
 constexpr TDateTime MaxDateTime = 2958465.0 + 86399999.0 / MSecsPerDay; // 9999-12-31 23:59:59.999
 
-bool IsLeapYear(int year);
-int DaysInAMonth(int year, int month); // 0 for a month outside 1-12 or a year outside 1-9999
+KV_EXPORT bool IsLeapYear(int year);
+KV_EXPORT int DaysInAMonth(int year,
+                           int month); // 0 for a month outside 1-12 or a year outside 1-9999
 
 // Invalid parts raise EConvertError "Invalid argument to date encode" /
 // "Invalid argument to time encode".
-bool TryEncodeDate(int year, int month, int day, TDateTime& date);
-TDateTime EncodeDate(int year, int month, int day);
+KV_EXPORT bool TryEncodeDate(int year, int month, int day, TDateTime& date);
+KV_EXPORT TDateTime EncodeDate(int year, int month, int day);
 bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& time);
-TDateTime EncodeTime(int hour, int min, int sec, int msec);
-bool TryEncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec,
-                       TDateTime& value);
-TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec);
+KV_EXPORT TDateTime EncodeTime(int hour, int min, int sec, int msec);
+KV_EXPORT bool TryEncodeDateTime(int year, int month, int day, int hour, int min, int sec, int msec,
+                                 TDateTime& value);
+KV_EXPORT TDateTime EncodeDateTime(int year, int month, int day, int hour, int min, int sec,
+                                   int msec);
 
-bool TryDecodeDate(TDateTime value, int& year, int& month, int& day);
-void DecodeDate(TDateTime value, int& year, int& month, int& day);
-void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec);
-bool TryDecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& min,
-                       int& sec, int& msec);
-void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& min, int& sec,
-                    int& msec);
+KV_EXPORT bool TryDecodeDate(TDateTime value, int& year, int& month, int& day);
+KV_EXPORT void DecodeDate(TDateTime value, int& year, int& month, int& day);
+KV_EXPORT void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec);
+KV_EXPORT bool TryDecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour,
+                                 int& min, int& sec, int& msec);
+KV_EXPORT void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& min,
+                              int& sec, int& msec);
 
 // 1 = Sunday ... 7 = Saturday.
-int DayOfWeek(TDateTime value);
+KV_EXPORT int DayOfWeek(TDateTime value);
 // Same day in the month `months` later (earlier when negative), or that month's
 // last day; the time of day is kept.
-TDateTime IncMonth(TDateTime value, int months = 1);
+KV_EXPORT TDateTime IncMonth(TDateTime value, int months = 1);
 
 // Local clock.
-TDateTime Date();
-TDateTime Time();
-TDateTime Now();
+KV_EXPORT TDateTime Date();
+KV_EXPORT TDateTime Time();
+KV_EXPORT TDateTime Now();
 
 // Pattern letters, case-insensitive:
 //   yy yyyy (y and yyy count as yy and yyyy), m mm mmm mmmm (month number or
@@ -63,11 +66,11 @@ TDateTime Now();
 //   the pattern's own case), ampm (the settings' AM/PM texts), "/" the date
 //   separator, ":" the time separator, '...' and "..." literal text.
 // Any other character is copied. An empty pattern means "c".
-std::string FormatDateTime(std::string_view format, TDateTime value);
-bool TryFormatDateTime(std::string_view format, TDateTime value, std::string& text);
-std::string DateToStr(TDateTime value);     // short date
-std::string TimeToStr(TDateTime value);     // long time
-std::string DateTimeToStr(TDateTime value); // "c"
+KV_EXPORT std::string FormatDateTime(std::string_view format, TDateTime value);
+KV_EXPORT bool TryFormatDateTime(std::string_view format, TDateTime value, std::string& text);
+KV_EXPORT std::string DateToStr(TDateTime value);     // short date
+KV_EXPORT std::string TimeToStr(TDateTime value);     // long time
+KV_EXPORT std::string DateTimeToStr(TDateTime value); // "c"
 
 // Dates are read in the order of the short date format (year-month-day,
 // month-day-year or day-month-year) with the date separator, blanks allowed
@@ -75,12 +78,12 @@ std::string DateTimeToStr(TDateTime value); // "c"
 // digits falls within TwoDigitYearCenturyWindow years of now. Times are
 // h:n[:s[.z]] with an optional AM/PM. Failures raise EConvertError
 // "'S' is not a valid date" (time, date and time).
-TDateTime StrToDate(std::string_view s);
-bool TryStrToDate(std::string_view s, TDateTime& value);
-TDateTime StrToTime(std::string_view s);
-bool TryStrToTime(std::string_view s, TDateTime& value);
+KV_EXPORT TDateTime StrToDate(std::string_view s);
+KV_EXPORT bool TryStrToDate(std::string_view s, TDateTime& value);
+KV_EXPORT TDateTime StrToTime(std::string_view s);
+KV_EXPORT bool TryStrToTime(std::string_view s, TDateTime& value);
 // A date, a date followed by a time, or a time alone.
-TDateTime StrToDateTime(std::string_view s);
-bool TryStrToDateTime(std::string_view s, TDateTime& value);
+KV_EXPORT TDateTime StrToDateTime(std::string_view s);
+KV_EXPORT bool TryStrToDateTime(std::string_view s, TDateTime& value);
 
 } // namespace kv

@@ -3,6 +3,7 @@
 // the owner "KV" and the type KvFileVersionNote; its contents are the version
 // text with its terminating NUL.
 #pragma once
+#include "kelm44/Export.h"
 #include <cstdint>
 #include <string>
 
@@ -15,17 +16,17 @@ constexpr unsigned KvFileVersionNote = 1;
 // The embedded version of the file at path; "" when the file cannot be read,
 // is no ELF file or carries no version note. Malformed files are never trusted
 // for sizes: reads stay inside the file and below a small limit.
-std::string ReadFileVersion(const std::string& path);
+KV_EXPORT std::string ReadFileVersion(const std::string& path);
 
 // What a file properties dialog shows of a file.
-struct TFileProperties {
+struct KV_EXPORT TFileProperties {
     std::string Path; // the absolute path (links resolved when the file exists)
     bool Exists = false;
     std::int64_t Size = -1;
     TDateTime Modified = 0; // last modification, local time
     std::string Version;    // ReadFileVersion; "" when the file carries none
 };
-TFileProperties ReadFileProperties(const std::string& path);
+KV_EXPORT TFileProperties ReadFileProperties(const std::string& path);
 
 } // namespace kv
 

@@ -25,6 +25,7 @@
 // letter and a "%" at the end. A missing argument raises EConvertError
 // "No argument for format '...'". Argument texts are copied verbatim.
 #pragma once
+#include "kelm44/Export.h"
 #include <concepts>
 #include <cstdint>
 #include <span>
@@ -46,7 +47,7 @@ concept FormatInteger = std::integral<T> && !std::same_as<T, bool> && !std::same
 // One argument of Format. Text is borrowed (keep it alive while the argument is
 // used), except a moved-in std::string and UTF-16 text (converted to UTF-8),
 // which the argument owns.
-class FormatArg {
+class KV_EXPORT FormatArg {
 public:
     enum class Kind : unsigned char { Int, UInt, Float, Text, Char, Pointer, Bool };
 
@@ -95,7 +96,7 @@ private:
     bool owns_ = false;
 };
 
-std::string Format(std::string_view fmt, std::span<const FormatArg> args);
+KV_EXPORT std::string Format(std::string_view fmt, std::span<const FormatArg> args);
 
 template <class... A>
 requires(std::constructible_from<FormatArg, const A&>&&...) std::string

@@ -211,16 +211,15 @@ std::vector<TIniOverride>& Overrides() {
 
 } // namespace
 
-void SetIniOverride(std::string fileName, std::string section, std::string key,
-                    std::string value) {
+void SetIniOverride(std::string fileName, std::string section, std::string key, std::string value) {
     for (TIniOverride& o : Overrides())
         if (CompareNoCase(o.File, fileName) == 0 && CompareNoCase(o.Section, section) == 0 &&
             CompareNoCase(o.Key, key) == 0) {
             o.Value = std::move(value);
             return;
         }
-    Overrides().push_back({std::move(fileName), std::move(section), std::move(key),
-                           std::move(value)});
+    Overrides().push_back(
+        {std::move(fileName), std::move(section), std::move(key), std::move(value)});
 }
 
 void ClearIniOverrides() {

@@ -1,6 +1,7 @@
 // Read-only INI files with the classic section/key/default rules. The file is read once,
 // when the object is made; sections and keys are compared without regard to ASCII case.
 #pragma once
+#include "kelm44/Export.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,11 +13,11 @@ namespace kv {
 // A value that reads of this process give instead of what a file of that
 // name (without folder, any case) holds: a host's command-line choice over
 // an installation's configuration (ReadString only). Kept until cleared.
-void SetIniOverride(std::string fileName, std::string section, std::string key,
-                    std::string value);
-void ClearIniOverrides();
+KV_EXPORT void SetIniOverride(std::string fileName, std::string section, std::string key,
+                              std::string value);
+KV_EXPORT void ClearIniOverrides();
 
-class TIniFile {
+class KV_EXPORT TIniFile {
 public:
     // Reads the file: UTF-8 (a BOM is skipped), UTF-16 with a BOM, or anything else that is
     // not valid UTF-8 taken as legacy GBK (code page 936). A missing file reads as empty.
@@ -72,6 +73,6 @@ private:
 
 // Integer text as the INI and registry readers accept it: optional sign, then decimal
 // digits, "$" + hex or "0x" + hex (hex up to 8 digits, wrapping like a 32-bit value).
-bool ParseIniInteger(std::string_view text, int& value);
+KV_EXPORT bool ParseIniInteger(std::string_view text, int& value);
 
 } // namespace kv

@@ -13,7 +13,6 @@ namespace kv {
 
 namespace {
 
-
 struct LocalParts {
     int Year, Month, Day, Hour, Min, Sec;
 };

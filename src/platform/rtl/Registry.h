@@ -4,6 +4,7 @@
 // Roots may also be written HKLM, HKCR, HKCU; values may be quoted. The file is read again
 // by every OpenKeyReadOnly/KeyExists, so readers see changes.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/rtl/IniFiles.h"
 
 #include <optional>
@@ -15,10 +16,10 @@ namespace kv {
 enum TRootKey { HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE };
 
 // The registry file: set here (empty clears), else $KV_REGISTRY, else /etc/kvt/registry.ini.
-void SetRegistryFile(std::string path);
-std::string RegistryFile();
+KV_EXPORT void SetRegistryFile(std::string path);
+KV_EXPORT std::string RegistryFile();
 
-class TRegistry {
+class KV_EXPORT TRegistry {
 public:
     TRootKey RootKey = HKEY_CURRENT_USER;
 

@@ -5,6 +5,7 @@
 // execute the request, read the message text and the output file, free the
 // controller and unload the library.
 #pragma once
+#include "kelm44/Export.h"
 #include <string>
 #include <vector>
 
@@ -12,7 +13,7 @@
 
 namespace kv::svr {
 
-struct TRunOutcome {
+struct KV_EXPORT TRunOutcome {
     enum State {
         Refused, // not signed by a trusted publisher, not loadable, no GetSvrController
         Failed,  // the controller raised
@@ -25,7 +26,8 @@ struct TRunOutcome {
 };
 
 // Trusted publisher keys are Ed25519 public keys as 64 hexadecimal digits.
-TRunOutcome RunServerModule(const std::string& LibraryPath,
-                            const std::vector<std::string>& TrustedKeys, const Variant& Request);
+KV_EXPORT TRunOutcome RunServerModule(const std::string& LibraryPath,
+                                      const std::vector<std::string>& TrustedKeys,
+                                      const Variant& Request);
 
 } // namespace kv::svr

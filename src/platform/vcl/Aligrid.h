@@ -3,6 +3,7 @@
 // button (OnEditButtonClick), a pick list, or a check box whose cells read
 // as its checked or unchecked value.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Grids.h"
 #include <map>
 
@@ -10,7 +11,7 @@ namespace kv {
 
 KV_ENUM(TCellEditorKind, ceText, ceButton, cePickList, ceCheckBox)
 
-struct TColumnEditor {
+struct KV_EXPORT TColumnEditor {
     TCellEditorKind Kind = ceText;
     std::vector<std::string> PickList;
     std::string CheckedValue = "Y";
@@ -19,7 +20,7 @@ struct TColumnEditor {
 
 using TShowHintCellEvent = TEvent<TObject*, int, int, std::string&>;
 
-class TStringAlignGrid : public TStringGrid {
+class KV_EXPORT TStringAlignGrid : public TStringGrid {
     KV_CLASS(TStringAlignGrid, TStringGrid)
 public:
     explicit TStringAlignGrid(TComponent* owner);

@@ -2,6 +2,7 @@
 // disabled-glyph rule draws on.
 #pragma once
 #include "kelm44/Exception.h"
+#include "kelm44/Export.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Graphics.h"
 #include <cstdint>
@@ -30,7 +31,7 @@ constexpr int GetBValue(TColor c) {
 }
 
 // A 24-bit bitmap held in memory, rows top to bottom, pixels as B, G, R bytes.
-class TBitmap : public TPersistent {
+class KV_EXPORT TBitmap : public TPersistent {
     KV_CLASS(TBitmap, TPersistent)
 public:
     TBitmap() = default;

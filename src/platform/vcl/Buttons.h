@@ -1,6 +1,7 @@
 // Bitmap buttons and speed buttons: buttons with a glyph, a bitmap that may
 // hold up to four images side by side (up, disabled, down, held down).
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -10,7 +11,7 @@ KV_ENUM(TButtonLayout, blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom)
 KV_ENUM(TBitBtnKind, bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry,
         bkIgnore, bkAll)
 
-class TGlyphPeer : public TControlPeer {
+class KV_EXPORT TGlyphPeer : public TControlPeer {
 public:
     virtual void SetGlyph(const TBitmap& glyph, int numGlyphs) {}
     virtual void SetGlyphLayout(TButtonLayout layout, int margin, int spacing) {}
@@ -19,7 +20,7 @@ public:
 };
 
 // The glyph part both buttons share.
-class TButtonGlyph {
+class KV_EXPORT TButtonGlyph {
 public:
     explicit TButtonGlyph(TControl& owner);
     TBitmap* Glyph() const { return glyph_.get(); }
@@ -47,7 +48,7 @@ private:
     int spacing_ = 4;
 };
 
-class TBitBtn : public TButton {
+class KV_EXPORT TBitBtn : public TButton {
     KV_CLASS(TBitBtn, TButton)
 public:
     explicit TBitBtn(TComponent* owner);
@@ -78,7 +79,7 @@ private:
     TBitBtnKind kind_ = bkCustom;
 };
 
-class TSpeedButton : public TGraphicControl {
+class KV_EXPORT TSpeedButton : public TGraphicControl {
     KV_CLASS(TSpeedButton, TGraphicControl)
 public:
     explicit TSpeedButton(TComponent* owner);

@@ -3,6 +3,7 @@
 // control and speaks only to this interface. TRecordingCanvas keeps every call,
 // so that headless tests can assert on what a control draws.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Graphics.h"
 #include <memory>
@@ -12,7 +13,7 @@
 namespace kv {
 
 // Left, top, right, bottom; right and bottom are outside the rectangle.
-struct TRect {
+struct KV_EXPORT TRect {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
     constexpr int Width() const { return Right - Left; }
     constexpr int Height() const { return Bottom - Top; }
@@ -30,13 +31,13 @@ constexpr TRect OffsetRect(TRect r, int dx, int dy) {
     return TRect{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
 }
 // The common part of two rectangles; an empty rectangle when they do not meet.
-TRect IntersectRect(const TRect& a, const TRect& b);
+KV_EXPORT TRect IntersectRect(const TRect& a, const TRect& b);
 
 KV_ENUM(TTextFormatItem, tfCenter, tfVerticalCenter, tfSingleLine, tfNoPrefix)
 // Without tfNoPrefix an "&" is not drawn and underlines the character after it.
 using TTextFormat = TSet<TTextFormatItem>;
 
-class TCanvas {
+class KV_EXPORT TCanvas {
 public:
     virtual ~TCanvas() = default;
 
@@ -58,7 +59,7 @@ public:
 };
 
 // Records every call; DrawTransparent keeps a copy of the part drawn.
-class TRecordingCanvas : public TCanvas {
+class KV_EXPORT TRecordingCanvas : public TCanvas {
 public:
     enum TOpKind { opFill, opFrame, opText, opBitmap, opFocusRect };
     struct TOp {

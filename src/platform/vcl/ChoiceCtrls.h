@@ -2,19 +2,20 @@
 // A state change made by code raises OnClick as a click does, as the
 // original's check boxes and radio buttons did.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace kv {
 
 KV_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed)
 
-class TCheckBoxPeer : public TControlPeer {
+class KV_EXPORT TCheckBoxPeer : public TControlPeer {
 public:
     virtual void SetState(TCheckBoxState state) {}
     virtual void SetAlignment(TAlignment alignment) {}
 };
 
-class TCustomCheckBox : public TButtonControl {
+class KV_EXPORT TCustomCheckBox : public TButtonControl {
     KV_CLASS(TCustomCheckBox, TButtonControl)
 public:
     explicit TCustomCheckBox(TComponent* owner);
@@ -43,13 +44,13 @@ private:
     TAlignment alignment_ = taRightJustify;
 };
 
-class TCheckBox : public TCustomCheckBox {
+class KV_EXPORT TCheckBox : public TCustomCheckBox {
     KV_CLASS(TCheckBox, TCustomCheckBox)
 public:
     explicit TCheckBox(TComponent* owner);
 };
 
-class TRadioButton : public TButtonControl {
+class KV_EXPORT TRadioButton : public TButtonControl {
     KV_CLASS(TRadioButton, TButtonControl)
 public:
     explicit TRadioButton(TComponent* owner);
@@ -72,13 +73,13 @@ private:
     TAlignment alignment_ = taRightJustify;
 };
 
-class TCustomGroupBox : public TCustomControl {
+class KV_EXPORT TCustomGroupBox : public TCustomControl {
     KV_CLASS(TCustomGroupBox, TCustomControl)
 public:
     explicit TCustomGroupBox(TComponent* owner);
 };
 
-class TGroupBox : public TCustomGroupBox {
+class KV_EXPORT TGroupBox : public TCustomGroupBox {
     KV_CLASS(TGroupBox, TCustomGroupBox)
 public:
     explicit TGroupBox(TComponent* owner);

@@ -1,6 +1,7 @@
 // The component model's roots: persistent objects, components with owners and
 // names, string lists and collections.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/ChunkedList.h"
 #include "platform/vcl/TypInfo.h"
 #include <cstdint>
@@ -18,7 +19,7 @@ KV_EXCEPTION_CLASS(EStringListError, EListError);
 
 struct TFormValue; // a property value of a form description (FormTree.h)
 
-class TPersistent : public TObject {
+class KV_EXPORT TPersistent : public TObject {
     KV_CLASS(TPersistent, TObject)
 public:
     // Copies source into this object; raises EConvertError when the classes do not fit.
@@ -38,7 +39,7 @@ KV_ENUM(TComponentStateItem, csLoading, csReading, csWriting, csDestroying, csDe
 using TComponentState = TSet<TComponentStateItem>;
 KV_ENUM(TOperation, opInsert, opRemove)
 
-class TComponent : public TPersistent {
+class KV_EXPORT TComponent : public TPersistent {
     KV_CLASS(TComponent, TPersistent)
 public:
     explicit TComponent(TComponent* owner);
@@ -106,7 +107,7 @@ bool IsValidIdent(std::string_view name);
 
 // ---- string lists ------------------------------------------------------------
 
-class TStrings : public TPersistent {
+class KV_EXPORT TStrings : public TPersistent {
     KV_CLASS(TStrings, TPersistent)
 public:
     virtual int Count() const = 0;
@@ -161,7 +162,7 @@ private:
 
 KV_ENUM(TDuplicates, dupIgnore, dupAccept, dupError)
 
-class TStringList : public TStrings {
+class KV_EXPORT TStringList : public TStrings {
     KV_CLASS(TStringList, TStrings)
 public:
     TStringList() = default;
@@ -219,7 +220,7 @@ private:
 
 class TCollection;
 
-class TCollectionItem : public TPersistent {
+class KV_EXPORT TCollectionItem : public TPersistent {
     KV_CLASS(TCollectionItem, TPersistent)
 public:
     // Adds itself to the collection (when one is given).
@@ -245,7 +246,7 @@ private:
     int id_ = 0;
 };
 
-class TCollection : public TPersistent {
+class KV_EXPORT TCollection : public TPersistent {
     KV_CLASS(TCollection, TPersistent)
 public:
     using ItemFactory = TCollectionItem* (*)(TCollection* collection);

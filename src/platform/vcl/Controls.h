@@ -3,6 +3,7 @@
 // handles (TWinControl). Every visible change is forwarded to the control's
 // peer when it has one (Widgetset.h).
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Messages.h"
@@ -36,7 +37,7 @@ using TKeyPressEvent = TEvent<TObject*, char&>;
 using TMouseEvent = TEvent<TObject*, TMouseButton, TShiftState, int, int>;
 using TMouseMoveEvent = TEvent<TObject*, TShiftState, int, int>;
 
-class TControl : public TComponent {
+class KV_EXPORT TControl : public TComponent {
     KV_CLASS(TControl, TComponent)
 public:
     explicit TControl(TComponent* owner);
@@ -207,7 +208,7 @@ private:
     std::shared_ptr<void> life_;
 };
 
-class TWinControl : public TControl {
+class KV_EXPORT TWinControl : public TControl {
     KV_CLASS(TWinControl, TControl)
 public:
     explicit TWinControl(TComponent* owner);
@@ -309,27 +310,27 @@ private:
 };
 
 // A control without a window of its own (labels, speed buttons).
-class TGraphicControl : public TControl {
+class KV_EXPORT TGraphicControl : public TControl {
     KV_CLASS(TGraphicControl, TControl)
 public:
     explicit TGraphicControl(TComponent* owner);
 };
 
 // A windowed control that paints itself (panels, grids).
-class TCustomControl : public TWinControl {
+class KV_EXPORT TCustomControl : public TWinControl {
     KV_CLASS(TCustomControl, TWinControl)
 public:
     explicit TCustomControl(TComponent* owner);
 };
 
 // The form a control lies on; nullptr when it is on none.
-TCustomForm* GetParentForm(const TControl* c);
+KV_EXPORT TCustomForm* GetParentForm(const TControl* c);
 
 // The control that holds the mouse capture, if any.
-TControl* GetCaptureControl();
+KV_EXPORT TControl* GetCaptureControl();
 void SetCaptureControl(TControl* c);
 
 // The windowed control of a handle; nullptr when the handle is unknown or gone.
-TWinControl* FindControl(HWND handle);
+KV_EXPORT TWinControl* FindControl(HWND handle);
 
 } // namespace kv

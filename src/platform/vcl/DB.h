@@ -4,6 +4,7 @@
 // changed. Fields read and write the current record with the conversions of
 // their type. Descendants fill the rows (from a provider, a query).
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/DBFields.h"
 #include <memory>
 
@@ -22,7 +23,7 @@ using TDataSetNotifyEvent = TEvent<TDataSet*>;
 // A record kept as the dataset's row; bookmarks point at it.
 using TBookmark = std::shared_ptr<const void>;
 
-class TDataSet : public TComponent {
+class KV_EXPORT TDataSet : public TComponent {
     KV_CLASS(TDataSet, TComponent)
 public:
     explicit TDataSet(TComponent* owner);
@@ -160,7 +161,7 @@ private:
 
 using TDataChangeEvent = TEvent<TObject*, TField*>;
 
-class TDataSource : public TComponent {
+class KV_EXPORT TDataSource : public TComponent {
     KV_CLASS(TDataSource, TComponent)
 public:
     explicit TDataSource(TComponent* owner);
@@ -195,7 +196,7 @@ private:
 };
 
 // What a data-aware control is told through its data source.
-class TDataLink {
+class KV_EXPORT TDataLink {
 public:
     TDataLink() = default;
     TDataLink(const TDataLink&) = delete;
@@ -231,7 +232,7 @@ private:
 };
 
 // The link of a control that shows one field.
-class TFieldDataLink : public TDataLink {
+class KV_EXPORT TFieldDataLink : public TDataLink {
 public:
     const std::string& FieldName() const { return fieldName_; }
     void SetFieldName(const std::string& n);

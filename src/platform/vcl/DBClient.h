@@ -5,11 +5,12 @@
 // socket connection to the application server, or a local one), or given
 // directly.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/DB.h"
 
 namespace kv {
 
-struct TProviderField {
+struct KV_EXPORT TProviderField {
     std::string Name;
     TFieldType DataType = ftString;
     int Size = 0;
@@ -18,13 +19,13 @@ struct TProviderField {
 
 KV_ENUM(TUpdateKind, ukModify, ukInsert, ukDelete)
 
-struct TRecordChange {
+struct KV_EXPORT TRecordChange {
     TUpdateKind Kind = ukModify;
     std::vector<Variant> OldValues; // modify and delete
     std::vector<Variant> NewValues; // modify and insert
 };
 
-class IDataProvider {
+class KV_EXPORT IDataProvider {
 public:
     virtual ~IDataProvider() = default;
     // The field definitions and every row, values in field order.
@@ -36,7 +37,7 @@ public:
 };
 
 // A component that hands out providers by name.
-class TCustomRemoteServer : public TComponent {
+class KV_EXPORT TCustomRemoteServer : public TComponent {
     KV_CLASS(TCustomRemoteServer, TComponent)
 public:
     explicit TCustomRemoteServer(TComponent* owner) : TComponent(owner) {}
@@ -45,7 +46,7 @@ public:
 };
 
 // Providers of this process, registered by name (tests, in-process servers).
-class TLocalConnection : public TCustomRemoteServer {
+class KV_EXPORT TLocalConnection : public TCustomRemoteServer {
     KV_CLASS(TLocalConnection, TCustomRemoteServer)
 public:
     explicit TLocalConnection(TComponent* owner) : TCustomRemoteServer(owner) {}
@@ -60,7 +61,7 @@ private:
 KV_ENUM(TIndexOption, ixPrimary, ixUnique, ixDescending, ixCaseInsensitive)
 using TIndexOptions = TSet<TIndexOption>;
 
-class TIndexDef : public TCollectionItem {
+class KV_EXPORT TIndexDef : public TCollectionItem {
     KV_CLASS(TIndexDef, TCollectionItem)
 public:
     explicit TIndexDef(TCollection* c);
@@ -78,14 +79,14 @@ private:
     TIndexOptions options_;
 };
 
-class TIndexDefs : public TOwnedCollection<TIndexDef> {
+class KV_EXPORT TIndexDefs : public TOwnedCollection<TIndexDef> {
 public:
     explicit TIndexDefs(TPersistent* owner) : TOwnedCollection<TIndexDef>(owner) {}
     TIndexDef* Add(const std::string& name, const std::string& fields, TIndexOptions options = {});
     TIndexDef* Find(std::string_view name) const;
 };
 
-class TClientDataSet : public TDataSet {
+class KV_EXPORT TClientDataSet : public TDataSet {
     KV_CLASS(TClientDataSet, TDataSet)
 public:
     explicit TClientDataSet(TComponent* owner);

@@ -3,6 +3,7 @@
 // Typing puts the dataset into edit mode (when the source allows it); the
 // input goes into the field when the control is left or the record posted.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/DB.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ListCtrls.h"
@@ -10,7 +11,7 @@
 
 namespace kv {
 
-class TDBEdit : public TCustomMaskEdit {
+class KV_EXPORT TDBEdit : public TCustomMaskEdit {
     KV_CLASS(TDBEdit, TCustomMaskEdit)
 public:
     explicit TDBEdit(TComponent* owner);
@@ -40,7 +41,7 @@ private:
     bool showing_ = false;
 };
 
-class TDBComboBox : public TCustomComboBox {
+class KV_EXPORT TDBComboBox : public TCustomComboBox {
     KV_CLASS(TDBComboBox, TCustomComboBox)
 public:
     explicit TDBComboBox(TComponent* owner);
@@ -75,7 +76,7 @@ KV_ENUM(TNavigateBtn, nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEd
 using TButtonSet = TSet<TNavigateBtn>;
 using TNavClickEvent = TEvent<TObject*, TNavigateBtn>;
 
-class TDBNavigator : public TCustomPanel {
+class KV_EXPORT TDBNavigator : public TCustomPanel {
     KV_CLASS(TDBNavigator, TCustomPanel)
 public:
     explicit TDBNavigator(TComponent* owner);

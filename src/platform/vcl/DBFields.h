@@ -2,6 +2,7 @@
 // dataset with the conversions of its type; field definitions say what a
 // provider or a description declares.
 #pragma once
+#include "kelm44/Export.h"
 #include "kelm44/Variant.h"
 #include "platform/db/DBError.h"
 #include "platform/rtl/DateUtils.h"
@@ -15,7 +16,7 @@ KV_ENUM(TFieldType, ftUnknown, ftString, ftSmallint, ftInteger, ftWord, ftBoolea
         ftCurrency, ftBCD, ftDate, ftTime, ftDateTime, ftAutoInc, ftBlob, ftMemo, ftFixedChar,
         ftWideString, ftLargeint)
 
-bool IsTextType(TFieldType t);   // string, fixed char, wide string, memo
+KV_EXPORT bool IsTextType(TFieldType t); // string, fixed char, wide string, memo
 bool IsNumberType(TFieldType t); // integers, float, currency, BCD
 bool IsDateType(TFieldType t);   // date, time, date-time
 
@@ -24,7 +25,7 @@ using TFieldNotifyEvent = TEvent<TField*>;
 using TFieldGetTextEvent = TEvent<TField*, std::string&, bool>;
 using TFieldSetTextEvent = TEvent<TField*, const std::string&>;
 
-class TField : public TComponent {
+class KV_EXPORT TField : public TComponent {
     KV_CLASS(TField, TComponent)
 public:
     explicit TField(TComponent* owner);
@@ -129,7 +130,7 @@ KV_FIELD_CLASS(TBlobField, ftBlob);
 #undef KV_FIELD_CLASS
 
 // A field definition: what a provider or a description says a field is.
-class TFieldDef : public TCollectionItem {
+class KV_EXPORT TFieldDef : public TCollectionItem {
     KV_CLASS(TFieldDef, TCollectionItem)
 public:
     explicit TFieldDef(TCollection* c);
@@ -150,7 +151,7 @@ private:
     bool required_ = false;
 };
 
-class TFieldDefs : public TOwnedCollection<TFieldDef> {
+class KV_EXPORT TFieldDefs : public TOwnedCollection<TFieldDef> {
 public:
     explicit TFieldDefs(TPersistent* owner) : TOwnedCollection<TFieldDef>(owner) {}
     TFieldDef* Add(const std::string& name, TFieldType type, int size = 0, bool required = false);

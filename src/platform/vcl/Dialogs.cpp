@@ -1,7 +1,7 @@
 #include "platform/vcl/Dialogs.h"
-#include "platform/vcl/TextMetrics.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Headless.h"
+#include "platform/vcl/TextMetrics.h"
 #include <algorithm>
 
 namespace kv {

@@ -1,6 +1,7 @@
 // The standard message dialog and the simple message boxes. Every dialog
 // shown is recorded (Headless.h DialogLog) with its answer.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
@@ -17,11 +18,11 @@ inline constexpr TMsgDlgButtons mbAbortRetryIgnore{mbAbort, mbRetry, mbIgnore};
 
 // The name of a dialog button ("Yes", "NoToAll" ...) and its modal result.
 std::string MsgDlgButtonName(TMsgDlgBtn b);
-TModalResult MsgDlgButtonResult(TMsgDlgBtn b);
+KV_EXPORT TModalResult MsgDlgButtonResult(TMsgDlgBtn b);
 
 // The form CreateMessageDialog returns: a label named "Message" and one button
 // per requested button, named by MsgDlgButtonName, in the order of the set.
-class TMessageForm : public TForm {
+class KV_EXPORT TMessageForm : public TForm {
     KV_CLASS(TMessageForm, TForm)
 public:
     explicit TMessageForm(TComponent* owner);
@@ -52,13 +53,13 @@ private:
 };
 
 // A new dialog owned by the application; the caller shows and frees it.
-TMessageForm* CreateMessageDialog(const std::string& text, TMsgDlgType type,
-                                  TMsgDlgButtons buttons);
+KV_EXPORT TMessageForm* CreateMessageDialog(const std::string& text, TMsgDlgType type,
+                                            TMsgDlgButtons buttons);
 // Shows a dialog and returns its modal result.
-int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
-               int helpContext = 0);
-void ShowMessage(const std::string& text);
+KV_EXPORT int MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                         int helpContext = 0);
+KV_EXPORT void ShowMessage(const std::string& text);
 // The simple message box (Application->MessageBox).
-int MessageBox(const std::string& text, const std::string& caption, int flags = MB_OK);
+KV_EXPORT int MessageBox(const std::string& text, const std::string& caption, int flags = MB_OK);
 
 } // namespace kv

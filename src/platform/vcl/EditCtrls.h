@@ -2,6 +2,7 @@
 // enters through the window messages (KeyInput, CharInput) so that a test
 // and a real window edit the same way. Positions count characters.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Controls.h"
 
 namespace kv {
@@ -9,7 +10,7 @@ namespace kv {
 KV_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase)
 KV_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth)
 
-class TEditPeer : public TControlPeer {
+class KV_EXPORT TEditPeer : public TControlPeer {
 public:
     virtual void SetReadOnly(bool readOnly) {}
     virtual void SetMaxLength(int maxLength) {}
@@ -17,7 +18,7 @@ public:
     virtual void SetSelection(int start, int length) {}
 };
 
-class TCustomEdit : public TWinControl {
+class KV_EXPORT TCustomEdit : public TWinControl {
     KV_CLASS(TCustomEdit, TWinControl)
 public:
     explicit TCustomEdit(TComponent* owner);
@@ -97,13 +98,13 @@ private:
     int selLength_ = 0;
 };
 
-class TEdit : public TCustomEdit {
+class KV_EXPORT TEdit : public TCustomEdit {
     KV_CLASS(TEdit, TCustomEdit)
 public:
     explicit TEdit(TComponent* owner);
 };
 
-class TCustomMemo : public TCustomEdit {
+class KV_EXPORT TCustomMemo : public TCustomEdit {
     KV_CLASS(TCustomMemo, TCustomEdit)
 public:
     explicit TCustomMemo(TComponent* owner);
@@ -145,7 +146,7 @@ private:
     TAlignment alignment_ = taLeftJustify;
 };
 
-class TMemo : public TCustomMemo {
+class KV_EXPORT TMemo : public TCustomMemo {
     KV_CLASS(TMemo, TCustomMemo)
 public:
     explicit TMemo(TComponent* owner);

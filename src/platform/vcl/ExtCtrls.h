@@ -1,18 +1,19 @@
 // Panels and splitters.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Controls.h"
 
 namespace kv {
 
 KV_ENUM(TPanelBevel, bvNone, bvLowered, bvRaised, bvSpace)
 
-class TPanelPeer : public TControlPeer {
+class KV_EXPORT TPanelPeer : public TControlPeer {
 public:
     virtual void SetBevels(TPanelBevel outer, TPanelBevel inner, int width) {}
     virtual void SetAlignment(TAlignment alignment) {}
 };
 
-class TCustomPanel : public TCustomControl {
+class KV_EXPORT TCustomPanel : public TCustomControl {
     KV_CLASS(TCustomPanel, TCustomControl)
 public:
     explicit TCustomPanel(TComponent* owner);
@@ -47,7 +48,7 @@ private:
     bool fullRepaint_ = true;
 };
 
-class TPanel : public TCustomPanel {
+class KV_EXPORT TPanel : public TCustomPanel {
     KV_CLASS(TPanel, TCustomPanel)
 public:
     explicit TPanel(TComponent* owner);
@@ -56,7 +57,7 @@ public:
 KV_ENUM(TResizeStyle, rsNone, rsLine, rsUpdate, rsPattern)
 
 // Resizes the control aligned next to it on the same side when dragged.
-class TSplitter : public TGraphicControl {
+class KV_EXPORT TSplitter : public TGraphicControl {
     KV_CLASS(TSplitter, TGraphicControl)
 public:
     explicit TSplitter(TComponent* owner);

@@ -11,13 +11,14 @@
 //
 // Every error names the resource and the line.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/FormTree.h"
 #include <string>
 #include <string_view>
 
 namespace kv {
 
-class TFormParser {
+class KV_EXPORT TFormParser {
 public:
     TFormParser(std::string_view text, std::string_view resourceName);
     TFormObject Parse();

@@ -1,6 +1,7 @@
 // The parsed form of a form description: a tree of objects with their
 // property lines, as the parser hands it to the reader.
 #pragma once
+#include "kelm44/Export.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,12 +22,12 @@ enum class TFormValueKind {
 struct TFormProperty;
 
 // One item of a collection value: its own property lines.
-struct TFormItem {
+struct KV_EXPORT TFormItem {
     int Line = 0;
     std::vector<TFormProperty> Properties;
 };
 
-struct TFormValue {
+struct KV_EXPORT TFormValue {
     TFormValueKind Kind = TFormValueKind::Integer;
     int Line = 0;
     std::string Text;               // the string, identifier or number as written
@@ -42,13 +43,13 @@ struct TFormValue {
     bool ListStrings(std::vector<std::string>& out) const;
 };
 
-struct TFormProperty {
+struct KV_EXPORT TFormProperty {
     int Line = 0;
     std::string Path; // "Caption", "Font.Name", "Items.Strings"
     TFormValue Value;
 };
 
-struct TFormObject {
+struct KV_EXPORT TFormObject {
     int Line = 0;
     bool Inherited = false; // "inherited Name: TClass": the object comes from the ancestor
     bool Inline = false;

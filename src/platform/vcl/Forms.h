@@ -2,6 +2,7 @@
 // the screen (fonts, cursor, forms). The global Application and Screen exist
 // from library load on and are never destroyed.
 #pragma once
+#include "kelm44/Export.h"
 #include <set>
 #include <string>
 #include <string_view>
@@ -22,7 +23,7 @@ using TFormState = TSet<TFormStateItem>;
 using TCloseEvent = TEvent<TObject*, TCloseAction&>;
 using TCloseQueryEvent = TEvent<TObject*, bool&>;
 
-class TCustomForm : public TWinControl {
+class KV_EXPORT TCustomForm : public TWinControl {
     KV_CLASS(TCustomForm, TWinControl)
 public:
     explicit TCustomForm(TComponent* owner);
@@ -149,7 +150,7 @@ private:
     TComponent* menu_ = nullptr;
 };
 
-class TForm : public TCustomForm {
+class KV_EXPORT TForm : public TCustomForm {
     KV_CLASS(TForm, TCustomForm)
 public:
     explicit TForm(TComponent* owner);
@@ -157,7 +158,7 @@ public:
 
 // ---- the application -----------------------------------------------------------
 
-struct TMsg {
+struct KV_EXPORT TMsg {
     HWND hwnd = 0;
     std::uint32_t message = 0;
     std::intptr_t wParam = 0;
@@ -167,7 +168,7 @@ struct TMsg {
 using TExceptionEvent = TEvent<TObject*, const std::exception&>;
 using TMessageEvent = TEvent<TMsg&, bool&>;
 
-class TApplication : public TComponent {
+class KV_EXPORT TApplication : public TComponent {
     KV_CLASS(TApplication, TComponent)
 public:
     explicit TApplication(TComponent* owner);
@@ -258,7 +259,7 @@ constexpr int MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESN
 
 // ---- the screen ----------------------------------------------------------------
 
-class TScreen : public TComponent {
+class KV_EXPORT TScreen : public TComponent {
     KV_CLASS(TScreen, TComponent)
 public:
     explicit TScreen(TComponent* owner);
@@ -294,7 +295,7 @@ private:
 };
 
 // Sets the screen cursor for a scope (the hourglass while a list loads).
-class TCursorScope {
+class KV_EXPORT TCursorScope {
 public:
     explicit TCursorScope(TCursor c);
     ~TCursorScope();
@@ -305,13 +306,13 @@ private:
     TCursor saved_;
 };
 
-extern TApplication* Application;
-extern TScreen* Screen;
+extern KV_EXPORT TApplication* Application;
+extern KV_EXPORT TScreen* Screen;
 
 // Foreground window by handle (a form's handle or the host's).
 void SetForegroundWindow(HWND h);
-HWND GetForegroundWindow();
+KV_EXPORT HWND GetForegroundWindow();
 // Repaints a window that is not ours (the host's window); headless does nothing.
-void RepaintWindow(HWND h);
+KV_EXPORT void RepaintWindow(HWND h);
 
 } // namespace kv

@@ -1,5 +1,6 @@
 // Colours, cursors, character sets and fonts as the controls hold them.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Classes.h"
 #include <cstdint>
 
@@ -29,14 +30,14 @@ constexpr TColor clBlack = 0x000000, clMaroon = 0x000080, clGreen = 0x008000, cl
                  clLtGray = 0xC0C0C0, clDkGray = 0x808080, clNone = 0x1FFFFFFF,
                  clDefault = 0x20000000;
 
-const TIdentMap& ColorIdents();
+KV_EXPORT const TIdentMap& ColorIdents();
 // "clBtnFace", or "$00AFFFFF" for a colour without a name.
-std::string ColorToString(TColor c);
+KV_EXPORT std::string ColorToString(TColor c);
 // A colour identifier or a number ("$AFFFFF", "11534335"); raises EConvertError otherwise.
-TColor StringToColor(std::string_view s);
+KV_EXPORT TColor StringToColor(std::string_view s);
 bool IdentToColor(std::string_view ident, TColor& c);
 // The RGB value ($00BBGGRR) of a colour; system colours use the classic palette.
-std::int32_t ColorToRGB(TColor c);
+KV_EXPORT std::int32_t ColorToRGB(TColor c);
 
 using TCursor = std::int16_t;
 constexpr TCursor crDefault = 0, crNone = -1, crArrow = -2, crCross = -3, crIBeam = -4,
@@ -56,7 +57,7 @@ KV_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
 using TFontStyles = TSet<TFontStyle>;
 KV_ENUM(TFontPitch, fpDefault, fpVariable, fpFixed)
 
-class TFont : public TPersistent {
+class KV_EXPORT TFont : public TPersistent {
     KV_CLASS(TFont, TPersistent)
 public:
     TFont() = default;

@@ -3,6 +3,7 @@
 // when rows are inserted or deleted, attributes included.
 #pragma once
 #include "kelm44/Exception.h"
+#include "kelm44/Export.h"
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@ namespace kv {
 
 KV_EXCEPTION_CLASS(EGridError, EListError);
 
-class GridCells {
+class KV_EXPORT GridCells {
 public:
     GridCells(int cols = 5, int rows = 5);
 

@@ -2,6 +2,7 @@
 // columns, a current cell, and in-place editing. User input enters through
 // ClickCell, the keyboard (arrows, Tab, F2, Enter, Esc) and typing.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/GridCells.h"
 
@@ -16,7 +17,7 @@ using TSelectCellEvent = TEvent<TObject*, int, int, bool&>;
 using TSetEditEvent = TEvent<TObject*, int, int, const std::string&>;
 using TGetEditEvent = TEvent<TObject*, int, int, std::string&>;
 
-class TGridPeer : public TControlPeer {
+class KV_EXPORT TGridPeer : public TControlPeer {
 public:
     virtual void SetSize(int cols, int rows, int fixedCols, int fixedRows) {}
     virtual void CellChanged(int col, int row) {}
@@ -26,7 +27,7 @@ public:
     virtual void SetEditor(bool shown, const std::string& text) {}
 };
 
-class TStringGrid : public TCustomControl {
+class KV_EXPORT TStringGrid : public TCustomControl {
     KV_CLASS(TStringGrid, TCustomControl)
 public:
     explicit TStringGrid(TComponent* owner);

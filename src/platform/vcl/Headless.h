@@ -2,6 +2,7 @@
 // message dialog, input helpers type and click as a user would, and every
 // message dialog shown is recorded so that tests and hosts can check it.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Forms.h"
 #include <functional>
 #include <string>
@@ -15,11 +16,11 @@ namespace kv {
 using TModalResponder = std::function<void(TCustomForm& form)>;
 
 // Installs a responder (an empty one restores the default answers) and returns the previous one.
-TModalResponder SetModalResponder(TModalResponder responder);
+KV_EXPORT TModalResponder SetModalResponder(TModalResponder responder);
 const TModalResponder& ModalResponder();
 
 // Installs a responder for the life of the scope.
-class TResponderScope {
+class KV_EXPORT TResponderScope {
 public:
     explicit TResponderScope(TModalResponder r) : saved_(SetModalResponder(std::move(r))) {}
     ~TResponderScope() { SetModalResponder(std::move(saved_)); }
@@ -31,7 +32,7 @@ private:
 };
 
 // One message dialog as it was shown and answered.
-struct TDialogRecord {
+struct KV_EXPORT TDialogRecord {
     int Kind = 0; // warning 0, error 1, information 2, confirmation 3, custom 4
     std::string Caption;
     std::string Text;
@@ -41,19 +42,19 @@ struct TDialogRecord {
 };
 
 // The dialogs shown since the last ClearDialogLog (the most recent thousand or more).
-const std::vector<TDialogRecord>& DialogLog();
-void ClearDialogLog();
+KV_EXPORT const std::vector<TDialogRecord>& DialogLog();
+KV_EXPORT void ClearDialogLog();
 void RecordDialog(TDialogRecord r);
 
 // Input as a user gives it. Keys and text go to the given control; clicking a
 // button runs its click as the mouse would.
-void PressKey(TWinControl* c, Word key, TShiftState shift = {});
+KV_EXPORT void PressKey(TWinControl* c, Word key, TShiftState shift = {});
 // Types UTF-8 text character by character.
-void TypeText(TWinControl* c, std::string_view utf8);
-void ClickControl(TControl* c);
+KV_EXPORT void TypeText(TWinControl* c, std::string_view utf8);
+KV_EXPORT void ClickControl(TControl* c);
 // The control of that name on the form, searched through all it owns; nullptr when none.
-TControl* FindFormControl(TCustomForm& form, std::string_view name);
+KV_EXPORT TControl* FindFormControl(TCustomForm& form, std::string_view name);
 // Clicks the form's button of that name; false when there is none.
-bool ClickButton(TCustomForm& form, std::string_view name);
+KV_EXPORT bool ClickButton(TCustomForm& form, std::string_view name);
 
 } // namespace kv

@@ -104,8 +104,8 @@ void AskPerson(TCustomForm& form) {
         if (!life.expired() && form.ModalResult() == mrNone) DefaultAnswer(form);
         return;
     }
-    auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(*d - std::chrono::steady_clock::now());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        *d - std::chrono::steady_clock::now());
     const int waitMs = static_cast<int>(std::clamp<long long>(left.count(), 0, 1LL << 30));
     if (waitMs != 0 && Widgetset().RunUntil(answered, waitMs) && answered()) return;
     if (!life.expired() && form.ModalResult() == mrNone) DefaultAnswer(form);
@@ -174,9 +174,10 @@ DialogAnswerer SetDialogAnswerer(DialogAnswerer answerer) {
 }
 
 void SetDialogDeadline(int waitMs) {
-    DialogDeadline() = waitMs < 0 ? TDeadline()
-                                  : TDeadline(std::chrono::steady_clock::now() +
-                                              std::chrono::milliseconds(waitMs));
+    DialogDeadline() =
+        waitMs < 0
+            ? TDeadline()
+            : TDeadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs));
 }
 
 std::vector<DialogInfo> ShownDialogs() {

@@ -1,11 +1,12 @@
 // Image lists: images of one size for tool bars, list views and menus. A
 // wider bitmap added becomes several images side by side.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Bitmap.h"
 
 namespace kv {
 
-class TCustomImageList : public TComponent {
+class KV_EXPORT TCustomImageList : public TComponent {
     KV_CLASS(TCustomImageList, TComponent)
 public:
     explicit TCustomImageList(TComponent* owner);
@@ -57,7 +58,7 @@ private:
     std::vector<std::unique_ptr<TBitmap>> images_;
 };
 
-class TImageList : public TCustomImageList {
+class KV_EXPORT TImageList : public TCustomImageList {
     KV_CLASS(TImageList, TCustomImageList)
 public:
     explicit TImageList(TComponent* owner);

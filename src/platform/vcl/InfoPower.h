@@ -2,18 +2,19 @@
 // data-aware combo box. With MapList, each item is "shown text<TAB>stored
 // value": the combo shows the first part and stores the second.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/DBClient.h"
 #include "platform/vcl/DBCtrls.h"
 
 namespace kv {
 
-class TwwClientDataSet : public TClientDataSet {
+class KV_EXPORT TwwClientDataSet : public TClientDataSet {
     KV_CLASS(TwwClientDataSet, TClientDataSet)
 public:
     explicit TwwClientDataSet(TComponent* owner) : TClientDataSet(owner) {}
 };
 
-class TwwDBComboBox : public TDBComboBox {
+class KV_EXPORT TwwDBComboBox : public TDBComboBox {
     KV_CLASS(TwwDBComboBox, TDBComboBox)
 public:
     explicit TwwDBComboBox(TComponent* owner);

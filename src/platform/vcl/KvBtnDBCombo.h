@@ -2,12 +2,13 @@
 // box with a speed button embedded at its right edge (the glyph button the
 // forms give a disabled image).
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/DBCtrls.h"
 
 namespace kv {
 
-class TKvBtnDBCombo : public TDBComboBox {
+class KV_EXPORT TKvBtnDBCombo : public TDBComboBox {
     KV_CLASS(TKvBtnDBCombo, TDBComboBox)
 public:
     explicit TKvBtnDBCombo(TComponent* owner);

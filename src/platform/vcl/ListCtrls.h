@@ -1,6 +1,7 @@
 // Combo boxes and list boxes: a list of lines with a selected index. An
 // index outside the list raises EListError; -1 selects nothing.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Controls.h"
 
 namespace kv {
@@ -8,14 +9,14 @@ namespace kv {
 KV_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
 KV_ENUM(TListBoxStyle, lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable)
 
-class TListPeer : public TControlPeer {
+class KV_EXPORT TListPeer : public TControlPeer {
 public:
     virtual void SetItems(const TStrings& items) {}
     virtual void SetItemIndex(int index) {}
     virtual void SetItemSelected(int index, bool selected) {}
 };
 
-class TCustomComboBox : public TWinControl {
+class KV_EXPORT TCustomComboBox : public TWinControl {
     KV_CLASS(TCustomComboBox, TWinControl)
 public:
     explicit TCustomComboBox(TComponent* owner);
@@ -71,13 +72,13 @@ private:
     bool droppedDown_ = false;
 };
 
-class TComboBox : public TCustomComboBox {
+class KV_EXPORT TComboBox : public TCustomComboBox {
     KV_CLASS(TComboBox, TCustomComboBox)
 public:
     explicit TComboBox(TComponent* owner);
 };
 
-class TCustomListBox : public TWinControl {
+class KV_EXPORT TCustomListBox : public TWinControl {
     KV_CLASS(TCustomListBox, TWinControl)
 public:
     explicit TCustomListBox(TComponent* owner);
@@ -133,7 +134,7 @@ private:
     std::string imeName_;
 };
 
-class TListBox : public TCustomListBox {
+class KV_EXPORT TListBox : public TCustomListBox {
     KV_CLASS(TListBox, TCustomListBox)
 public:
     explicit TListBox(TComponent* owner);

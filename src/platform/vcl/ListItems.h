@@ -2,6 +2,7 @@
 // selection and data, kept in order; the control watches it through an
 // observer and decides the sorting and selection rules.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/ChunkedList.h"
 #include "platform/vcl/Classes.h"
 #include <functional>
@@ -15,7 +16,7 @@ class TListItems;
 // What changed on an item.
 enum TItemChange { ctText, ctImage, ctState };
 
-class TListItem : public TPersistent {
+class KV_EXPORT TListItem : public TPersistent {
     KV_CLASS(TListItem, TPersistent)
 public:
     // Freeing an item removes it from its list, as Delete does.
@@ -72,7 +73,7 @@ private:
 };
 
 // Told of every change; the list view forwards these to its events and peer.
-class TListItemsObserver {
+class KV_EXPORT TListItemsObserver {
 public:
     virtual ~TListItemsObserver() = default;
     virtual void ItemInserted(TListItem& item) {}
@@ -92,7 +93,7 @@ public:
 // Negative: a before b.
 using TListItemCompare = std::function<int(const TListItem& a, const TListItem& b)>;
 
-class TListItems {
+class KV_EXPORT TListItems {
 public:
     explicit TListItems(TListItemsObserver* observer = nullptr);
     TListItems(const TListItems&) = delete;

@@ -3,6 +3,7 @@
 // User input enters through ClickItem, ClickColumn, the keyboard (arrows,
 // F2 to edit, Enter and Esc to end editing) and typing into the editor.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/ListItems.h"
@@ -18,7 +19,7 @@ KV_ENUM(TIconArrangement, iaTop, iaLeft)
 // Column widths that are computed: from the texts, or from the header.
 constexpr int ColumnTextWidth = -1, ColumnHeaderWidth = -2;
 
-class TListColumn : public TCollectionItem {
+class KV_EXPORT TListColumn : public TCollectionItem {
     KV_CLASS(TListColumn, TCollectionItem)
 public:
     explicit TListColumn(TCollection* collection);
@@ -53,7 +54,7 @@ private:
     std::intptr_t tag_ = 0;
 };
 
-class TListColumns : public TOwnedCollection<TListColumn> {
+class KV_EXPORT TListColumns : public TOwnedCollection<TListColumn> {
 public:
     explicit TListColumns(TCustomListView* owner);
     TCustomListView* Owner() const { return owner_; }
@@ -65,7 +66,7 @@ private:
     TCustomListView* owner_;
 };
 
-class TListViewPeer : public TControlPeer {
+class KV_EXPORT TListViewPeer : public TControlPeer {
 public:
     virtual void SetViewStyle(TViewStyle style) {}
     virtual void ColumnsChanged() {}
@@ -89,7 +90,7 @@ using TLVDeletedEvent = TEvent<TObject*, TListItem*>;
 // A sort callback: negative when a comes first; data is what CustomSort was given.
 using TLVCompare = std::function<int(TListItem* a, TListItem* b, int data)>;
 
-class TCustomListView : public TWinControl, protected TListItemsObserver {
+class KV_EXPORT TCustomListView : public TWinControl, protected TListItemsObserver {
     KV_CLASS(TCustomListView, TWinControl)
 public:
     explicit TCustomListView(TComponent* owner);
@@ -235,7 +236,7 @@ private:
     std::string editText_;
 };
 
-class TListView : public TCustomListView {
+class KV_EXPORT TListView : public TCustomListView {
     KV_CLASS(TListView, TCustomListView)
 public:
     explicit TListView(TComponent* owner);

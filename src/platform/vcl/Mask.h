@@ -4,12 +4,13 @@
 // edit shows the mask's blank template. Typing goes through the mask:
 // characters that do not fit their position are refused.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/EditCtrls.h"
 #include "platform/vcl/MaskUtils.h"
 
 namespace kv {
 
-class TCustomMaskEdit : public TCustomEdit {
+class KV_EXPORT TCustomMaskEdit : public TCustomEdit {
     KV_CLASS(TCustomMaskEdit, TCustomEdit)
 public:
     explicit TCustomMaskEdit(TComponent* owner);
@@ -56,7 +57,7 @@ private:
     bool refocusing_ = false;
 };
 
-class TMaskEdit : public TCustomMaskEdit {
+class KV_EXPORT TMaskEdit : public TCustomMaskEdit {
     KV_CLASS(TMaskEdit, TCustomMaskEdit)
 public:
     explicit TMaskEdit(TComponent* owner);

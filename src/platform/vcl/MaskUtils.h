@@ -14,6 +14,7 @@
 // Texts are UTF-8; positions count characters, not bytes.
 #pragma once
 #include "kelm44/Exception.h"
+#include "kelm44/Export.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,15 +26,15 @@ KV_EXCEPTION_CLASS(EDBEditError, Exception);
 
 // UTF-8 <-> code points; an ill-formed byte maps to U+DC80 + byte and back,
 // so no byte of a text is ever lost on the way through an edit.
-std::u32string ToCodePoints(std::string_view utf8);
-std::string FromCodePoints(std::u32string_view text);
+KV_EXPORT std::u32string ToCodePoints(std::string_view utf8);
+KV_EXPORT std::string FromCodePoints(std::u32string_view text);
 
 // What "/" and ":" stand for in a mask: the process-wide date and time
 // separators (GetFormatSettings), read when the mask is parsed.
 char32_t MaskDateSeparator();
 char32_t MaskTimeSeparator();
 
-class ParsedMask {
+class KV_EXPORT ParsedMask {
 public:
     enum class Kind { Literal, Digit, Sign, Letter, AlphaNum, Any };
     enum class Case { None, Upper, Lower };
@@ -99,13 +100,14 @@ private:
 
 // The text a masked edit shows for value under editMask (unfilled
 // positions as the mask's blank character); never raises.
-std::string FormatMaskText(std::string_view editMask, std::string_view value);
+KV_EXPORT std::string FormatMaskText(std::string_view editMask, std::string_view value);
 // The blank template of a mask as UTF-8.
-std::string MaskBlankText(std::string_view editMask);
+KV_EXPORT std::string MaskBlankText(std::string_view editMask);
 // Text entered under oldMask, re-laid out for newMask the way a masked edit
 // keeps its entry when its mask changes: the entered characters (literals of
 // oldMask removed) go through newMask, and the result is the edit's Text
 // under newMask. Characters that do not fit are dropped; never raises.
-std::string ReformatMask(std::string_view text, std::string_view oldMask, std::string_view newMask);
+KV_EXPORT std::string ReformatMask(std::string_view text, std::string_view oldMask,
+                                   std::string_view newMask);
 
 } // namespace kv

@@ -2,6 +2,7 @@
 // popup shown at a point is recorded, and a popup responder (installed by a
 // test or a widgetset) may click one of its items, as a user would.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ImgList.h"
 #include <functional>
@@ -14,9 +15,9 @@ class TPopupMenu;
 // Shortcuts: the key code with these bits for Shift, Ctrl and Alt.
 using TShortCut = int;
 constexpr TShortCut scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000;
-TShortCut ShortCut(Word key, TShiftState shift);
+KV_EXPORT TShortCut ShortCut(Word key, TShiftState shift);
 
-class TMenuItem : public TComponent {
+class KV_EXPORT TMenuItem : public TComponent {
     KV_CLASS(TMenuItem, TComponent)
 public:
     explicit TMenuItem(TComponent* owner);
@@ -83,7 +84,7 @@ private:
 
 KV_EXCEPTION_CLASS(EMenuError, Exception);
 
-class TMenu : public TComponent {
+class KV_EXPORT TMenu : public TComponent {
     KV_CLASS(TMenu, TComponent)
 public:
     explicit TMenu(TComponent* owner);
@@ -108,7 +109,7 @@ private:
     bool ownerDraw_ = false;
 };
 
-class TMainMenu : public TMenu {
+class KV_EXPORT TMainMenu : public TMenu {
     KV_CLASS(TMainMenu, TMenu)
 public:
     explicit TMainMenu(TComponent* owner);
@@ -118,17 +119,17 @@ KV_ENUM(TPopupAlignment, paLeft, paRight, paCenter)
 
 // Answers a popup: may click one of its items (menu.Items()->Items(i)->Click()).
 using TPopupResponder = std::function<void(TPopupMenu& menu, int x, int y)>;
-TPopupResponder SetPopupResponder(TPopupResponder responder);
+KV_EXPORT TPopupResponder SetPopupResponder(TPopupResponder responder);
 
-struct TPopupRecord {
+struct KV_EXPORT TPopupRecord {
     std::string Menu; // the popup menu's name
     int X = 0, Y = 0;
     std::vector<std::string> Items; // captions of the visible items
 };
-const std::vector<TPopupRecord>& PopupLog();
-void ClearPopupLog();
+KV_EXPORT const std::vector<TPopupRecord>& PopupLog();
+KV_EXPORT void ClearPopupLog();
 
-class TPopupMenu : public TMenu {
+class KV_EXPORT TPopupMenu : public TMenu {
     KV_CLASS(TPopupMenu, TMenu)
 public:
     explicit TPopupMenu(TComponent* owner);

@@ -2,6 +2,7 @@
 // messages and keys are the original platform's, because module code posts
 // and compares them (WM_CLOSE, WM_USER + 10, VK_F2 ...).
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/TypInfo.h"
 #include <cstdint>
 
@@ -10,7 +11,7 @@ namespace kv {
 // A window handle: an integer the application hands out to windowed controls.
 using HWND = std::intptr_t;
 
-struct TMessage {
+struct KV_EXPORT TMessage {
     std::uint32_t Msg = 0;
     std::intptr_t WParam = 0;
     std::intptr_t LParam = 0;

@@ -4,6 +4,7 @@
 // data are equal, whatever copy they come from.
 #pragma once
 #include "kelm44/Exception.h"
+#include "kelm44/Export.h"
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -39,7 +40,7 @@ struct MethodCode {
     std::size_t fnSize;
 };
 
-const MethodCode* InternMethodCode(const MethodCode& proto);
+KV_EXPORT const MethodCode* InternMethodCode(const MethodCode& proto);
 const MethodCode* FindMethodCode(const void* code);
 
 template <class C, class... A> struct MemberBinder {
@@ -55,7 +56,7 @@ template <class C, class... A> struct MemberBinder {
 
 } // namespace detail
 
-class TMethod {
+class KV_EXPORT TMethod {
 public:
     TMethod() = default;
 

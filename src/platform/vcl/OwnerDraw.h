@@ -2,13 +2,14 @@
 // one of these beside its class; the widgetset's peer then hands it a canvas
 // (Canvas.h) over the control whenever it needs painting (shown, Invalidate).
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Canvas.h"
 
 namespace kv {
 
 // The whole client area, or, with PaintsOverNative, a drawing over the
 // native look (a radio button that writes its own caption).
-class OwnerPainted {
+class KV_EXPORT OwnerPainted {
 public:
     virtual ~OwnerPainted() = default;
     virtual void Paint(TCanvas& canvas) = 0;
@@ -17,7 +18,7 @@ public:
 
 // A page control that draws its tabs: rect is the tab's rectangle on the
 // canvas, tabIndex counts the visible tabs only.
-class OwnerDrawnTabs {
+class KV_EXPORT OwnerDrawnTabs {
 public:
     virtual ~OwnerDrawnTabs() = default;
     // False: the native tabs are drawn after all (nothing to draw with).

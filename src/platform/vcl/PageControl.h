@@ -3,6 +3,7 @@
 // made by code raise no events; a tab chosen by the user and SelectNextPage
 // ask OnChanging (which may refuse) and then raise OnChange.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ImgList.h"
 
@@ -15,14 +16,14 @@ KV_ENUM(TTabStyle, tsTabs, tsButtons, tsFlatButtons)
 
 using TTabChangingEvent = TEvent<TObject*, bool&>;
 
-class TPageControlPeer : public TControlPeer {
+class KV_EXPORT TPageControlPeer : public TControlPeer {
 public:
     // Captions of the visible tabs, in order.
     virtual void SetTabs(const std::vector<std::string>& captions) {}
     virtual void SetTabIndex(int index) {}
 };
 
-class TTabSheet : public TWinControl {
+class KV_EXPORT TTabSheet : public TWinControl {
     KV_CLASS(TTabSheet, TWinControl)
 public:
     explicit TTabSheet(TComponent* owner);
@@ -58,7 +59,7 @@ private:
     bool highlighted_ = false;
 };
 
-class TPageControl : public TWinControl {
+class KV_EXPORT TPageControl : public TWinControl {
     KV_CLASS(TPageControl, TWinControl)
 public:
     explicit TPageControl(TComponent* owner);

@@ -1,11 +1,12 @@
 // The spin edit: an edit of an integer within MinValue..MaxValue (no range
 // when both are equal), stepped by Increment with the arrow keys or buttons.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/EditCtrls.h"
 
 namespace kv {
 
-class TSpinEdit : public TCustomEdit {
+class KV_EXPORT TSpinEdit : public TCustomEdit {
     KV_CLASS(TSpinEdit, TCustomEdit)
 public:
     explicit TSpinEdit(TComponent* owner);

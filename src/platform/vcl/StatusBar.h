@@ -1,5 +1,6 @@
 // Status bars: a row of text panels, or one simple text.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Controls.h"
 
 namespace kv {
@@ -9,7 +10,7 @@ class TStatusBar;
 KV_ENUM(TStatusPanelStyle, psText, psOwnerDraw)
 KV_ENUM(TStatusPanelBevel, pbNone, pbLowered, pbRaised)
 
-class TStatusPanel : public TCollectionItem {
+class KV_EXPORT TStatusPanel : public TCollectionItem {
     KV_CLASS(TStatusPanel, TCollectionItem)
 public:
     explicit TStatusPanel(TCollection* collection);
@@ -34,7 +35,7 @@ private:
     TStatusPanelStyle style_ = psText;
 };
 
-class TStatusPanels : public TOwnedCollection<TStatusPanel> {
+class KV_EXPORT TStatusPanels : public TOwnedCollection<TStatusPanel> {
 public:
     explicit TStatusPanels(TStatusBar* owner);
 
@@ -45,12 +46,12 @@ private:
     TStatusBar* owner_;
 };
 
-class TStatusBarPeer : public TControlPeer {
+class KV_EXPORT TStatusBarPeer : public TControlPeer {
 public:
     virtual void PanelsChanged() {}
 };
 
-class TStatusBar : public TWinControl {
+class KV_EXPORT TStatusBar : public TWinControl {
     KV_CLASS(TStatusBar, TWinControl)
 public:
     explicit TStatusBar(TComponent* owner);

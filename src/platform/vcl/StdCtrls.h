@@ -1,23 +1,24 @@
 // Standard controls. Kept to the buttons and labels the message dialog needs;
 // the other standard controls are added to this unit beside them.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Controls.h"
 
 namespace kv {
 
 // A button's peer: what it shows beyond the common properties.
-class TButtonPeer : public TControlPeer {
+class KV_EXPORT TButtonPeer : public TControlPeer {
 public:
     virtual void SetDefault(bool isDefault) {}
 };
 
-class TButtonControl : public TWinControl {
+class KV_EXPORT TButtonControl : public TWinControl {
     KV_CLASS(TButtonControl, TWinControl)
 public:
     explicit TButtonControl(TComponent* owner);
 };
 
-class TButton : public TButtonControl {
+class KV_EXPORT TButton : public TButtonControl {
     KV_CLASS(TButton, TButtonControl)
 public:
     explicit TButton(TComponent* owner);
@@ -48,7 +49,7 @@ private:
 
 KV_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
 
-class TLabelPeer : public TControlPeer {
+class KV_EXPORT TLabelPeer : public TControlPeer {
 public:
     virtual void SetAlignment(TAlignment a) {}
     virtual void SetLayout(TTextLayout l) {}
@@ -56,7 +57,7 @@ public:
     virtual void SetTransparent(bool transparent) {}
 };
 
-class TCustomLabel : public TGraphicControl {
+class KV_EXPORT TCustomLabel : public TGraphicControl {
     KV_CLASS(TCustomLabel, TGraphicControl)
 public:
     explicit TCustomLabel(TComponent* owner);
@@ -96,7 +97,7 @@ private:
     TWinControl* focusControl_ = nullptr;
 };
 
-class TLabel : public TCustomLabel {
+class KV_EXPORT TLabel : public TCustomLabel {
     KV_CLASS(TLabel, TCustomLabel)
 public:
     explicit TLabel(TComponent* owner);

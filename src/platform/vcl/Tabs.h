@@ -1,18 +1,19 @@
 // The tab set: a row of tabs named by a string list, one of them selected.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Controls.h"
 
 namespace kv {
 
 using TTabChangeEvent = TEvent<TObject*, int, bool&>;
 
-class TTabSetPeer : public TControlPeer {
+class KV_EXPORT TTabSetPeer : public TControlPeer {
 public:
     virtual void SetTabs(const TStrings& tabs) {}
     virtual void SetTabIndex(int index) {}
 };
 
-class TTabSet : public TCustomControl {
+class KV_EXPORT TTabSet : public TCustomControl {
     KV_CLASS(TTabSet, TCustomControl)
 public:
     explicit TTabSet(TComponent* owner);

@@ -2,17 +2,18 @@
 // a character is half the font's pixel height wide and a wide (East Asian)
 // character the full height; a widgetset can install its own measure.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Graphics.h"
 #include <functional>
 #include <string_view>
 
 namespace kv {
 
-int TextWidth(const TFont& font, std::string_view utf8);
-int TextHeight(const TFont& font);
+KV_EXPORT int TextWidth(const TFont& font, std::string_view utf8);
+KV_EXPORT int TextHeight(const TFont& font);
 
 using TTextMeasure = std::function<int(const TFont& font, std::string_view utf8)>;
 // Replaces the width measure (nullptr restores the headless one); returns the previous.
-TTextMeasure SetTextMeasure(TTextMeasure measure);
+KV_EXPORT TTextMeasure SetTextMeasure(TTextMeasure measure);
 
 } // namespace kv

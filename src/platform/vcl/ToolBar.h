@@ -2,6 +2,7 @@
 // order they were added; a check button stays down, grouped check buttons
 // work as one; a button with a drop-down menu shows it under itself.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Menus.h"
 
 namespace kv {
@@ -10,7 +11,7 @@ class TToolBar;
 
 KV_ENUM(TToolButtonStyle, tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider)
 
-class TToolButton : public TGraphicControl {
+class KV_EXPORT TToolButton : public TGraphicControl {
     KV_CLASS(TToolButton, TGraphicControl)
 public:
     explicit TToolButton(TComponent* owner);
@@ -52,7 +53,7 @@ private:
          wrap_ = false;
 };
 
-class TToolBar : public TWinControl {
+class KV_EXPORT TToolBar : public TWinControl {
     KV_CLASS(TToolBar, TWinControl)
 public:
     explicit TToolBar(TComponent* owner);
@@ -101,6 +102,6 @@ private:
 
 // The screen position of a point of a control, through its parents and the
 // form's own position.
-void ControlToScreen(const TControl* c, int& x, int& y);
+KV_EXPORT void ControlToScreen(const TControl* c, int& x, int& y);
 
 } // namespace kv

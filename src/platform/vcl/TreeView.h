@@ -2,6 +2,7 @@
 // count them in display order (a node, then its children, then its next
 // sibling).
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ImgList.h"
 
@@ -10,7 +11,7 @@ namespace kv {
 class TTreeNodes;
 class TCustomTreeView;
 
-class TTreeNode : public TPersistent {
+class KV_EXPORT TTreeNode : public TPersistent {
     KV_CLASS(TTreeNode, TPersistent)
 public:
     // Freeing a node removes it and its children from the tree.
@@ -63,7 +64,7 @@ private:
 
 KV_EXCEPTION_CLASS(ETreeViewError, Exception);
 
-class TTreeNodes {
+class KV_EXPORT TTreeNodes {
 public:
     explicit TTreeNodes(TCustomTreeView* owner);
     TTreeNodes(const TTreeNodes&) = delete;
@@ -108,7 +109,7 @@ private:
     bool clearing_ = false;
 };
 
-class TTreeViewPeer : public TControlPeer {
+class KV_EXPORT TTreeViewPeer : public TControlPeer {
 public:
     virtual void NodesChanged() {}
     virtual void SetSelectedNode(int absoluteIndex) {}
@@ -117,7 +118,7 @@ public:
 using TTVChangedEvent = TEvent<TObject*, TTreeNode*>;
 using TTVChangingEvent = TEvent<TObject*, TTreeNode*, bool&>;
 
-class TCustomTreeView : public TWinControl {
+class KV_EXPORT TCustomTreeView : public TWinControl {
     KV_CLASS(TCustomTreeView, TWinControl)
 public:
     explicit TCustomTreeView(TComponent* owner);
@@ -159,7 +160,7 @@ private:
          hideSelection_ = true;
 };
 
-class TTreeView : public TCustomTreeView {
+class KV_EXPORT TTreeView : public TCustomTreeView {
     KV_CLASS(TTreeView, TCustomTreeView)
 public:
     explicit TTreeView(TComponent* owner);

@@ -4,6 +4,7 @@
 // to case) and convert texts to property values.
 #pragma once
 #include "kelm44/Exception.h"
+#include "kelm44/Export.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Method.h"
 #include <cstdint>
@@ -25,11 +26,11 @@ class TComponent;
 
 // ---- names -------------------------------------------------------------------
 
-struct TNameHash {
+struct KV_EXPORT TNameHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const;
 };
-struct TNameEqual {
+struct KV_EXPORT TNameEqual {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
 };
@@ -38,7 +39,7 @@ template <class V> using TNameMap = std::unordered_map<std::string, V, TNameHash
 
 // ---- enumerations ----------------------------------------------------------
 
-class TEnumInfo {
+class KV_EXPORT TEnumInfo {
 public:
     // names: the value names separated by commas, in ordinal order from 0.
     TEnumInfo(std::string typeName, std::string_view names);
@@ -56,7 +57,7 @@ private:
     std::vector<std::string> names_;
 };
 
-const TEnumInfo& BooleanInfo();
+KV_EXPORT const TEnumInfo& BooleanInfo();
 
 // Declares an enumeration with contiguous values from 0 and publishes its value
 // names: KV_ENUM(TAlign, alNone, alTop, ...).
@@ -105,12 +106,12 @@ private:
 
 // ---- identifiers of integer values (colours, cursors, character sets) -------
 
-struct TIdentEntry {
+struct KV_EXPORT TIdentEntry {
     std::int64_t Value;
     const char* Name;
 };
 
-class TIdentMap {
+class KV_EXPORT TIdentMap {
 public:
     TIdentMap(std::initializer_list<TIdentEntry> entries) : entries_(entries) {}
     bool IdentToInt(std::string_view ident, std::int64_t& value) const;
@@ -125,7 +126,7 @@ private:
 
 enum TTypeKind { tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass, tkMethod };
 
-struct TPropInfo {
+struct KV_EXPORT TPropInfo {
     std::string Name;
     TTypeKind Kind = tkInteger;
     const TEnumInfo* Enum = nullptr;   // enumeration type, or the element type of a set
@@ -152,14 +153,14 @@ struct TPropInfo {
 };
 
 // A published handler (e.g. a form's btnOkClick), bound to an instance on request.
-struct TMethodInfo {
+struct KV_EXPORT TMethodInfo {
     std::string Name;
     const std::type_info* Signature = nullptr;
     std::function<TMethod(TObject&)> Bind;
 };
 
 // A published component field: the reader stores the component of that name in it.
-struct TFieldInfo {
+struct KV_EXPORT TFieldInfo {
     std::string Name;
     const TClassInfo& (*FieldClassOf)() = nullptr;     // looked up on first use, as PropClassOf
     std::function<bool(TObject&, TComponent*)> Assign; // false when the class does not fit
@@ -170,7 +171,7 @@ struct TFieldInfo {
 
 // ---- classes ---------------------------------------------------------------
 
-class TClassInfo {
+class KV_EXPORT TClassInfo {
 public:
     using Factory = TComponent* (*)(TComponent* owner);
 
@@ -215,7 +216,7 @@ private:
 };
 
 // The root of every class with type information.
-class TObject {
+class KV_EXPORT TObject {
 public:
     using inherited = void;
     TObject() = default;
@@ -249,7 +250,7 @@ template <class T> void FreeAndNil(T*& obj) {
 }
 
 // Deleter for smart pointers to objects that must go through Free.
-struct TFreeDeleter {
+struct KV_EXPORT TFreeDeleter {
     void operator()(TObject* o) const { o->Free(); }
 };
 
@@ -280,47 +281,47 @@ private:
 
 // ---- the class registry that form descriptions use ---------------------------
 
-void RegisterClass(const TClassInfo& cls);
+KV_EXPORT void RegisterClass(const TClassInfo& cls);
 void UnRegisterClass(const TClassInfo& cls);
 // nullptr when no class of that name is registered.
-const TClassInfo* GetClass(std::string_view name);
+KV_EXPORT const TClassInfo* GetClass(std::string_view name);
 // Raises EClassNotFound when no class of that name is registered.
 const TClassInfo& FindClass(std::string_view name);
 
 // ---- property access -------------------------------------------------------
 
 // nullptr when the object is nullptr or its class does not publish the property.
-const TPropInfo* GetPropInfo(const TObject* obj, std::string_view name);
-std::vector<const TPropInfo*> GetPropList(const TObject* obj);
+KV_EXPORT const TPropInfo* GetPropInfo(const TObject* obj, std::string_view name);
+KV_EXPORT std::vector<const TPropInfo*> GetPropList(const TObject* obj);
 // Raises EPropertyError when the object's class does not publish the property.
-const TPropInfo& FindPropInfo(const TObject& obj, std::string_view name);
+KV_EXPORT const TPropInfo& FindPropInfo(const TObject& obj, std::string_view name);
 
-std::int64_t GetOrdProp(const TObject& obj, const TPropInfo& p);
-void SetOrdProp(TObject& obj, const TPropInfo& p, std::int64_t value);
-double GetFloatProp(const TObject& obj, const TPropInfo& p);
-void SetFloatProp(TObject& obj, const TPropInfo& p, double value);
-std::string GetStrProp(const TObject& obj, const TPropInfo& p);
-void SetStrProp(TObject& obj, const TPropInfo& p, const std::string& value);
-TObject* GetObjectProp(const TObject& obj, const TPropInfo& p);
-void SetObjectProp(TObject& obj, const TPropInfo& p, TObject* value);
-TMethod GetMethodProp(const TObject& obj, const TPropInfo& p);
-void SetMethodProp(TObject& obj, const TPropInfo& p, const TMethod& value);
+KV_EXPORT std::int64_t GetOrdProp(const TObject& obj, const TPropInfo& p);
+KV_EXPORT void SetOrdProp(TObject& obj, const TPropInfo& p, std::int64_t value);
+KV_EXPORT double GetFloatProp(const TObject& obj, const TPropInfo& p);
+KV_EXPORT void SetFloatProp(TObject& obj, const TPropInfo& p, double value);
+KV_EXPORT std::string GetStrProp(const TObject& obj, const TPropInfo& p);
+KV_EXPORT void SetStrProp(TObject& obj, const TPropInfo& p, const std::string& value);
+KV_EXPORT TObject* GetObjectProp(const TObject& obj, const TPropInfo& p);
+KV_EXPORT void SetObjectProp(TObject& obj, const TPropInfo& p, TObject* value);
+KV_EXPORT TMethod GetMethodProp(const TObject& obj, const TPropInfo& p);
+KV_EXPORT void SetMethodProp(TObject& obj, const TPropInfo& p, const TMethod& value);
 
 // The property's value as text: numbers, identifiers of integers where the
 // property has them, enumeration names, sets as "[a,b]", texts as they are.
-std::string GetPropText(const TObject& obj, const TPropInfo& p);
+KV_EXPORT std::string GetPropText(const TObject& obj, const TPropInfo& p);
 // Converts the text to the property's type and sets it; a text that does not
 // convert raises EPropertyConvertError and leaves the property unchanged.
-void SetPropText(TObject& obj, const TPropInfo& p, std::string_view text);
+KV_EXPORT void SetPropText(TObject& obj, const TPropInfo& p, std::string_view text);
 
 // By name or path ("Font.Name"); unknown properties raise EPropertyError.
-std::string GetPropText(const TObject& obj, std::string_view path);
-void SetPropText(TObject& obj, std::string_view path, std::string_view text);
+KV_EXPORT std::string GetPropText(const TObject& obj, std::string_view path);
+KV_EXPORT void SetPropText(TObject& obj, std::string_view path, std::string_view text);
 
 // Walks a property path such as "Font.Name": every segment but the last names
 // a class property. Returns the object holding the last property and that
 // property, or {nullptr, nullptr} when a segment is not published or selects no object.
-struct TPropTarget {
+struct KV_EXPORT TPropTarget {
     TObject* Object = nullptr;
     const TPropInfo* Prop = nullptr;
 };
@@ -328,15 +329,15 @@ TPropTarget ResolvePropPath(TObject* root, std::string_view path);
 
 // ---- text conversions ------------------------------------------------------
 
-std::string GetEnumName(const TEnumInfo& info, std::int64_t ordinal);
-int GetEnumValue(const TEnumInfo& info, std::string_view name); // -1 when unknown
+KV_EXPORT std::string GetEnumName(const TEnumInfo& info, std::int64_t ordinal);
+KV_EXPORT int GetEnumValue(const TEnumInfo& info, std::string_view name); // -1 when unknown
 std::string SetToString(const TEnumInfo& elements, std::uint64_t bits, bool brackets = true);
 // "[a,b]" or "a,b"; raises EPropertyConvertError for an unknown element.
 std::uint64_t StringToSet(const TEnumInfo& elements, std::string_view text);
 // Decimal, "-12", "$AFFFFF" or "0x..." (eight hex digits from $80000000 up are
 // the 32-bit patterns of negative values); false when the text is no integer.
-bool TryTextToInteger(std::string_view text, std::int64_t& value);
+KV_EXPORT bool TryTextToInteger(std::string_view text, std::int64_t& value);
 // A number in the C locale; false for anything else.
-bool TryTextToFloat(std::string_view text, double& value);
+KV_EXPORT bool TryTextToFloat(std::string_view text, double& value);
 
 } // namespace kv

@@ -5,6 +5,7 @@
 // (Click, key and mouse messages), so a test and a real window take one path.
 // The headless widgetset registers no peer factories: no control gets a peer.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Messages.h"
 #include <functional>
@@ -18,7 +19,7 @@ class TCustomForm;
 
 // The peer of any control. Control classes with more to show derive their own
 // small interface from it (a form's peer, an edit's peer ...).
-class TControlPeer {
+class KV_EXPORT TControlPeer {
 public:
     virtual ~TControlPeer() = default;
     virtual void SetParent(TControlPeer* parent) {}
@@ -41,7 +42,7 @@ KV_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, 
 KV_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp)
 using TBorderIcons = TSet<TBorderIcon>;
 
-class TFormPeer : public TControlPeer {
+class KV_EXPORT TFormPeer : public TControlPeer {
 public:
     virtual void SetBorderStyle(TFormBorderStyle style) {}
     virtual void SetBorderIcons(TBorderIcons icons) {}
@@ -50,7 +51,7 @@ public:
     virtual void SetForeground() {}
 };
 
-class TWidgetset {
+class KV_EXPORT TWidgetset {
 public:
     using PeerFactory = std::function<std::unique_ptr<TControlPeer>(TControl& control)>;
 
@@ -85,8 +86,8 @@ private:
 
 // The active widgetset; headless until one is installed. Installing does not
 // give existing controls peers: install before creating forms.
-TWidgetset& Widgetset();
+KV_EXPORT TWidgetset& Widgetset();
 // nullptr restores the headless widgetset; the caller keeps ownership.
-void SetWidgetset(TWidgetset* ws);
+KV_EXPORT void SetWidgetset(TWidgetset* ws);
 
 } // namespace kv

@@ -2,6 +2,7 @@
 // whose entry point makes the widgetset and registers its peer factories. The
 // platform library, the module and a headless host never link the toolkit.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/vcl/Widgetset.h"
 #include <string>
 #include <string_view>
@@ -26,14 +27,14 @@ using WidgetsetCreateFn = TWidgetset* (*)(char* error, std::size_t size);
 // platform library, then on the normal library path. Returns nullptr with a
 // message in error when it cannot be loaded or started; the active widgetset
 // is then left as it was. Loading a name again returns the same widgetset.
-TWidgetset* LoadWidgetset(std::string_view name, std::string* error = nullptr);
+KV_EXPORT TWidgetset* LoadWidgetset(std::string_view name, std::string* error = nullptr);
 
 // A symbol of a loaded widgetset plugin (its own tests and tools use this);
 // nullptr when the plugin is not loaded or lacks the symbol.
-void* WidgetsetSymbol(std::string_view name, const char* symbol);
+KV_EXPORT void* WidgetsetSymbol(std::string_view name, const char* symbol);
 
 // Runs the active widgetset's loop until the form is hidden or freed or the
 // application is terminated. False at once when the widgetset has no loop.
-bool RunUntilClosed(TCustomForm& form);
+KV_EXPORT bool RunUntilClosed(TCustomForm& form);
 
 } // namespace kv

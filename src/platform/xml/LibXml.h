@@ -2,6 +2,7 @@
 // capture, the safe parse and serialisation. Internal to platform/xml; users
 // of the wrapper include XmlDom.h only.
 #pragma once
+#include "kelm44/Export.h"
 #include "platform/xml/XmlDom.h"
 
 #include <libxml/tree.h>
@@ -28,7 +29,7 @@ void EnsureInit();
 
 // While alive, takes libxml2's error reports on this thread (its handlers are
 // per thread), so nothing reaches stderr and a call sees only its own errors.
-class ErrorSink {
+class KV_EXPORT ErrorSink {
 public:
     ErrorSink();
     ~ErrorSink();
@@ -48,7 +49,7 @@ private:
     void* prevGenericCtx_;
 };
 
-struct ParseResult {
+struct KV_EXPORT ParseResult {
     xmlDocPtr Doc = nullptr; // owned by the caller; null on failure
     ParseErrorInfo Error;
 };

@@ -13,6 +13,7 @@
 // children they point to. Reading through a null handle gives empty results;
 // changing through one throws kv::Exception.
 #pragma once
+#include "kelm44/Export.h"
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -43,7 +44,7 @@ enum class NodeType {
 };
 
 // Why the last parse failed, as the parser reported it.
-struct ParseErrorInfo {
+struct KV_EXPORT ParseErrorInfo {
     std::string Reason; // empty after a successful parse
     int Line = 0;
     int Column = 0;
@@ -53,13 +54,13 @@ struct ParseErrorInfo {
     std::string Message() const;
 };
 
-struct Attribute {
+struct KV_EXPORT Attribute {
     std::string Name;
     std::string Value;
     friend bool operator==(const Attribute&, const Attribute&) = default;
 };
 
-class Node {
+class KV_EXPORT Node {
 public:
     Node() noexcept = default;
     explicit operator bool() const noexcept { return node_ != nullptr; }
@@ -105,7 +106,7 @@ private:
     void* node_ = nullptr; // xmlNode
 };
 
-class Element : public Node {
+class KV_EXPORT Element : public Node {
 public:
     Element() noexcept = default;
 
@@ -122,7 +123,7 @@ private:
     using Node::Node;
 };
 
-class NodeList {
+class KV_EXPORT NodeList {
 public:
     using const_iterator = std::vector<Node>::const_iterator;
 
@@ -140,7 +141,7 @@ private:
     std::vector<Node> nodes_;
 };
 
-class Document {
+class KV_EXPORT Document {
 public:
     // An empty document.
     Document();
@@ -178,6 +179,6 @@ private:
 
 // Text made safe for an attribute value in double or single quotes, or for
 // element content: & < > " ' and the line breaks and tab become references.
-std::string EscapeText(std::string_view text);
+KV_EXPORT std::string EscapeText(std::string_view text);
 
 } // namespace kv::xml

@@ -103,7 +103,8 @@ protected:
         if (!widget_) return;
         QString shown = label_.ShowAccelChar() ? CaptionOf(text) : ToQString(text);
         // A caption breaks its lines the Windows way; Qt only knows "\n".
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+            .replace(QChar('\r'), QChar('\n'));
         Label()->setText(shown);
     }
     void ApplyColor(const QColor& color) override {

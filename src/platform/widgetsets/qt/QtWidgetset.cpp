@@ -189,12 +189,11 @@ void QtWidgetset::ScreenCursorChanged(TCursor cursor) {
 
 } // namespace kv::qt
 
-extern "C" __attribute__((visibility("default"))) int kv_widgetset_abi() {
+extern "C" KV_EXPORT int kv_widgetset_abi() {
     return kv::kWidgetsetAbi;
 }
 
-extern "C" __attribute__((visibility("default"))) kv::TWidgetset*
-kv_widgetset_create(char* error, std::size_t size) {
+extern "C" KV_EXPORT kv::TWidgetset* kv_widgetset_create(char* error, std::size_t size) {
     auto fail = [&](const std::string& msg) -> kv::TWidgetset* {
         if (error && size) {
             std::strncpy(error, msg.c_str(), size - 1);

@@ -1,0 +1,76 @@
+#include "ImageDict.h"
+
+#include <algorithm>
+#include <cstring>
+#include <opencc/Conversion.hpp>
+#include <opencc/ConversionChain.hpp>
+#include <opencc/DictGroup.hpp>
+#include <opencc/Lexicon.hpp>
+#include <opencc/MaxMatchSegmentation.hpp>
+
+namespace kvlanguage {
+namespace {
+
+const opencc::Optional<const opencc::DictEntry*> kNone =
+    opencc::Optional<const opencc::DictEntry*>::Null();
+
+} // namespace
+
+const opencc::DictEntry* ImageDict::EntryAt(long index) const {
+    std::lock_guard lock(mutex_);
+    std::unique_ptr<opencc::DictEntry>& e = built_[index];
+    if (!e)
+        e = std::make_unique<opencc::StrSingleValueDictEntry>(std::string(view_.Key(index)),
+                                                              std::string(view_.Value(index)));
+    return e.get();
+}
+
+opencc::Optional<const opencc::DictEntry*> ImageDict::Match(const char* word, size_t len) const {
+    long i = view_.Find(std::string_view(word, len));
+    return i < 0 ? kNone : opencc::Optional<const opencc::DictEntry*>(EntryAt(i));
+}
+
+opencc::Optional<const opencc::DictEntry*> ImageDict::MatchPrefix(const char* word,
+                                                                  size_t len) const {
+    // No key holds a NUL byte, so none reaches past one.
+    len = ::strnlen(word, std::min(len, view_.MaxKeyLength()));
+    long i = view_.LongestPrefix(std::string_view(word, len));
+    return i < 0 ? kNone : opencc::Optional<const opencc::DictEntry*>(EntryAt(i));
+}
+
+opencc::LexiconPtr ImageDict::GetLexicon() const {
+    auto lexicon = std::make_shared<opencc::Lexicon>();
+    for (size_t i = 0; i < view_.Count(); ++i)
+        lexicon->Add(std::unique_ptr<opencc::DictEntry>(new opencc::StrSingleValueDictEntry(
+            std::string(view_.Key(i)), std::string(view_.Value(i)))));
+    return lexicon;
+}
+
+std::shared_ptr<opencc::Converter> ImageConverter(const DictImage& image, const std::string& folder,
+                                                  Script to) {
+    const DictPlan& plan = PlanOf(to);
+    if (!image.Dict(folder, plan.config)) return nullptr; // the configuration changed
+    std::vector<opencc::DictPtr> dicts;
+    for (const char* name : plan.files) {
+        const ImageDictView* view = image.Dict(folder, name);
+        if (!view) return nullptr;
+        dicts.push_back(std::make_shared<ImageDict>(*view));
+    }
+    auto group = [&](int a, int b) -> opencc::DictPtr {
+        return std::make_shared<opencc::DictGroup>(std::list<opencc::DictPtr>{dicts[a], dicts[b]});
+    };
+    // As the configurations say: segmentation by the first file, then the chain.
+    std::list<opencc::ConversionPtr> chain;
+    if (to == Script::Traditional) {
+        chain.push_back(std::make_shared<opencc::Conversion>(group(0, 1)));
+        chain.push_back(std::make_shared<opencc::Conversion>(dicts[2]));
+    } else {
+        chain.push_back(std::make_shared<opencc::Conversion>(group(1, 2)));
+        chain.push_back(std::make_shared<opencc::Conversion>(group(0, 3)));
+    }
+    return std::make_shared<opencc::Converter>(
+        plan.config, std::make_shared<opencc::MaxMatchSegmentation>(dicts[0]),
+        std::make_shared<opencc::ConversionChain>(chain));
+}
+
+} // namespace kvlanguage
