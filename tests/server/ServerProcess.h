@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <spawn.h>
 #include <string>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -41,13 +42,26 @@ public:
         char line[200] = {};
         if (pid_ && fgets(line, sizeof line, f))
             std::sscanf(line, "tallivox listening on 127.0.0.1:%d", &port_);
-        fclose(f);
+        // Both pipes are read to their end while the server runs: a server
+        // whose output nobody reads blocks once a pipe is full and never ends.
+        outReader_ = std::thread([f] {
+            char buf[512];
+            while (fread(buf, 1, sizeof buf, f) > 0) {
+            }
+            fclose(f);
+        });
+        errReader_ = std::thread([this] {
+            char buf[512];
+            for (ssize_t n; (n = read(err_, buf, sizeof buf)) > 0;)
+                errors_.append(buf, static_cast<size_t>(n));
+        });
     }
     ~ServerProcess() {
         if (pid_) {
             kill(pid_, SIGTERM);
             Wait();
         }
+        Join();
         if (err_ >= 0) close(err_);
     }
     int Port() const { return port_; }
@@ -57,18 +71,22 @@ public:
         int status = 0;
         waitpid(pid_, &status, 0);
         pid_ = 0;
-        char buf[512];
-        for (ssize_t n; err_ >= 0 && (n = read(err_, buf, sizeof buf)) > 0;)
-            errors_.append(buf, static_cast<size_t>(n));
+        Join();
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     const std::string& Errors() const { return errors_; }
 
 private:
+    void Join() {
+        if (outReader_.joinable()) outReader_.join();
+        if (errReader_.joinable()) errReader_.join();
+    }
+
     pid_t pid_ = 0;
     int port_ = 0;
     int err_ = -1;
-    std::string errors_;
+    std::string errors_; // complete once the process has ended (Wait)
+    std::thread outReader_, errReader_;
 };
 
 } // namespace tallivox::test
