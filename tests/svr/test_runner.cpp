@@ -112,6 +112,16 @@ TEST_F(Runner, ALibraryWithoutTheExportIsRefused) {
     EXPECT_NE(r.Reason.find("exports no GetSvrController"), std::string::npos) << r.Reason;
 }
 
+TEST_F(Runner, ASignedLibraryCutShortIsRefusedBeforeTheLoader) {
+    const std::string path = (dir / "KELM44S.so").string();
+    fs::copy_file(PROBE_LIB, path, fs::copy_options::overwrite_existing);
+    fs::resize_file(path, 4096);
+    kv::SignFile(path, keys.SecretKey); // signed as it is: the signature alone does not help
+    const TRunOutcome r = Run(path);
+    EXPECT_EQ(r.Result, TRunOutcome::Refused);
+    EXPECT_NE(r.Reason.find("cannot load"), std::string::npos) << r.Reason;
+}
+
 TEST_F(Runner, AMissingLibraryIsRefused) {
     const TRunOutcome r = Run((dir / "KELM44S.so").string());
     EXPECT_EQ(r.Result, TRunOutcome::Refused);

@@ -3,10 +3,16 @@
 #include <unistd.h>
 
 #include "platform/rtl/DynLib.h"
+#include "platform/rtl/ElfImage.h"
 
 namespace kv {
 
 LibHandle LoadLibraryImage(const std::string& image, const std::string& name, std::string& why) {
+    // A file cut short or built for another machine would crash the loader.
+    if (const std::string bad = CheckSharedObjectImage(image); !bad.empty()) {
+        why = "cannot load " + name + ": " + bad;
+        return nullptr;
+    }
     // An anonymous in-memory file: nobody else can write to it, and every load
     // gets a file of its own, so the loader never hands back an older copy.
     const int fd = memfd_create("kvlib", MFD_CLOEXEC);
