@@ -10,6 +10,7 @@
 #include "host/services/AnswerScript.h"
 #include "host/services/HostConfig.h"
 #include "host/services/WorkCenter.h"
+#include "config/VantorellINI.h"
 #include "kelm44/Dispatch.h"
 #include "platform/net/SocketConnection.h"
 #include "platform/rtl/IniFiles.h"
@@ -100,6 +101,8 @@ TServerLink OpenServer(const kvhost::THostConfig& config, const std::string& use
     link.Connection->SetPort(port);
     link.Connection->SetServerName("TallivoxS.dmTallivox");
     link.Connection->SetLogin(user, company);
+    // The installation's sign-on key, as the module's forms present it.
+    link.Connection->SetSignOnKey(kelm44::ServerKey(kelm44::TVantorellIniC()));
     link.Connection->Open();
     link.Server = link.Connection->AppServer();
     return link;
