@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "DemoInstall.h"
+#include "config/VantorellINI.h"
 #include "kelm44/Dispatch.h"
 #include "lib/ServerDb.h"
 #include "lib/TallivoxDM.h"
@@ -96,11 +97,15 @@ Variant JobParams() {
     return VarArrayOf({env, texts, values});
 }
 
+// The installation's sign-on key, read once the installation exists.
+std::string gSignOnKey;
+
 void SignOn(TSocketConnection& c, int port) {
     c.SetAddress("127.0.0.1");
     c.SetPort(port);
     c.SetServerName(ServerName);
     c.SetLogin("DS", "DEMO01");
+    c.SetSignOnKey(gSignOnKey);
     c.Open();
 }
 
@@ -287,6 +292,8 @@ int main() {
             text.insert(text.find(section) + section.size(), "MaxSessions=256\n");
             kv::WriteFileText(ini, text);
         }
+        kelm44::UseDemoInstall(install);
+        gSignOnKey = kelm44::ServerKey(kelm44::TVantorellIniC());
         Daemon daemon(install.RegistryFile);
         bench::report("pg_load_cores", std::thread::hardware_concurrency(), "count");
         double one = 0, tp = 0;
