@@ -1,6 +1,6 @@
-// The code signature check before a server-side library is loaded: verifying
-// a library of the size of the platform library
-// (read and check), as the runner does it before loading from memory.
+// The code signature check before a server-side library is loaded (read and
+// check, as the runner does it before loading from memory): the program's own
+// library KELM44S.so, and the platform library as a large one.
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,18 +10,17 @@
 #include "platform/rtl/DynLib.h"
 #include "platform/rtl/Files.h"
 
-int main() {
-    namespace fs = std::filesystem;
-    // The platform library stands in for a server-side library: same kind of file, real size.
-    const std::string source = kv::ModuleFileName(reinterpret_cast<const void*>(&kv::SignFile));
-    const fs::path dir = fs::temp_directory_path() / ("kvbench-sig-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const std::string lib = (dir / "KELM44S.so").string();
+namespace {
+
+namespace fs = std::filesystem;
+
+// Median time of checking a signed copy of source, in milliseconds; -1 on a failed check.
+double CheckMs(const std::string& source, const fs::path& dir, double& megabytes) {
+    const std::string lib = (dir / fs::path(source).filename()).string();
     fs::copy_file(source, lib, fs::copy_options::overwrite_existing);
     const kv::SigningKeyPair keys = kv::GenerateSigningKeyPair();
     kv::SignFile(lib, keys.SecretKey);
     const std::vector<std::string> trusted{kv::GenerateSigningKeyPair().PublicKey, keys.PublicKey};
-
     std::string why;
     bool ok = true;
     const double ns = bench::median_ns(50, [&] {
@@ -29,13 +28,26 @@ int main() {
         ok = ok && kv::VerifyFileSignature(lib, trusted, why, &image);
         bench::keep(image);
     });
-    if (!ok) {
-        std::fprintf(stderr, "bench_signature: %s\n", why.c_str());
-        return 1;
+    megabytes = static_cast<double>(fs::file_size(lib)) / 1e6;
+    if (!ok) std::fprintf(stderr, "bench_signature: %s\n", why.c_str());
+    return ok ? ns / 1e6 : -1;
+}
+
+} // namespace
+
+int main() {
+    const fs::path dir = fs::temp_directory_path() / ("kvbench-sig-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string platform = kv::ModuleFileName(reinterpret_cast<const void*>(&kv::SignFile));
+    int rc = 0;
+    for (const auto& [name, source] : {std::pair<const char*, std::string>{"kelm44s", KELM44S_LIB},
+                                       {"platform", platform}}) {
+        double mb = 0;
+        const double ms = CheckMs(source, dir, mb);
+        if (ms < 0) rc = 1;
+        bench::report(std::string("signature_check_") + name + "_ms", ms, "ms");
+        bench::report(std::string("signature_check_") + name + "_mb", mb, "MB");
     }
-    bench::report("signature_check_ms", ns / 1e6, "ms");
-    bench::report("signature_checked_library_mb", static_cast<double>(fs::file_size(lib)) / 1e6,
-                  "MB");
     fs::remove_all(dir);
-    return 0;
+    return rc;
 }
