@@ -24,7 +24,8 @@ function(kv_add_test_folder name)
   if(NOT _srcs)
     return()
   endif()
-  add_executable(${name} ${_srcs})
+  # Every folder's tests wait out the turn of the day (tests/MidnightGuard.cpp).
+  add_executable(${name} ${_srcs} ${CMAKE_SOURCE_DIR}/tests/MidnightGuard.cpp)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   # Every test source reads GoogleTest and the variant header: once per folder instead.
