@@ -18,11 +18,15 @@ int SecondsToMidnight() {
     return 86400 - (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
 }
 
+void WaitIfNearMidnight() {
+    const int left = SecondsToMidnight();
+    if (left <= kGuardSeconds) std::this_thread::sleep_for(std::chrono::seconds(left + 1));
+}
+
+// Before the program's suites set up (they may stamp dates) and before each test.
 class MidnightGuard : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override {
-        const int left = SecondsToMidnight();
-        if (left <= kGuardSeconds) std::this_thread::sleep_for(std::chrono::seconds(left + 1));
-    }
+    void OnTestProgramStart(const testing::UnitTest&) override { WaitIfNearMidnight(); }
+    void OnTestStart(const testing::TestInfo&) override { WaitIfNearMidnight(); }
 };
 
 const bool registered = [] {
