@@ -1,19 +1,14 @@
+// The generic module form's description, its creation and destruction, and
+// the session it starts with the host's context. Each further topic has a
+// file of its own; BaseGene.h names them.
 #include "framework/BaseGene.h"
 #include "controls/GlyphLibrary.h"
 
-#include "controls/KvRadioGroup.h"
-#include "controls/SelectPnl.h"
-
-#include "entry/FileProperties.h"
-
 #include <algorithm>
 
-#include "platform/rtl/DateUtils.h"
 #include "platform/rtl/DynLib.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ClassBuilder.h"
-#include "platform/vcl/EditCtrls.h"
-#include "platform/vcl/Grids.h"
 #include "platform/vcl/PropHelpers.h"
 #include "support/LibStrs.h"
 
@@ -186,17 +181,20 @@ void TfrmBaseGene::FormClose(kv::TObject* Sender, kv::TCloseAction& Action) {
 
 void TfrmBaseGene::FormDestroy(kv::TObject* Sender) {
     SysInfo.reset();
-    EnterNextPageControls.clear();
-    InitialColours.clear();
-    SavedDateHandlers.clear();
-    SavedRequiredHandlers.clear();
-    LookupService.Clear();
-    ValidatorService.Clear();
-    CounterService.Clear();
+    ClearWorkingState();
     if (!AppServerIsLocal && MainMidas) MainMidas->Close();
     AppServer.Clear();
     Manager.Clear();
     DateRules.reset();
+}
+
+void TfrmBaseGene::ClearWorkingState() {
+    EnterNextPageControls.clear();
+    Required.Clear();
+    DateHooks.Clear();
+    LookupService.Clear();
+    ValidatorService.Clear();
+    CounterService.Clear();
 }
 
 void TfrmBaseGene::Notification(kv::TComponent* AComponent, kv::TOperation Operation) {
@@ -242,13 +240,7 @@ bool TfrmBaseGene::InitSession(const kv::Variant& AContext) {
     bool result = true;
     try {
         SysInfo = std::make_unique<TSysInfoCache>();
-        EnterNextPageControls.clear();
-        InitialColours.clear();
-        SavedDateHandlers.clear();
-        SavedRequiredHandlers.clear();
-        LookupService.Clear();
-        ValidatorService.Clear();
-        CounterService.Clear();
+        ClearWorkingState();
         BaseConditionCount = 1;
         ReportMessageCode("");
         edPrintDate->SetText("");
@@ -299,7 +291,7 @@ bool TfrmBaseGene::InitSession(const kv::Variant& AContext) {
 }
 
 void TfrmBaseGene::AttachServices() {
-    RecordInitialColours();
+    Required.RecordColours(*this);
     AcquireServices();
     VersionKind = kv::GetProperty(Manager, "VersionType").ToInt();
     try {
@@ -309,35 +301,6 @@ void TfrmBaseGene::AttachServices() {
     }
     InitSettings();
     AcquireLookupService();
-}
-
-void TfrmBaseGene::AcquireServices() {
-    if (!IsDll()) try {
-            Manager = kv::Variant(kv::CreateOleObject("TovrenWorkCenter.Manager"));
-        } catch (const std::exception&) {
-            Manager.Clear();
-        }
-    try {
-        CounterService = kv::GetProperty(Manager, "Com_Counter");
-        GetSysInfo("");
-        CaptionTail = GetSysInfo("KVT002");
-    } catch (const std::exception&) {
-        if (CounterService.Type() != kv::varDispatch) CounterService.Clear();
-    }
-    try {
-        ValidatorService = kv::GetProperty(Manager, "Com_Validator");
-    } catch (const std::exception&) {
-        ValidatorService.Clear();
-    }
-}
-
-void TfrmBaseGene::AcquireLookupService() {
-    if (!(ServiceMask & 4)) return;
-    try {
-        LookupService = kv::GetProperty(Manager, "Com_F2Window");
-    } catch (const std::exception&) {
-        LookupService.Clear();
-    }
 }
 
 void TfrmBaseGene::InitSettings() {
@@ -376,92 +339,6 @@ void TfrmBaseGene::SetConditionCount(int ACount) {
         ConditionCount = ACount + BaseConditionCount;
 }
 
-void TfrmBaseGene::AfterConnect(TSocketConnection* AConnection) {}
-
-// ---- host commands and rights ---------------------------------------------------
-
-bool TfrmBaseGene::CheckControlValues(const kv::Variant& AData, std::string& AError) {
-    AError.clear();
-    bool ok = false;
-    try {
-        const kv::Variant& data = AData.Target();
-        if (kv::VarArrayDimCount(data) == 1 && data.Array().HighBound(1) >= 0) {
-            const kv::Variant& names = data[0].Target();
-            if (kv::VarArrayDimCount(names) == 1 && names.Array().Size() > 0) {
-                ok = true;
-                const kv::VarArray& list = names.Array();
-                for (int i = list.LowBound(1); ok && i <= list.HighBound(1); ++i) {
-                    const kv::Variant& item = list[i].Target();
-                    std::string name = item[1].ToString();
-                    kv::TComponent* c = FindComponent(name);
-                    ok = c &&
-                         (dynamic_cast<TSelectPanel*>(c) || dynamic_cast<kv::TCustomComboBox*>(c) ||
-                          kv::HasProperty(c, "ItemIndex") || kv::HasProperty(c, "Checked") ||
-                          kv::HasProperty(c, "Text") || kv::HasProperty(c, "Lines"));
-                }
-            }
-        }
-    } catch (const std::exception&) {
-        ok = false;
-    }
-    if (!ok) AError = "W;000014";
-    return ok;
-}
-
-void TfrmBaseGene::ApplyHostCommand(const kv::Variant& A) {
-    HostPreset = A;
-    const kv::Variant& a = A.Target();
-    if (!kv::VarIsArray(a)) return;
-    if (kv::VarArrayDimCount(a) != 1 || a.Array().Size() == 0)
-        throw kv::EVariantBadIndexError(
-            "A host command is a list [mode, [is-control-values, data]]");
-    // Read the whole command first, so that one of the wrong shape changes nothing.
-    const int mode = a.Array()[a.Array().LowBound(1)].ToInt();
-    bool hasPayload = false, valuesAreControls = false;
-    kv::Variant data;
-    if (a.Array().HighBound(1) >= 1) {
-        const kv::Variant& payload = a[1].Target();
-        if (kv::VarArrayDimCount(payload) == 1 && payload.Array().HighBound(1) >= 1) {
-            hasPayload = true;
-            valuesAreControls = payload[0].ToBool();
-            data = payload[1].Target();
-        }
-    }
-    const bool zero = mode == 0;
-    HostInteractive = mode == 0 || mode == 1;
-    HostAutoRun = false;
-    bool applied = false;
-    if (hasPayload) {
-        HostValuesAreControls = valuesAreControls;
-        if (kv::VarIsArray(data)) {
-            if (valuesAreControls) {
-                std::string error;
-                applied = CheckControlValues(data, error) && AssignControlValues(data, error);
-                ReportMessageCode(error);
-            } else {
-                applied = ApplyPresetValues(data);
-            }
-        }
-        HostAutoRun = applied && !zero;
-    }
-    if (!Converted) {
-        ConvertForm();
-        if (GetSystemCodePage() == "950") SetCaption(KvConverter->ToTraditional(ProgramTitle));
-    }
-    if (mode > 2 && applied)
-        HandleHostMode(mode);
-    else if (HostAutoRun)
-        btnOk->Click();
-}
-
-bool TfrmBaseGene::ApplyPresetValues(const kv::Variant& AData) {
-    return false;
-}
-
-bool TfrmBaseGene::HandleHostMode(int AMode) {
-    return true;
-}
-
 void TfrmBaseGene::ReadRights(const kv::Variant& R) {
     Rights = ParseRights(R);
     BaseLimited = BuildBaseLimited(R);
@@ -470,358 +347,9 @@ void TfrmBaseGene::ReadRights(const kv::Variant& R) {
 
 void TfrmBaseGene::AfterReadRights() {}
 
-// ---- the job parameter array ------------------------------------------------------
-
-namespace {
-
-int HighBoundOf(const kv::Variant& V) {
-    const kv::Variant& v = V.Target();
-    return kv::VarArrayDimCount(v) == 1 ? v.Array().HighBound(1) : -1;
-}
-
-kv::Variant NullBlock(int ACount) {
-    kv::Variant block = kv::VarArrayCreate({{1, ACount}});
-    for (kv::Variant& e : block.Array().Elements())
-        e = kv::Variant::Null();
-    return block;
-}
-
-// Unassigned or Null; an empty text is a value (an unfilled print date).
-bool IsBlank(const kv::Variant& V) {
-    const kv::Variant& v = V.Target();
-    return v.IsEmpty() || v.IsNull();
-}
-
-} // namespace
-
-bool TfrmBaseGene::CheckBlock(const kv::Variant& ABlock, int AExpected, const char* AKey,
-                              const char* ADefault) {
-    std::string name = TextOf("TfrmBaseGene", AKey, ADefault, true);
-    int high = HighBoundOf(ABlock);
-    if (high != AExpected) {
-        ReportMessageCode("W;000002;" + name + ";" + std::to_string(AExpected) + ";" +
-                          std::to_string(high));
-        return false;
-    }
-    const kv::VarArray& a = ABlock.Target().Array();
-    for (int i = 1; i <= high; ++i)
-        if (i >= a.LowBound(1) && IsBlank(a[i])) {
-            ReportMessageCode("W;000003;" + name + ";" + std::to_string(AExpected) + ";" +
-                              std::to_string(i));
-            return false;
-        }
-    ReportMessageCode("");
-    return true;
-}
-
-bool TfrmBaseGene::BuildRequest() {
-    if (EnvironmentCount <= 0 || (ConditionCount <= 0 && !HostValuesAreControls)) {
-        ReportMessageCode("I;000003");
-        return false;
-    }
-    try {
-        kv::Variant env = NullBlock(EnvironmentCount);
-        int count = ConditionCount > 0 ? ConditionCount : 0;
-        kv::Variant texts = NullBlock(count), values = NullBlock(count);
-        if (!FillConditionTexts(texts, ConditionCount - BaseConditionCount)) return false;
-        if (!CheckBlock(texts, ConditionCount, "sOption", "选择条件文字")) return false;
-        if (!FillConditionValues(values, ConditionCount - BaseConditionCount)) return false;
-        if (!CheckBlock(values, ConditionCount, "sOptionInf", "选择条件信息")) return false;
-        if (!FillEnvironment(env, EnvironmentCount)) return false;
-        if (!CheckBlock(env, EnvironmentCount, "sEnvSetting", "环境设置")) return false;
-        JobParams = kv::VarArrayOf({std::move(env), KvConverter->InterfaceToData(texts),
-                                    KvConverter->InterfaceToData(values)});
-        return true;
-    } catch (const std::exception& e) {
-        // A descendant's fill that raises refuses the job like a failed fill;
-        // its text is the argument, so ";" must not split it.
-        std::string why = e.what();
-        std::replace(why.begin(), why.end(), ';', ',');
-        ReportMessageCode("E;000030;" + why);
-        return false;
-    }
-}
-
-bool TfrmBaseGene::FillConditionTexts(kv::Variant& ATexts, int AOffset) {
-    try {
-        HasPrintDate = true;
-        ATexts.Target()[AOffset + BaseConditionCount] =
-            kv::VarArrayOf({lblToday->Caption(), "edPrintDate"});
-        return true;
-    } catch (const std::exception&) {
-        ReportMessageCode("E;000030;" + GetMessageText("I", "000011"));
-        return false;
-    }
-}
-
-bool TfrmBaseGene::FillConditionValues(kv::Variant& AValues, int AOffset) {
-    try {
-        AValues.Target()[AOffset + BaseConditionCount] = PrintDateValue();
-        return true;
-    } catch (const std::exception&) {
-        ReportMessageCode("E;000030");
-        return false;
-    }
-}
-
-std::string TfrmBaseGene::PrintDateValue() {
-    std::string text = kv::Trim(edPrintDate->Text());
-    std::string sep = GetSysInfo("Sys002");
-    if (sep.empty()) sep = "/";
-    if (text.empty() || text.starts_with(sep) || text.ends_with(sep)) return {};
-    return DisplayToDate(text);
-}
-
-bool TfrmBaseGene::FillEnvironment(kv::Variant& AEnv, int ACount) {
-    kv::Variant& env = AEnv.Target();
-    env[1] = kv::UpperCase(ProgramId);
-    env[2] = EnvironmentCount;
-    env[3] = ConditionCount;
-    env[4] = CompanyId;
-    env[5] = UserId;
-    env[6] = SystemDb;
-    env[7] = kv::Variant::Date(kv::Now());
-    env[8] = ServerClassName;
-    env[9] = kv::UpperCase(RunKind);
-    return true;
-}
-
 // ---- hooks for descendants -------------------------------------------------------
 
 void TfrmBaseGene::SpareHookA() {}
 void TfrmBaseGene::SpareHookB() {}
-bool TfrmBaseGene::AfterSchemeOpened() {
-    return true;
-}
-void TfrmBaseGene::BeforeRestoreValue(kv::TComponent* AComponent, const std::string& AValue) {}
-void TfrmBaseGene::AfterRestoreValue(kv::TComponent* AComponent, const std::string& AValue) {}
-
-void TfrmBaseGene::lstConditionKeyDown(kv::TObject* Sender, kv::Word& Key, kv::TShiftState Shift) {}
-
-// ---- showing and the pages --------------------------------------------------------
-
-void TfrmBaseGene::FormShow(kv::TObject* Sender) {
-    TKVForm::FormShow(Sender);
-    kv::TControl::SetCaption(ProgramTitle + "[" + CaptionTail + "]");
-    if (pgOption->PageCount() > 0) {
-        pgOption->SetActivePageIndex(0);
-        pgOptionChange(pgOption);
-    }
-    ConvertForm();
-    SetupSchemeColumns();
-    LoadSchemeList();
-}
-
-void TfrmBaseGene::SetCaption(const std::string& ATitle) {
-    std::string t = ATitle;
-    if (!IsDll()) t += TextOf("TfrmBaseGene", "sExeVer", "[您现在运行的是Exe版本!]", false);
-    ProgramTitle = t;
-    kv::TControl::SetCaption(t + "[" + CaptionTail + "]");
-}
-
-void TfrmBaseGene::pgOptionChange(kv::TObject* Sender) {
-    FocusFirstControl(pgOption->ActivePage());
-}
-
-void TfrmBaseGene::FocusFirstControl(kv::TTabSheet* APage) {
-    if (!APage) return;
-    kv::TWinControl* target = nullptr;
-    for (int k = 0; !target; ++k) {
-        kv::TWinControl* found = nullptr;
-        for (kv::TControl* c : APage->ControlList())
-            if (auto* w = dynamic_cast<kv::TWinControl*>(c); w && w->TabOrder() == k) {
-                found = w;
-                break;
-            }
-        if (!found) return;
-        if (found->Enabled()) target = found;
-    }
-    if (auto* panel = dynamic_cast<TSelectPanel*>(target))
-        target = panel->IsRangeMode() ? static_cast<kv::TWinControl*>(panel->BeginEdit())
-                                      : panel->ListView();
-    if (target && target->CanFocus()) target->SetFocus();
-}
-
-void TfrmBaseGene::pgOptionChanging(kv::TObject* Sender, bool& AllowChange) {
-    kv::TWinControl* active = ActiveControl();
-    if (!active) return;
-    // An edit inside a selection panel is checked by the panel's exit.
-    if (TSelectPanel* panel = EnclosingSelectPanel(active)) active = panel;
-    QuietChecks = true;
-    try {
-        CheckFailed = false;
-        active->OnExit(active);
-    } catch (...) {
-        QuietChecks = false;
-        throw;
-    }
-    QuietChecks = false;
-    AllowChange = !CheckFailed;
-}
-
-void TfrmBaseGene::tsOption2Show(kv::TObject* Sender) {
-    if (SystemPageArranged) return;
-    ArrangeSystemPage();
-    SystemPageArranged = true;
-}
-
-void TfrmBaseGene::ArrangeSystemPage() {
-    if (tsOption2->Parent()) tsOption2->SetFont(tsOption2->Parent()->Font());
-    tsOption2->Font()->SetSize(9);
-    if (Width() < 315) SetWidth(315);
-    if (Height() < 110) SetHeight(110);
-    lblToday->SetAutoSize(true);
-    lblToday->SetBounds(8, 12, lblToday->Width(), lblToday->Height());
-    edPrintDate->SetBounds(60, 8, 85, edPrintDate->Height());
-    btnPrintDate->SetAutoAlign(true);
-}
-
-// ---- keys ---------------------------------------------------------------------------
-
-void TfrmBaseGene::FormKeyDown(kv::TObject* Sender, kv::Word& Key, kv::TShiftState Shift) {
-    const kv::TShiftState mods = Shift * kv::TShiftState{kv::ssShift, kv::ssAlt, kv::ssCtrl};
-    const bool ctrl = mods.Contains(kv::ssCtrl);
-    switch (Key) {
-    case kv::VK_ESCAPE:
-        Close();
-        return;
-    case kv::VK_F1:
-        ShowHelp();
-        return;
-    case kv::VK_F2:
-        HandleF2(kv::VK_F2, ActiveControl());
-        return;
-    default:
-        break;
-    }
-    if (Key == 'V' && mods == kv::TShiftState{kv::ssCtrl, kv::ssAlt}) {
-        ShowFileProperties(ModuleFileName);
-        return;
-    }
-    bool back =
-        (ctrl && Key == kv::VK_TAB && mods.Contains(kv::ssShift)) || (ctrl && Key == kv::VK_PRIOR);
-    bool next =
-        (ctrl && Key == kv::VK_TAB && !mods.Contains(kv::ssShift)) || (ctrl && Key == kv::VK_NEXT);
-    if (back || next) {
-        pgOption->SelectNextPage(next);
-        Key = 0;
-    }
-}
-
-void TfrmBaseGene::FormKeyPress(kv::TObject* Sender, char& Key) {
-    if (Key == '\r') EnterKey(Key);
-}
-
-namespace {
-
-// Enter on a grid of the draw-grid family: the next cell, a new row after the last.
-void GridEnter(kv::TStringGrid& G) {
-    if (G.Col() >= G.ColCount() - 1) {
-        if (G.Row() >= G.RowCount() - 1) G.SetRowCount(G.RowCount() + 1);
-        G.FocusCell(G.FixedCols(), G.Row() + 1);
-    } else {
-        G.SetCol(G.Col() + 1);
-    }
-}
-
-} // namespace
-
-bool TfrmBaseGene::IsEnterNextPage(const kv::TControl* AControl) const {
-    if (!AControl) return false;
-    auto listed = [&](const kv::TControl* c) {
-        return std::find(EnterNextPageControls.begin(), EnterNextPageControls.end(), c) !=
-               EnterNextPageControls.end();
-    };
-    if (listed(AControl)) return true;
-    if (TSelectPanel* panel = RangeEditPanel(AControl); panel && listed(panel)) return true;
-    auto* group = dynamic_cast<TKvRadioGroup*>(AControl->Parent());
-    return group && listed(group);
-}
-
-void TfrmBaseGene::EnterKey(char& Key) {
-    kv::TWinControl* active = ActiveControl();
-    if (!active) return;
-    if (auto* grid = dynamic_cast<kv::TStringGrid*>(active)) {
-        Key = 0;
-        GridEnter(*grid);
-        return;
-    }
-    auto* memo = dynamic_cast<kv::TCustomMemo*>(active);
-    const int line = memo ? memo->CaretLine() : 0;
-    if (memo && line <= 1) return; // a new line
-    Key = 0;
-    if (!IsEnterNextPage(active)) {
-        SelectNext(active, true, true);
-        return;
-    }
-    if (pgOption->TabIndex() >= 0 && pgOption->TabIndex() < pgOption->TabCount() - 1)
-        pgOption->SelectNextPage(true);
-}
-
-void TfrmBaseGene::HandleF2(kv::Word AKey, kv::TControl* AControl) {
-    auto* w = dynamic_cast<kv::TWinControl*>(AControl);
-    if (w && w->CanFocus()) w->SetFocus();
-    if (AControl && AControl == edPrintDate) {
-        // Without a picker the date stays as it is.
-        std::string picked = PickDate(edPrintDate->Text(), true);
-        if (!picked.empty()) edPrintDate->SetText(picked);
-    }
-}
-
-bool TfrmBaseGene::ShowHelp() {
-    std::string module, topic;
-    if (!HelpTopic(ProgramId, module, topic)) return false;
-    try {
-        kv::CallMethod(Manager, "CallHelp", kv::VarArrayOf({module, topic}));
-        return true;
-    } catch (const std::exception& e) {
-        ReportError(e.what());
-        return false;
-    }
-}
-
-void TfrmBaseGene::FormResize(kv::TObject* Sender) {
-    kv::RepaintWindow(HostWindow);
-}
-
-void TfrmBaseGene::btnOkClick(kv::TObject* Sender) {}
-
-void TfrmBaseGene::btnCancelClick(kv::TObject* Sender) {
-    Close();
-}
-
-// ---- messages ----------------------------------------------------------------------
-
-kv::TControl* TfrmBaseGene::ControlOfMessage(std::intptr_t LParam) const {
-    // Compares addresses only: the parameter is trusted once it is one of ours.
-    std::vector<const kv::TWinControl*> stack{this};
-    while (!stack.empty()) {
-        const kv::TWinControl* w = stack.back();
-        stack.pop_back();
-        for (kv::TControl* c : w->ControlList()) {
-            if (reinterpret_cast<std::intptr_t>(c) == LParam) return c;
-            if (auto* cw = dynamic_cast<const kv::TWinControl*>(c)) stack.push_back(cw);
-        }
-    }
-    return nullptr;
-}
-
-void TfrmBaseGene::WndProc(kv::TMessage& M) {
-    switch (M.Msg) {
-    case kv::CM_FOCUSCHANGED:
-        LastFocused = ActiveControl();
-        break;
-    case WM_LOOKUPREQUEST:
-        if (kv::TControl* c = ControlOfMessage(M.LParam)) HandleF2(kv::VK_F2, c);
-        return;
-    case kv::WM_MOVE:
-        TKVForm::WndProc(M);
-        kv::RepaintWindow(HostWindow);
-        return;
-    default:
-        break;
-    }
-    TKVForm::WndProc(M);
-}
 
 } // namespace kelm44

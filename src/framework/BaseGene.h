@@ -36,7 +36,7 @@ public:
     // Makes the form's lookup buttons flat once the description and FormCreate ran.
     void AfterConstruction() override;
 
-    // ---- components of the form description -----------------------------------
+    // ---- components of the form description -------------------------------------------------
     kv::TPanel* pnlCondition = nullptr;
     kv::TLabel* lblCondition = nullptr;
     kv::TToolBar* ToolBar1 = nullptr;
@@ -69,7 +69,7 @@ public:
     kv::TImageList* ImageList1 = nullptr;
     kv::TImageList* ImageList2 = nullptr;
 
-    // ---- context and working state ----------------------------------------------
+    // ---- context and working state ----------------------------------------------------------
     std::string ModuleFileName;
     std::string RevisionStamp;
     std::string UserId;
@@ -116,15 +116,15 @@ public:
     // Working lists, made by InitSession (the date rules by FormCreate).
     std::unique_ptr<TSysInfoCache> SysInfo;
     std::vector<kv::TControl*> EnterNextPageControls;
-    // Colours before any tint, by Name (panels: Name ".edBegin", ".edFinal", ".ListBox").
-    kv::TNameMap<kv::TColor> InitialColours;
-    // Handlers a field or button had before it was hooked, by Name "." Event
-    // ("edPrintDate.OnExit"); a handler keeps its code and data together.
-    kv::TNameMap<kv::TMethod> SavedDateHandlers;
-    kv::TNameMap<kv::TMethod> SavedRequiredHandlers;
+    // The colours and click handlers the required fields change.
+    TRequiredFields Required;
+    // The handlers the date fields had before they were hooked.
+    TDateFieldHooks DateHooks;
     std::unique_ptr<kv::TStringList> DateRules;
 
-    // ---- virtual operations, in slot order ----------------------------------------
+    // ---- virtual operations, in slot order --------------------------------------------------
+    // Each is defined in the file of its topic below (InitSession and its steps
+    // in BaseGene.cpp, SetRequiredFields in BaseGeneRequired.cpp, and so on).
     virtual void ArrangeSystemPage();
     // Assembles JobParams; false (JobParams unchanged) after reporting why not.
     virtual bool BuildRequest();
@@ -169,47 +169,67 @@ public:
     virtual void AcquireServices();
     virtual void AcquireLookupService();
 
-    // ---- operations used by the controller and the descendants --------------------
+    // ---- creation, destruction and the session (BaseGene.cpp) -------------------------------
     // Keeps the module's path; a form that does not run inside a library
     // starts at once with the built-in test context.
     void SetModuleFileName(const std::string& AFileName);
-    // A host command [mode, [is-control-values, data]]: fill, then by the mode
-    // press OK or hand the mode to HandleHostMode. A command of the wrong shape
-    // raises before anything is applied.
-    void ApplyHostCommand(const kv::Variant& A);
     void ReadRights(const kv::Variant& R);
     // ACount is the descendant's own conditions; the framework's are added once.
     void SetConditionCount(int ACount);
     void SetProgram(const std::string& ACode);
     bool IsDll() const;
     std::string ModuleShortName() const;
-    // F1: the host's help for the program; false when there is none.
-    bool ShowHelp();
-    // The caption title after show: ATitle (stand-alone runs say so) and the tail.
-    void SetCaption(const std::string& ATitle);
+    void FormCreate(kv::TObject* Sender);
+    void FormClose(kv::TObject* Sender, kv::TCloseAction& Action);
+    void FormDestroy(kv::TObject* Sender);
+    void Notification(kv::TComponent* AComponent, kv::TOperation Operation) override;
+
+    // ---- host commands and control values (BaseGeneHostValues.cpp) --------------------------
+    // A host command [mode, [is-control-values, data]]: fill, then by the mode
+    // press OK or hand the mode to HandleHostMode. A command of the wrong shape
+    // raises before anything is applied.
+    void ApplyHostCommand(const kv::Variant& A);
     // The host's control-value list names controls that can take a value.
     bool CheckControlValues(const kv::Variant& AData, std::string& AError);
     // Assigns the list's values once every one fits its control (shapes in
     // kelm44/Host.h); "W;000014" and nothing assigned otherwise.
     bool AssignControlValues(const kv::Variant& AData, std::string& AError);
-    // Controls whose Enter moves on to the next page.
-    bool IsEnterNextPage(const kv::TControl* AControl) const;
-
-    // ---- host control values (BaseGeneHostValues.cpp) -------------------------------------
     bool HostDateText(const std::string& AValue, std::string& AText);
     bool PlanPanelValue(TSelectPanel* APanel, const kv::Variant& AValue,
                         std::function<void()>& AAssign);
     bool PlanControlValue(kv::TComponent* AComponent, const kv::Variant& AValue,
                           std::function<void()>& AAssign);
 
-    // ---- the in-process job (BaseGeneJob.cpp) ------------------------------------------
+    // ---- showing, the pages, keys and messages (BaseGeneKeys.cpp) ---------------------------
+    // F1: the host's help for the program; false when there is none.
+    bool ShowHelp();
+    // The caption title after show: ATitle (stand-alone runs say so) and the tail.
+    void SetCaption(const std::string& ATitle);
+    // Controls whose Enter moves on to the next page.
+    bool IsEnterNextPage(const kv::TControl* AControl) const;
+    void FormShow(kv::TObject* Sender);
+    void FormKeyDown(kv::TObject* Sender, kv::Word& Key, kv::TShiftState Shift);
+    void FormKeyPress(kv::TObject* Sender, char& Key);
+    void FormResize(kv::TObject* Sender);
+    void pgOptionChange(kv::TObject* Sender);
+    void pgOptionChanging(kv::TObject* Sender, bool& AllowChange);
+    void tsOption2Show(kv::TObject* Sender);
+    void btnOkClick(kv::TObject* Sender);
+    void btnCancelClick(kv::TObject* Sender);
+    void WndProc(kv::TMessage& M) override;
+
+    // ---- the job parameter array (BaseGeneRequest.cpp) --------------------------------------
+    // Reports a request whose assembly raised: "E;000030" with the error's text; false.
+    bool RefuseRequest(const std::exception& AError);
+
+    // ---- the in-process job (BaseGeneJob.cpp) -----------------------------------------------
     // The program's server-side library in the first work-library folder where
     // it exists and passes the file check, else in the S_PKG folder (or the first
     // one) after the file check had the chance to bring it there.
     bool FindServerModule(const std::string& AProgramId, const std::vector<std::string>& AFolders,
                           std::string& APath);
 
-    // ---- catalogue messages and system information (BaseGeneU.cpp) --------------------
+    // ---- catalogue messages and system information (BaseGeneMessages.cpp) -------------------
     std::string GetMessageText(const std::string& AType, const std::string& AId);
     int ShowMessageCode(const std::string& AType, const std::string& AId,
                         std::span<const kv::Variant> AArgs = {}, kv::TMsgDlgButtons AButtons = {});
@@ -223,7 +243,15 @@ public:
     // "" (re)loads the cache; otherwise the value for AKey.
     std::string GetSysInfo(const std::string& AKey);
 
-    // ---- condition capture and restore (BaseGeneU.cpp) ----------------------------------
+    // ---- the host's services and the application server (BaseGeneLink.cpp) ------------------
+    bool ConfigureConnection(TSocketConnection* AConnection, TSimpleObjectBroker* ABroker);
+    bool CreateAppServer();
+    bool ValidateData(const std::string& ATable, const std::string& AKind,
+                      const kv::Variant& AParams, kv::Variant& AResult, bool AQuery);
+    void GetCounterValue(const std::string& AName, const kv::Variant& AParams,
+                         kv::Variant& AResult);
+
+    // ---- condition capture (BaseGeneCapture.cpp) --------------------------------------------
     // The date-rule value of a date field: "YYYYMMDD", or begin #3 end for a
     // range panel, moved by the field's active rule.
     void DateRuleValue(kv::TComponent* AComponent, std::string& AValue);
@@ -241,10 +269,22 @@ public:
     // Pairs [kind, number] into the range edit AControl or as rows of its panel.
     void FillPanelFromPairs(kv::TControl* AControl, const kv::Variant& APairs,
                             const std::string& ASeparator);
+
+    // ---- saved schemes (BaseGeneSchemes.cpp) ------------------------------------------------
     // The line a scheme keeps for one key.
     std::string SchemeValueLine(const std::string& AKey);
+    void btnInsertClick(kv::TObject* Sender);
+    void btnOpenClick(kv::TObject* Sender);
+    void btnDeleteClick(kv::TObject* Sender);
+    void ToolButton1Click(kv::TObject* Sender);
+    void lstConditionEdited(kv::TObject* Sender, kv::TListItem* Item, std::string& S);
+    void lstConditionKeyDown(kv::TObject* Sender, kv::Word& Key, kv::TShiftState Shift);
+    void ViewIconExecute(kv::TObject* Sender);
+    void ViewSmallIconExecute(kv::TObject* Sender);
+    void ViewListExecute(kv::TObject* Sender);
+    void ViewReportExecute(kv::TObject* Sender);
 
-    // ---- date and year-month fields (BaseGeneU.cpp) -----------------------------------
+    // ---- date and year-month fields (BaseGeneDates.cpp) -------------------------------------
     // The company's date type (Sys001, 1 by default) and separator (Sys002, "/").
     int DateType();
     std::string DateSeparator();
@@ -263,84 +303,46 @@ public:
     bool CheckMonthField(kv::TControl* AControl, bool ASetMask);
     // The host's date picker; "" without a lookup service.
     std::string PickDate(const std::string& AText, bool ADateMode);
+    // Behind OnDateFieldEnter and OnDateFieldExit.
+    void DateFieldEnter(kv::TObject* Sender);
+    void DateFieldExit(kv::TObject* Sender);
+    const kv::TNotifyEvent& OnDateFieldEnter() const { return FOnDateFieldEnter; }
+    const kv::TNotifyEvent& OnDateFieldExit() const { return FOnDateFieldExit; }
 
-    // ---- required fields (BaseGeneU.cpp) ------------------------------------------------
-    // Remembers the colour of every control before any tint.
-    void RecordInitialColours();
+    // ---- required fields (BaseGeneRequired.cpp) ---------------------------------------------
     // True, after "E;000037" and focusing the field, when a checked field is empty.
     bool RequiredEmpty(const std::string& ASpec);
     // False for a component without text; a literal-keeping mask's blank counts as empty.
     bool TextEmpty(kv::TComponent* AComponent);
-
-    // ---- the host's services and the application server (BaseGeneU.cpp) -----------------
-    bool ConfigureConnection(TSocketConnection* AConnection, TSimpleObjectBroker* ABroker);
-    bool CreateAppServer();
-    bool ValidateData(const std::string& ATable, const std::string& AKind,
-                      const kv::Variant& AParams, kv::Variant& AResult, bool AQuery);
-    void GetCounterValue(const std::string& AName, const kv::Variant& AParams,
-                         kv::Variant& AResult);
-
-    // ---- published handlers -------------------------------------------------------------
-    void FormCreate(kv::TObject* Sender);
-    void FormShow(kv::TObject* Sender);
-    void FormClose(kv::TObject* Sender, kv::TCloseAction& Action);
-    void FormDestroy(kv::TObject* Sender);
-    void FormKeyDown(kv::TObject* Sender, kv::Word& Key, kv::TShiftState Shift);
-    void FormKeyPress(kv::TObject* Sender, char& Key);
-    void FormResize(kv::TObject* Sender);
-    void pgOptionChange(kv::TObject* Sender);
-    void pgOptionChanging(kv::TObject* Sender, bool& AllowChange);
-    void tsOption2Show(kv::TObject* Sender);
-    void btnOkClick(kv::TObject* Sender);
-    void btnCancelClick(kv::TObject* Sender);
-    void btnInsertClick(kv::TObject* Sender);
-    void btnOpenClick(kv::TObject* Sender);
-    void btnDeleteClick(kv::TObject* Sender);
-    void ToolButton1Click(kv::TObject* Sender);
-    void lstConditionEdited(kv::TObject* Sender, kv::TListItem* Item, std::string& S);
-    void lstConditionKeyDown(kv::TObject* Sender, kv::Word& Key, kv::TShiftState Shift);
-    void ViewIconExecute(kv::TObject* Sender);
-    void ViewSmallIconExecute(kv::TObject* Sender);
-    void ViewListExecute(kv::TObject* Sender);
-    void ViewReportExecute(kv::TObject* Sender);
-    // Behind OnDateFieldEnter, OnDateFieldExit and OnRequiredExit.
-    void DateFieldEnter(kv::TObject* Sender);
-    void DateFieldExit(kv::TObject* Sender);
+    // Behind OnRequiredExit.
     void RequiredExit(kv::TObject* Sender);
-
-    const kv::TNotifyEvent& OnDateFieldEnter() const { return FOnDateFieldEnter; }
-    const kv::TNotifyEvent& OnDateFieldExit() const { return FOnDateFieldExit; }
     const kv::TNotifyEvent& OnRequiredExit() const { return FOnRequiredExit; }
 
-    void WndProc(kv::TMessage& M) override;
-    void Notification(kv::TComponent* AComponent, kv::TOperation Operation) override;
-
 private:
+    // Creation, destruction and the session (BaseGene.cpp).
+    // Drops the working lists, the fields' hooks and the host's services.
+    void ClearWorkingState();
+    void PostClose();
+    // Showing, the pages and keys (BaseGeneKeys.cpp).
+    void FocusFirstControl(kv::TTabSheet* APage);
+    void EnterKey(char& Key);
+    // The job parameter array (BaseGeneRequest.cpp).
     // One block of BuildRequest: filled, then checked for size and empty elements.
     bool CheckBlock(const kv::Variant& ABlock, int AExpected, const char* AKey,
                     const char* ADefault);
     std::string PrintDateValue();
-    void PostClose();
-    void FocusFirstControl(kv::TTabSheet* APage);
-    void EnterKey(char& Key);
-    kv::TControl* ControlOfMessage(std::intptr_t LParam) const;
-    // Saved schemes.
+    // Saved schemes (BaseGeneSchemes.cpp).
     void SetupSchemeColumns();
     void SetSchemeView(kv::TViewStyle AStyle, kv::TMenuItem* AItem);
     // Moves ClientDataSet1 to the scheme of that interface name; false when none.
     bool LocateScheme(const std::string& AName);
     // The error text when S cannot name AItem's scheme; empty when it can.
     std::string SchemeNameError(const kv::TListItem* AItem, const std::string& S);
-    // Date and year-month fields.
+    // Date and year-month fields (BaseGeneDates.cpp).
     void DateFieldCheck(kv::TObject* Sender, bool AEnter);
-    void HookDateField(kv::TComponent* C, const char* AEvent, const kv::TNotifyEvent& AHandler);
-    void UnhookDateField(kv::TComponent* C, const char* AEvent, const kv::TNotifyEvent& AHandler);
     bool CheckDateEdits(kv::TControl* AControl, bool ASetMask, bool AMonth);
-    // Required fields.
-    void RestoreInitialColours();
-    void TintRequired(kv::TComponent* C, int APart);
+    // Required fields (BaseGeneRequired.cpp).
     kv::TControl* FindButton(const char* AName) const;
-    void RunSavedClick(kv::TObject* Sender);
 
     kv::TNotifyEvent FOnDateFieldEnter, FOnDateFieldExit, FOnRequiredExit;
 };

@@ -1,6 +1,7 @@
-// The values of a host control-value list reaching their controls. Every
-// value is read and checked against its control first; only when all of them
-// fit is anything assigned, so a list with one bad value changes nothing.
+// Host commands, and the values of a host control-value list reaching their
+// controls. Every value is read and checked against its control first; only
+// when all of them fit is anything assigned, so a list with one bad value
+// changes nothing.
 #include <functional>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/vcl/ListCtrls.h"
 #include "platform/vcl/Mask.h"
 #include "platform/vcl/MaskUtils.h"
+#include "platform/vcl/PropHelpers.h"
 #include "platform/vcl/TypInfo.h"
 #include "support/LibStrs.h"
 
@@ -200,6 +202,90 @@ bool TfrmBaseGene::AssignControlValues(const kv::Variant& AData, std::string& AE
         return false;
     }
     for (const TAssignment& assign : plan) assign();
+    return true;
+}
+
+// ---- host commands ---------------------------------------------------------------
+
+bool TfrmBaseGene::CheckControlValues(const kv::Variant& AData, std::string& AError) {
+    AError.clear();
+    bool ok = false;
+    try {
+        const kv::Variant& data = AData.Target();
+        if (kv::VarArrayDimCount(data) == 1 && data.Array().HighBound(1) >= 0) {
+            const kv::Variant& names = data[0].Target();
+            if (kv::VarArrayDimCount(names) == 1 && names.Array().Size() > 0) {
+                ok = true;
+                const kv::VarArray& list = names.Array();
+                for (int i = list.LowBound(1); ok && i <= list.HighBound(1); ++i) {
+                    const kv::Variant& item = list[i].Target();
+                    std::string name = item[1].ToString();
+                    kv::TComponent* c = FindComponent(name);
+                    ok = c &&
+                         (dynamic_cast<TSelectPanel*>(c) || dynamic_cast<kv::TCustomComboBox*>(c) ||
+                          kv::HasProperty(c, "ItemIndex") || kv::HasProperty(c, "Checked") ||
+                          kv::HasProperty(c, "Text") || kv::HasProperty(c, "Lines"));
+                }
+            }
+        }
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok) AError = "W;000014";
+    return ok;
+}
+
+void TfrmBaseGene::ApplyHostCommand(const kv::Variant& A) {
+    HostPreset = A;
+    const kv::Variant& a = A.Target();
+    if (!kv::VarIsArray(a)) return;
+    if (kv::VarArrayDimCount(a) != 1 || a.Array().Size() == 0)
+        throw kv::EVariantBadIndexError(
+            "A host command is a list [mode, [is-control-values, data]]");
+    // Read the whole command first, so that one of the wrong shape changes nothing.
+    const int mode = a.Array()[a.Array().LowBound(1)].ToInt();
+    bool hasPayload = false, valuesAreControls = false;
+    kv::Variant data;
+    if (a.Array().HighBound(1) >= 1) {
+        const kv::Variant& payload = a[1].Target();
+        if (kv::VarArrayDimCount(payload) == 1 && payload.Array().HighBound(1) >= 1) {
+            hasPayload = true;
+            valuesAreControls = payload[0].ToBool();
+            data = payload[1].Target();
+        }
+    }
+    const bool zero = mode == 0;
+    HostInteractive = mode == 0 || mode == 1;
+    HostAutoRun = false;
+    bool applied = false;
+    if (hasPayload) {
+        HostValuesAreControls = valuesAreControls;
+        if (kv::VarIsArray(data)) {
+            if (valuesAreControls) {
+                std::string error;
+                applied = CheckControlValues(data, error) && AssignControlValues(data, error);
+                ReportMessageCode(error);
+            } else {
+                applied = ApplyPresetValues(data);
+            }
+        }
+        HostAutoRun = applied && !zero;
+    }
+    if (!Converted) {
+        ConvertForm();
+        if (GetSystemCodePage() == "950") SetCaption(KvConverter->ToTraditional(ProgramTitle));
+    }
+    if (mode > 2 && applied)
+        HandleHostMode(mode);
+    else if (HostAutoRun)
+        btnOk->Click();
+}
+
+bool TfrmBaseGene::ApplyPresetValues(const kv::Variant& AData) {
+    return false;
+}
+
+bool TfrmBaseGene::HandleHostMode(int AMode) {
     return true;
 }
 

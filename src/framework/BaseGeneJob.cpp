@@ -67,21 +67,13 @@ bool TfrmBaseGene::RunLocalJob(const std::string& AJobId, const std::string& APr
         kv::Application->ProcessMessages();
         return false;
     }
-    kv::svr::TJobCall call;
-    call.JobId = AJobId;
-    call.ProgramId = AProgramId;
-    call.Extra = AExtra;
-    call.CompanyId = ACompanyId;
-    call.UserId = AUserId;
-    call.ServerClassName = AServerClassName;
-    call.RunKind = ARunKind;
-    call.SystemDb = ASystemDb;
-    call.Params = AParams;
-    call.Flag = AFlag;
-    call.TaskKey = ATaskId;
-    call.ProductCode = ProductCode;
-    call.HasPrintDate = HasPrintDate;
-    call.UICodePage = kv::StrToIntDef(GetUICodePage(), 0);
+    const kv::svr::TJobCall call{.JobId = AJobId, .ProgramId = AProgramId, .Extra = AExtra,
+                                 .CompanyId = ACompanyId, .UserId = AUserId,
+                                 .ServerClassName = AServerClassName, .RunKind = ARunKind,
+                                 .SystemDb = ASystemDb, .Params = AParams, .Flag = AFlag,
+                                 .TaskKey = ATaskId, .ProductCode = ProductCode,
+                                 .HasPrintDate = HasPrintDate,
+                                 .UICodePage = kv::StrToIntDef(GetUICodePage(), 0)};
     const kv::svr::TRunOutcome run = kv::svr::RunServerModule(
             path, server.TrustedPublisherKeys(), kv::svr::BuildJobRequest(call));
     if (run.Result == kv::svr::TRunOutcome::Refused) LogRefusal(run.Reason);

@@ -1,10 +1,10 @@
 // BaseGeneU: the pieces of the generic module form that need no form state:
 // message code strings and their boxes, the system-information cache, the
 // module's short name and help topic, the rights record, and the link objects
-// of the application server, scheme keys and field lists. TfrmBaseGene
-// (BaseGene.h) builds its catalogue, server and rights operations on them;
-// BaseGeneU.cpp also holds the form's condition capture and restore, its saved
-// schemes, its date and year-month field checks and its required fields.
+// of the application server, scheme keys and field lists (BaseGeneU.cpp);
+// and the two small objects the form keeps for its date fields
+// (BaseGeneDates.cpp) and its required fields (BaseGeneRequired.cpp).
+// TfrmBaseGene (BaseGene.h) builds its operations on them.
 #pragma once
 #include <cstdint>
 #include <span>
@@ -18,10 +18,11 @@
 #include "platform/vcl/DBClient.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ListItems.h"
+#include "platform/vcl/TypInfo.h"
 
 namespace kelm44 {
 
-// ---- message code strings ----------------------------------------------------
+// ---- message code strings -----------------------------------------------------------
 
 // "E;000038;arg0;arg1": type letter, number, up to ten arguments.
 struct TMessageCode {
@@ -51,7 +52,7 @@ std::string FormatMessageText(const std::string& Text, std::span<const kv::Varia
 // Appends Text + "; " to Log unless Text already occurs in it.
 void AppendDistinct(std::string& Log, const std::string& Text);
 
-// ---- system information --------------------------------------------------------
+// ---- system information -------------------------------------------------------------
 
 // Key-value pairs of the company's system information, keys without regard to case.
 class TSysInfoCache {
@@ -71,7 +72,7 @@ private:
 // under an interface code page; "" for other keys.
 std::string SysInfoDefault(const std::string& Key, const std::string& UICodePage);
 
-// ---- the module ------------------------------------------------------------------
+// ---- the module ---------------------------------------------------------------------
 
 // The first characters of the file name that name the program: its length
 // less the extension and one more character (two for a program that is not a
@@ -89,7 +90,7 @@ bool FormBelongsToProgram(const std::string& FormName, const std::string& Progra
 // The date separator of the user's locale; '/' when it gives none.
 char LocaleDateSeparator();
 
-// ---- the rights record ------------------------------------------------------------
+// ---- the rights record --------------------------------------------------------------
 
 // What the application server's "GetPower" answer grants (see ReadRights).
 struct TRightsRecord {
@@ -109,13 +110,16 @@ TRightsRecord ParseRights(const kv::Variant& R);
 // empty when R[5] is no array.
 std::u16string BuildBaseLimited(const kv::Variant& R);
 
-// ---- the link to the application server ---------------------------------------
+// ---- the link to the application server ---------------------------------------------
 
 // The platform's connection (SocketConnection.h): TCP to a remote server,
 // or a local server object handed over by the form.
 using ESocketConnectionError = kv::ESocketConnectionError;
 using TSimpleObjectBroker = kv::TSimpleObjectBroker;
 using TSocketConnection = kv::TSocketConnection;
+
+// A service or server object is there: a dispatch value with an object.
+bool IsAssigned(const kv::Variant& V);
 
 // ---- saved schemes ------------------------------------------------------------------
 
@@ -138,5 +142,51 @@ inline const std::string RangeMarker = "\004", ListMarker = "\005";
 TSelectPanel* RangeEditPanel(const kv::TControl* C);
 // The selection panel C lies in (C itself included); nullptr otherwise.
 TSelectPanel* EnclosingSelectPanel(kv::TControl* C);
+
+// ---- date and year-month fields (BaseGeneDates.cpp) ---------------------------------
+
+// The handlers date fields had before the form hooked their events, by Name
+// "." Event ("edPrintDate.OnExit"); a handler keeps its code and data together.
+class TDateFieldHooks {
+public:
+    // C's event AEvent runs AHandler; the handler it had is kept unless it is AHandler.
+    void Hook(kv::TComponent* C, const char* AEvent, const kv::TNotifyEvent& AHandler);
+    // C gets its own handler back while the event still runs AHandler.
+    void Unhook(kv::TComponent* C, const char* AEvent, const kv::TNotifyEvent& AHandler);
+    // Runs the handler C had for AEvent; nothing when it had none.
+    void CallSaved(const kv::TComponent& C, const char* AEvent, kv::TObject* Sender) const;
+    void Clear() { saved_.clear(); }
+
+private:
+    kv::TNameMap<kv::TMethod> saved_;
+};
+
+// ---- required fields (BaseGeneRequired.cpp) -----------------------------------------
+
+// What the required fields change on the form: the colours its controls had
+// before any tint, and the click handlers its submit buttons (btnOk,
+// btnQuery, btnDesign, btnPeriod) had before the form hooked them.
+class TRequiredFields {
+public:
+    // Remembers the colour of every control of AForm, instead of what it remembered.
+    void RecordColours(const kv::TWinControl& AForm);
+    // Gives every named component of AForm the colour remembered for it.
+    void RestoreColours(const kv::TComponent& AForm) const;
+    // The tint of a required field on C, or on part APart of a selection
+    // panel (1 begin, 2 end, 3 list, 0 all).
+    static void Tint(kv::TComponent* C, int APart);
+    // AForm's submit buttons run AHandler; the handlers they had are kept.
+    void HookButtons(const kv::TComponent& AForm, const kv::TNotifyEvent& AHandler);
+    // Buttons still running AHandler get their own handlers back; none is kept after.
+    void UnhookButtons(const kv::TComponent& AForm, const kv::TNotifyEvent& AHandler);
+    // Runs the click handler the button C had; nothing when it had none.
+    void CallSavedClick(const kv::TComponent& C, kv::TObject* Sender) const;
+    void Clear();
+
+private:
+    // By Name; a selection panel's parts by Name ".edBegin", ".edFinal", ".ListBox".
+    kv::TNameMap<kv::TColor> colours_;
+    kv::TNameMap<kv::TMethod> clicks_; // by the button's Name
+};
 
 } // namespace kelm44

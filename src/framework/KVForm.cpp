@@ -156,6 +156,22 @@ std::string TKVForm::TextOf(const std::string& AClassName, const std::string& AK
     return LookupText(design, AClassName, AKey, d);
 }
 
+// ---- messages --------------------------------------------------------------------
+
+kv::TControl* TKVForm::ControlOfMessage(std::intptr_t LParam) const {
+    // Compares addresses only: the parameter is trusted once it is one of ours.
+    std::vector<const kv::TWinControl*> stack{this};
+    while (!stack.empty()) {
+        const kv::TWinControl* w = stack.back();
+        stack.pop_back();
+        for (kv::TControl* c : w->ControlList()) {
+            if (reinterpret_cast<std::intptr_t>(c) == LParam) return c;
+            if (auto* cw = dynamic_cast<const kv::TWinControl*>(c)) stack.push_back(cw);
+        }
+    }
+    return nullptr;
+}
+
 // ---- disabled images of glyph buttons -------------------------------------------
 
 std::unique_ptr<kv::TBitmap> MakeDisabledGlyph(const kv::TBitmap& B) {

@@ -66,6 +66,10 @@ public:
     void WndProc(kv::TMessage& M) override;
 
 protected:
+    // The control of this form whose address a lookup message carries in
+    // LParam; nullptr when none of the form's controls has that address.
+    kv::TControl* ControlOfMessage(std::intptr_t LParam) const;
+
     class TBoxScope {
     public:
         explicit TBoxScope(TKVForm& AForm);

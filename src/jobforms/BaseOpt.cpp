@@ -147,11 +147,6 @@ namespace {
 
 constexpr const char* kAppServerName = "TallivoxS.dmTallivox";
 
-bool IsAssigned(const kv::Variant& V) {
-    const kv::Variant& v = V.Target();
-    return v.Type() == kv::varDispatch && v.ToDispatch() != nullptr;
-}
-
 // A spin edit's text as a number; raises when it is none.
 int TimePart(const kv::TSpinEdit* AEdit) {
     return kv::StrToInt(kv::Trim(AEdit->Text()));

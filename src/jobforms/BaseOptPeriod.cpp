@@ -619,10 +619,7 @@ bool TfrmBaseOpt::AppendPeriodBlocks() {
         JobParams = kv::VarArrayOf({params[0], params[1], values, desc, list});
         return true;
     } catch (const std::exception& e) {
-        std::string why = e.what();
-        std::replace(why.begin(), why.end(), ';', ',');
-        ReportMessageCode("E;000030;" + why);
-        return false;
+        return RefuseRequest(e);
     }
 }
 

@@ -88,20 +88,6 @@ void TfrmKVDialog::FormKeyPress(kv::TObject*, char& Key) {
     SelectNext(active, true, true);
 }
 
-kv::TControl* TfrmKVDialog::ControlOfMessage(std::intptr_t LParam) const {
-    // Compares addresses only: the parameter is trusted once it is one of ours.
-    std::vector<const kv::TWinControl*> stack{this};
-    while (!stack.empty()) {
-        const kv::TWinControl* w = stack.back();
-        stack.pop_back();
-        for (kv::TControl* c : w->ControlList()) {
-            if (reinterpret_cast<std::intptr_t>(c) == LParam) return c;
-            if (auto* cw = dynamic_cast<const kv::TWinControl*>(c)) stack.push_back(cw);
-        }
-    }
-    return nullptr;
-}
-
 void TfrmKVDialog::WndProc(kv::TMessage& M) {
     if (M.Msg == WM_LOOKUPREQUEST || M.Msg == WM_F3REQUEST || M.Msg == WM_F4REQUEST) {
         const kv::Word key = static_cast<kv::Word>(kv::VK_F2 + (M.Msg - WM_LOOKUPREQUEST));

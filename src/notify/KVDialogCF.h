@@ -30,7 +30,6 @@ public:
 private:
     // The function key's operation for the control.
     void FunctionKey(kv::Word AKey, kv::TControl* AControl);
-    kv::TControl* ControlOfMessage(std::intptr_t LParam) const;
 };
 
 } // namespace kelm44

@@ -5,6 +5,7 @@
 // None of these raise: bad input gives an empty text, 0, False or the input
 // back. 8-bit texts are UTF-8, wide texts UTF-16.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "kelm44/Variant.h"
@@ -59,6 +60,10 @@ std::string FormatYearMonthByType(int Type, const std::string& Sep, kv::TDateTim
 // Text in the layout of Type, parts separated by the whole text Sep; a day past
 // the month's end runs on into the next month. 0 when it makes no date.
 kv::TDateTime ParseDateByType(const std::string& Text, int Type, const std::string& Sep);
+// The year, month and day of the three parts of a date in the layout of Type
+// (the year plus 1911 for types 4 and 5); false for a type outside 1-5.
+bool DatePartsByType(int Type, std::int64_t P1, std::int64_t P2, std::int64_t P3,
+                     std::int64_t& Year, std::int64_t& Month, std::int64_t& Day);
 // "yyyymmdd" (exactly eight digits) as a date; 0 when it is no existing date.
 kv::TDateTime Date8ToDate(const std::string& S);
 // True for "" and for an existing date "yyyymmdd" from "17530101" to "99991231".

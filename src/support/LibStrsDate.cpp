@@ -120,25 +120,33 @@ kv::TDateTime ParseDateByType(const std::string& Text, int Type, const std::stri
     SplitFirst(rest, Sep, p3);
     long long a = PartValue(p1), b = PartValue(p2), c = PartValue(p3);
     if (a < 1 || b < 1 || c < 1) return 0;
-    long long year = 0, month = 0, day = 0;
-    switch (Type) {
-    case 1:
-        year = a, month = b, day = c;
-        break;
-    case 2:
-        year = c, month = a, day = b;
-        break;
-    case 3:
-        year = c, month = b, day = a;
-        break;
-    default:
-        year = a + 1911, month = b, day = c;
-        break;
-    }
+    std::int64_t year = 0, month = 0, day = 0;
+    DatePartsByType(Type, a, b, c, year, month, day);
     kv::TDateTime first = 0;
     if (!Encode(year, month, 1, first)) return 0;
     double date = first + static_cast<double>(day - 1);
     return InCalendar(date) ? date : 0;
+}
+
+bool DatePartsByType(int Type, std::int64_t P1, std::int64_t P2, std::int64_t P3,
+                     std::int64_t& Year, std::int64_t& Month, std::int64_t& Day) {
+    switch (Type) {
+    case 1:
+        Year = P1, Month = P2, Day = P3;
+        return true;
+    case 2:
+        Year = P3, Month = P1, Day = P2;
+        return true;
+    case 3:
+        Year = P3, Month = P2, Day = P1;
+        return true;
+    case 4:
+    case 5:
+        Year = P1 + 1911, Month = P2, Day = P3;
+        return true;
+    default:
+        return false;
+    }
 }
 
 kv::TDateTime Date8ToDate(const std::string& S) {
