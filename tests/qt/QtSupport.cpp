@@ -1,7 +1,7 @@
 #include "QtSupport.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/WidgetsetLoader.h"
+#include "platform/widgetset/WidgetsetLoader.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGlyphRun>

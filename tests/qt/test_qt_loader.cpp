@@ -1,6 +1,7 @@
 #include "QtSupport.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/WidgetsetLoader.h"
+#include "platform/widgetset/Handshake.h"
+#include "platform/widgetset/WidgetsetLoader.h"
 #include <cstdlib>
 
 using namespace kv;
@@ -53,6 +54,21 @@ TEST(QtLoader, LoadsTheQtWidgetsetOnceAndMakesItActive) {
     EXPECT_NE(WidgetsetSymbol("qt", "kvqt_widget_of"), nullptr);
     EXPECT_EQ(WidgetsetSymbol("qt", "no_such_symbol"), nullptr);
     EXPECT_EQ(WidgetsetSymbol("gtk", "kvqt_widget_of"), nullptr);
+}
+
+TEST(QtLoader, ThePluginWasBuiltAgainstThePlatformsInterfaceVersions) {
+    ASSERT_NE(kvtest::QtWidgetset(), nullptr);
+    auto interfaces =
+        reinterpret_cast<WidgetsetInterfacesFn>(WidgetsetSymbol("qt", "kv_widgetset_interfaces"));
+    ASSERT_NE(interfaces, nullptr);
+    std::size_t count = 0;
+    const TInterfaceEntry* table = interfaces(&count);
+    constexpr auto ours = WidgetsetInterfaces();
+    ASSERT_EQ(count, ours.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_STREQ(table[i].Name, ours[i].Name);
+        EXPECT_EQ(table[i].Version, ours[i].Version) << ours[i].Name;
+    }
 }
 
 TEST(QtLoaderDeathTest, WithoutADisplayTheLoadFailsWithAClearMessage) {

@@ -2,7 +2,7 @@
 #include "QtSupport.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Headless.h"
-#include "platform/vcl/WidgetsetLoader.h"
+#include "platform/widgetset/WidgetsetLoader.h"
 #include <QApplication>
 #include <QTest>
 #include <QTimer>

@@ -4,20 +4,12 @@
 #include "kelm44/Export.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/widgetset/ButtonPeers.h"
 
 namespace kv {
 
-KV_ENUM(TButtonLayout, blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom)
 KV_ENUM(TBitBtnKind, bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry,
         bkIgnore, bkAll)
-
-class KV_EXPORT TGlyphPeer : public TControlPeer {
-public:
-    virtual void SetGlyph(const TBitmap& glyph, int numGlyphs) {}
-    virtual void SetGlyphLayout(TButtonLayout layout, int margin, int spacing) {}
-    virtual void SetDown(bool down) {}
-    virtual void SetFlat(bool flat) {}
-};
 
 // The glyph part both buttons share.
 class KV_EXPORT TButtonGlyph {

@@ -6,6 +6,7 @@
 #include "kelm44/Export.h"
 #include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/widgetset/InterfaceVersion.h"
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,9 @@ public:
     virtual int TextWidth(const TFont& font, const std::string& text) const;
     virtual int TextHeight(const TFont& font) const;
 };
+
+// A widgetset implements it for the controls it paints.
+KV_INTERFACE_VERSION(TCanvas, 1)
 
 // Records every call; DrawTransparent keeps a copy of the part drawn.
 class KV_EXPORT TRecordingCanvas : public TCanvas {

@@ -4,16 +4,9 @@
 #pragma once
 #include "kelm44/Export.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/widgetset/ButtonPeers.h"
 
 namespace kv {
-
-KV_ENUM(TCheckBoxState, cbUnchecked, cbChecked, cbGrayed)
-
-class KV_EXPORT TCheckBoxPeer : public TControlPeer {
-public:
-    virtual void SetState(TCheckBoxState state) {}
-    virtual void SetAlignment(TAlignment alignment) {}
-};
 
 class KV_EXPORT TCustomCheckBox : public TButtonControl {
     KV_CLASS(TCustomCheckBox, TButtonControl)

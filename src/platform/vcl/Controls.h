@@ -1,13 +1,15 @@
 // Controls: bounds and alignment, visibility, colours and fonts, hints, text,
 // messages, mouse and keys (TControl); children, tab order, focus and window
 // handles (TWinControl). Every visible change is forwarded to the control's
-// peer when it has one (Widgetset.h).
+// peer when it has one (platform/widgetset/).
 #pragma once
 #include "kelm44/Export.h"
 #include "platform/vcl/Classes.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/Messages.h"
-#include "platform/vcl/Widgetset.h"
+#include "platform/widgetset/ControlPeer.h"
+#include "platform/widgetset/FormPeer.h"
+#include "platform/widgetset/Widgetset.h"
 #include <memory>
 #include <vector>
 

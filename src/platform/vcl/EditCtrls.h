@@ -4,19 +4,12 @@
 #pragma once
 #include "kelm44/Export.h"
 #include "platform/vcl/Controls.h"
+#include "platform/widgetset/EditPeers.h"
 
 namespace kv {
 
 KV_ENUM(TEditCharCase, ecNormal, ecUpperCase, ecLowerCase)
 KV_ENUM(TScrollStyle, ssNone, ssHorizontal, ssVertical, ssBoth)
-
-class KV_EXPORT TEditPeer : public TControlPeer {
-public:
-    virtual void SetReadOnly(bool readOnly) {}
-    virtual void SetMaxLength(int maxLength) {}
-    virtual void SetPasswordChar(char passwordChar) {}
-    virtual void SetSelection(int start, int length) {}
-};
 
 class KV_EXPORT TCustomEdit : public TWinControl {
     KV_CLASS(TCustomEdit, TWinControl)

@@ -2,16 +2,9 @@
 #pragma once
 #include "kelm44/Export.h"
 #include "platform/vcl/Controls.h"
+#include "platform/widgetset/DisplayPeers.h"
 
 namespace kv {
-
-KV_ENUM(TPanelBevel, bvNone, bvLowered, bvRaised, bvSpace)
-
-class KV_EXPORT TPanelPeer : public TControlPeer {
-public:
-    virtual void SetBevels(TPanelBevel outer, TPanelBevel inner, int width) {}
-    virtual void SetAlignment(TAlignment alignment) {}
-};
 
 class KV_EXPORT TCustomPanel : public TCustomControl {
     KV_CLASS(TCustomPanel, TCustomControl)

@@ -5,6 +5,7 @@
 #include "kelm44/Export.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/GridCells.h"
+#include "platform/widgetset/GridPeer.h"
 
 namespace kv {
 
@@ -16,16 +17,6 @@ using TGridOptions = TSet<TGridOption>;
 using TSelectCellEvent = TEvent<TObject*, int, int, bool&>;
 using TSetEditEvent = TEvent<TObject*, int, int, const std::string&>;
 using TGetEditEvent = TEvent<TObject*, int, int, std::string&>;
-
-class KV_EXPORT TGridPeer : public TControlPeer {
-public:
-    virtual void SetSize(int cols, int rows, int fixedCols, int fixedRows) {}
-    virtual void CellChanged(int col, int row) {}
-    // All cells anew (rows inserted or deleted).
-    virtual void CellsChanged() {}
-    virtual void SetCurrentCell(int col, int row) {}
-    virtual void SetEditor(bool shown, const std::string& text) {}
-};
 
 class KV_EXPORT TStringGrid : public TCustomControl {
     KV_CLASS(TStringGrid, TCustomControl)

@@ -6,7 +6,7 @@
 #include "platform/vcl/Headless.h"
 #include "platform/rtl/ElfImage.h"
 #include "platform/rtl/Files.h"
-#include "platform/vcl/Widgetset.h"
+#include "platform/widgetset/Widgetset.h"
 
 #include <algorithm>
 #include <chrono>

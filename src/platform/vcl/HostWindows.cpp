@@ -2,7 +2,7 @@
 #include "kelm44/Host.h"
 
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/WidgetsetLoader.h"
+#include "platform/widgetset/WidgetsetLoader.h"
 
 #include <chrono>
 #include <thread>

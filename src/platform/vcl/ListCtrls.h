@@ -3,18 +3,12 @@
 #pragma once
 #include "kelm44/Export.h"
 #include "platform/vcl/Controls.h"
+#include "platform/widgetset/ListPeers.h"
 
 namespace kv {
 
 KV_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
 KV_ENUM(TListBoxStyle, lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable)
-
-class KV_EXPORT TListPeer : public TControlPeer {
-public:
-    virtual void SetItems(const TStrings& items) {}
-    virtual void SetItemIndex(int index) {}
-    virtual void SetItemSelected(int index, bool selected) {}
-};
 
 class KV_EXPORT TCustomComboBox : public TWinControl {
     KV_CLASS(TCustomComboBox, TWinControl)

@@ -7,12 +7,12 @@
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ImgList.h"
 #include "platform/vcl/ListItems.h"
+#include "platform/widgetset/ListPeers.h"
 
 namespace kv {
 
 class TCustomListView;
 
-KV_ENUM(TViewStyle, vsIcon, vsSmallIcon, vsList, vsReport)
 KV_ENUM(TSortType, stNone, stData, stText, stBoth)
 KV_ENUM(TIconArrangement, iaTop, iaLeft)
 
@@ -64,19 +64,6 @@ protected:
 
 private:
     TCustomListView* owner_;
-};
-
-class KV_EXPORT TListViewPeer : public TControlPeer {
-public:
-    virtual void SetViewStyle(TViewStyle style) {}
-    virtual void ColumnsChanged() {}
-    // All items anew (after an update, a sort or a clear).
-    virtual void ItemsChanged() {}
-    virtual void ItemInserted(int index) {}
-    virtual void ItemDeleted(int index) {}
-    virtual void ItemChanged(int index) {}
-    virtual void BeginEdit(int index, const std::string& text) {}
-    virtual void EndEdit() {}
 };
 
 using TLVChangeEvent = TEvent<TObject*, TListItem*, TItemChange>;

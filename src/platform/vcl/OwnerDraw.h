@@ -4,6 +4,7 @@
 #pragma once
 #include "kelm44/Export.h"
 #include "platform/vcl/Canvas.h"
+#include "platform/widgetset/InterfaceVersion.h"
 
 namespace kv {
 
@@ -16,6 +17,8 @@ public:
     virtual bool PaintsOverNative() const { return false; }
 };
 
+KV_INTERFACE_VERSION(OwnerPainted, 1)
+
 // A page control that draws its tabs: rect is the tab's rectangle on the
 // canvas, tabIndex counts the visible tabs only.
 class KV_EXPORT OwnerDrawnTabs {
@@ -25,5 +28,7 @@ public:
     virtual bool DrawsTabs() const { return true; }
     virtual void DrawTab(TCanvas& canvas, int tabIndex, const TRect& rect, bool active) = 0;
 };
+
+KV_INTERFACE_VERSION(OwnerDrawnTabs, 1)
 
 } // namespace kv

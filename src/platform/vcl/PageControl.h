@@ -6,6 +6,7 @@
 #include "kelm44/Export.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/widgetset/TabPeers.h"
 
 namespace kv {
 
@@ -15,13 +16,6 @@ KV_ENUM(TTabPosition, tpTop, tpBottom, tpLeft, tpRight)
 KV_ENUM(TTabStyle, tsTabs, tsButtons, tsFlatButtons)
 
 using TTabChangingEvent = TEvent<TObject*, bool&>;
-
-class KV_EXPORT TPageControlPeer : public TControlPeer {
-public:
-    // Captions of the visible tabs, in order.
-    virtual void SetTabs(const std::vector<std::string>& captions) {}
-    virtual void SetTabIndex(int index) {}
-};
 
 class KV_EXPORT TTabSheet : public TWinControl {
     KV_CLASS(TTabSheet, TWinControl)

@@ -2,6 +2,7 @@
 #pragma once
 #include "kelm44/Export.h"
 #include "platform/vcl/Controls.h"
+#include "platform/widgetset/DisplayPeers.h"
 
 namespace kv {
 
@@ -44,11 +45,6 @@ protected:
 
 private:
     TStatusBar* owner_;
-};
-
-class KV_EXPORT TStatusBarPeer : public TControlPeer {
-public:
-    virtual void PanelsChanged() {}
 };
 
 class KV_EXPORT TStatusBar : public TWinControl {

@@ -3,14 +3,10 @@
 #pragma once
 #include "kelm44/Export.h"
 #include "platform/vcl/Controls.h"
+#include "platform/widgetset/ButtonPeers.h"
+#include "platform/widgetset/DisplayPeers.h"
 
 namespace kv {
-
-// A button's peer: what it shows beyond the common properties.
-class KV_EXPORT TButtonPeer : public TControlPeer {
-public:
-    virtual void SetDefault(bool isDefault) {}
-};
 
 class KV_EXPORT TButtonControl : public TWinControl {
     KV_CLASS(TButtonControl, TWinControl)
@@ -45,16 +41,6 @@ private:
     bool default_ = false;
     bool cancel_ = false;
     TModalResult modalResult_ = mrNone;
-};
-
-KV_ENUM(TTextLayout, tlTop, tlCenter, tlBottom)
-
-class KV_EXPORT TLabelPeer : public TControlPeer {
-public:
-    virtual void SetAlignment(TAlignment a) {}
-    virtual void SetLayout(TTextLayout l) {}
-    virtual void SetWordWrap(bool wrap) {}
-    virtual void SetTransparent(bool transparent) {}
 };
 
 class KV_EXPORT TCustomLabel : public TGraphicControl {

@@ -2,16 +2,11 @@
 #pragma once
 #include "kelm44/Export.h"
 #include "platform/vcl/Controls.h"
+#include "platform/widgetset/TabPeers.h"
 
 namespace kv {
 
 using TTabChangeEvent = TEvent<TObject*, int, bool&>;
-
-class KV_EXPORT TTabSetPeer : public TControlPeer {
-public:
-    virtual void SetTabs(const TStrings& tabs) {}
-    virtual void SetTabIndex(int index) {}
-};
 
 class KV_EXPORT TTabSet : public TCustomControl {
     KV_CLASS(TTabSet, TCustomControl)

@@ -5,6 +5,7 @@
 #include "kelm44/Export.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/ImgList.h"
+#include "platform/widgetset/ListPeers.h"
 
 namespace kv {
 
@@ -107,12 +108,6 @@ private:
     std::vector<TTreeNode*> roots_;
     int updateCount_ = 0;
     bool clearing_ = false;
-};
-
-class KV_EXPORT TTreeViewPeer : public TControlPeer {
-public:
-    virtual void NodesChanged() {}
-    virtual void SetSelectedNode(int absoluteIndex) {}
 };
 
 using TTVChangedEvent = TEvent<TObject*, TTreeNode*>;

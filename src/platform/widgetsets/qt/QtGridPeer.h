@@ -3,7 +3,7 @@
 // in-place editor of the current column: text, text with a cell button, a
 // pick list or a check box. Cell hints show as tooltips.
 #pragma once
-#include "platform/vcl/Widgetset.h"
+#include "platform/widgetset/Widgetset.h"
 
 namespace kv::qt {
 

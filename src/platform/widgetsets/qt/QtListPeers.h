@@ -2,7 +2,7 @@
 // selection; a combo box's drop-down list is Qt's, and the item picked there
 // is the model's SelectItem, as a click on a list box item is its ClickItem.
 #pragma once
-#include "platform/vcl/Widgetset.h"
+#include "platform/widgetset/Widgetset.h"
 
 namespace kv::qt {
 

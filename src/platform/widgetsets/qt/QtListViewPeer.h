@@ -3,7 +3,7 @@
 // in-place caption editor. Selection, sorting and editing are the model's;
 // the views show them and report clicks on items and headers.
 #pragma once
-#include "platform/vcl/Widgetset.h"
+#include "platform/widgetset/Widgetset.h"
 
 namespace kv::qt {
 

@@ -1,6 +1,6 @@
 // Peers of status bars, tab sets and tree views.
 #pragma once
-#include "platform/vcl/Widgetset.h"
+#include "platform/widgetset/Widgetset.h"
 
 namespace kv::qt {
 

@@ -3,7 +3,7 @@
 // visible ones); a control that draws its own tabs (OwnerDrawnTabs) paints
 // each tab through the canvas.
 #pragma once
-#include "platform/vcl/Widgetset.h"
+#include "platform/widgetset/Widgetset.h"
 
 namespace kv::qt {
 

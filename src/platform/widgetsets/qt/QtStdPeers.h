@@ -2,7 +2,7 @@
 // mask edits, memos, check boxes, radio buttons, group boxes, panels,
 // splitters and the plain windowed and graphic controls.
 #pragma once
-#include "platform/vcl/Widgetset.h"
+#include "platform/widgetset/Widgetset.h"
 
 namespace kv::qt {
 

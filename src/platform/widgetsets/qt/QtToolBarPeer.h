@@ -2,7 +2,7 @@
 // shows its image from the tool bar's image list, its down state and, for a
 // drop-down button, the arrow whose click is the model's ClickArrow.
 #pragma once
-#include "platform/vcl/Widgetset.h"
+#include "platform/widgetset/Widgetset.h"
 
 namespace kv::qt {
 

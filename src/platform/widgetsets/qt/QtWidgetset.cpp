@@ -11,7 +11,7 @@
 #include "QtToolBarPeer.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TextMetrics.h"
-#include "platform/vcl/WidgetsetLoader.h"
+#include "platform/widgetset/Handshake.h"
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -189,8 +189,11 @@ void QtWidgetset::ScreenCursorChanged(TCursor cursor) {
 
 } // namespace kv::qt
 
-extern "C" KV_EXPORT int kv_widgetset_abi() {
-    return kv::kWidgetsetAbi;
+// The interface versions this plugin was compiled against, for the loader to compare.
+extern "C" KV_EXPORT const kv::TInterfaceEntry* kv_widgetset_interfaces(std::size_t* count) {
+    static constexpr auto table = kv::WidgetsetInterfaces();
+    if (count) *count = table.size();
+    return table.data();
 }
 
 extern "C" KV_EXPORT kv::TWidgetset* kv_widgetset_create(char* error, std::size_t size) {

@@ -1,9 +1,9 @@
 // The Qt 6 widgets widgetset. It lives in the plugin kvqt.so and is made by
-// its entry point kv_widgetset_create (WidgetsetLoader.h): one QApplication,
+// its entry point kv_widgetset_create (Handshake.h): one QApplication,
 // the peer factories of every control class, the model's message queue run
 // inside Qt's event loop, and nested loops for modal forms.
 #pragma once
-#include "platform/vcl/Widgetset.h"
+#include "platform/widgetset/Widgetset.h"
 
 class QWidget;
 

@@ -1,5 +1,6 @@
-#include "platform/vcl/WidgetsetLoader.h"
+#include "platform/widgetset/WidgetsetLoader.h"
 #include "platform/vcl/Forms.h"
+#include "platform/widgetset/Handshake.h"
 #include "platform/rtl/ElfImage.h"
 #include "platform/rtl/Files.h"
 #include <cctype>
@@ -84,12 +85,17 @@ TWidgetset* LoadWidgetset(std::string_view name, std::string* error) {
     if (!h)
         return Fail(error, "The " + std::string(name) + " widgetset (" + file +
                                ") could not be loaded: " + why);
-    auto abi = reinterpret_cast<WidgetsetAbiFn>(dlsym(h, "kv_widgetset_abi"));
+    auto interfaces = reinterpret_cast<WidgetsetInterfacesFn>(dlsym(h, "kv_widgetset_interfaces"));
     auto create = reinterpret_cast<WidgetsetCreateFn>(dlsym(h, "kv_widgetset_create"));
-    if (!abi || !create)
+    if (!create)
         return Fail(error, file + " is not a widgetset plugin (entry points missing)");
-    if (abi() != kWidgetsetAbi)
-        return Fail(error, file + " was built for another version of the platform");
+    if (!interfaces)
+        return Fail(error, file + " was built for an older platform (it has no interface table)");
+    std::size_t count = 0;
+    const TInterfaceEntry* table = interfaces(&count);
+    if (std::string diff = CompareWidgetsetInterfaces(table, count); !diff.empty())
+        return Fail(error, file + " was built against other widgetset interfaces than this platform (" +
+                               diff + ")");
     char buf[512] = {};
     TWidgetset* ws = create(buf, sizeof buf - 1);
     if (!ws)

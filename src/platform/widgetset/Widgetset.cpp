@@ -1,4 +1,4 @@
-#include "platform/vcl/Widgetset.h"
+#include "platform/widgetset/Widgetset.h"
 #include "platform/vcl/Controls.h"
 
 namespace kv {

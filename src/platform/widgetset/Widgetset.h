@@ -4,10 +4,11 @@
 // change. The peer reports user input back through the control's own methods
 // (Click, key and mouse messages), so a test and a real window take one path.
 // The headless widgetset registers no peer factories: no control gets a peer.
+// The peer interfaces are the other headers of this folder.
 #pragma once
 #include "kelm44/Export.h"
-#include "platform/vcl/Graphics.h"
 #include "platform/vcl/Messages.h"
+#include "platform/widgetset/ControlPeer.h"
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,40 +17,6 @@ namespace kv {
 
 class TControl;
 class TCustomForm;
-
-// The peer of any control. Control classes with more to show derive their own
-// small interface from it (a form's peer, an edit's peer ...).
-class KV_EXPORT TControlPeer {
-public:
-    virtual ~TControlPeer() = default;
-    virtual void SetParent(TControlPeer* parent) {}
-    virtual void SetBounds(int left, int top, int width, int height) {}
-    virtual void SetVisible(bool visible) {}
-    virtual void SetEnabled(bool enabled) {}
-    virtual void SetText(const std::string& text) {}
-    virtual void SetColor(TColor color) {}
-    virtual void SetFont(const TFont& font) {}
-    virtual void SetHint(const std::string& hint, bool showHint) {}
-    virtual void SetCursor(TCursor cursor) {}
-    virtual void SetTabOrder(int order) {}
-    virtual void SetFocus() {}
-    virtual void Invalidate() {}
-    virtual void BringToFront() {}
-};
-
-KV_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized)
-KV_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
-KV_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp)
-using TBorderIcons = TSet<TBorderIcon>;
-
-class KV_EXPORT TFormPeer : public TControlPeer {
-public:
-    virtual void SetBorderStyle(TFormBorderStyle style) {}
-    virtual void SetBorderIcons(TBorderIcons icons) {}
-    virtual void SetWindowState(TWindowState state) {}
-    virtual void SetParentWindow(HWND parent) {}
-    virtual void SetForeground() {}
-};
 
 class KV_EXPORT TWidgetset {
 public:
@@ -83,6 +50,8 @@ public:
 private:
     TNameMap<PeerFactory> factories_;
 };
+
+KV_INTERFACE_VERSION(TWidgetset, 1)
 
 // The active widgetset; headless until one is installed. Installing does not
 // give existing controls peers: install before creating forms.
