@@ -184,8 +184,13 @@ int main(int argc, char** argv) {
                                "--set", std::string("edPrintDate=") + day},
                               {"KV_REGISTRY=" + in.RegistryFile}};
     };
+    // The plain program writes its jobs into an installation of its own: in
+    // the one the host uses, every run of it would be a change by another
+    // program, and the host would check the database again after each.
+    kelm44::TDemoInstall p =
+        kelm44::CreateDemoInstall((root / "plain").string() + "/", 211, KV_DATA_DIR);
     const bench::Command plain{{fs::read_symlink("/proc/self/exe").string(), "--plain"},
-                               {"KV_REGISTRY=" + d.RegistryFile}};
+                               {"KV_REGISTRY=" + p.RegistryFile}};
     Compare("job_vs_plain", job(d), plain, true);
     Compare("job_traditional_vs_simplified", job(t), job(d), true);
     fs::remove_all(root);

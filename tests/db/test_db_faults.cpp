@@ -9,8 +9,10 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -199,4 +201,62 @@ TEST(DbFaults, TheIntegrityCheckFindsDamageAndNamesTheFile) {
         conn.CheckIntegrity();
     });
     EXPECT_NE(m.find("Database SYS file '" + sys + "'"), std::string::npos) << m;
+}
+
+// A good check is remembered (the stamp beside the file) until the file
+// changes: whatever changed it afterwards, the next open checks it again.
+TEST(DbFaults, AFileChangedAfterAGoodCheckIsCheckedAgain) {
+    auto scramble = [](const std::string& f) {
+        const auto size = std::filesystem::file_size(f);
+        std::fstream s(f, std::ios::in | std::ios::out | std::ios::binary);
+        s.seekp(static_cast<std::streamoff>(size - 4096 * 3 + 200));
+        s << std::string(600, '\x5a');
+    };
+    struct {
+        const char* name;
+        bool ownWrite; // this process wrote the file just before it was damaged
+        std::function<void(const std::string&)> damage;
+    } cases[] = {
+        {"a page overwritten in place", false, scramble},
+        {"a page overwritten right after this process wrote", true, scramble},
+        {"replaced by a damaged copy with the same size and times", false,
+         [&](const std::string& f) {
+             const std::string copy = f + ".copy";
+             std::filesystem::copy_file(f, copy);
+             scramble(copy);
+             std::filesystem::last_write_time(copy, std::filesystem::last_write_time(f));
+             std::filesystem::rename(copy, f);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string company = MakeDb(dir, "company.db", Schema);
+        const std::string sys = MakeDb(dir, "sys.db", Schema);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // both at rest
+        kv::TKvADOConnection conn;
+        conn.SetConnectionString(kv::db::SqliteConnectionString(company, {{"SYS", sys}}));
+        conn.Open();
+        conn.CheckIntegrity();
+        EXPECT_TRUE(std::filesystem::exists(company + ".checked"));
+        if (c.ownWrite) {
+            conn.BeginWriteTrans();
+            kv::TKvADOQuery q;
+            q.SetConnection(&conn);
+            q.SetSQL("INSERT INTO T (ID, V) VALUES (5000, 'x')");
+            q.ExecSQL();
+            conn.CommitTrans();
+        }
+        conn.Close();
+        // Unchanged, the file opens again (its check remembered).
+        conn.Open();
+        conn.CheckIntegrity();
+        conn.Close();
+        c.damage(company);
+        const std::string m = ErrorOf<kv::EDBEngineError>([&] {
+            conn.Open();
+            conn.CheckIntegrity();
+        });
+        EXPECT_NE(m.find("Database file '" + company + "' is damaged"), std::string::npos) << m;
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 using namespace kv;
 
@@ -135,4 +137,37 @@ TEST(VariantWire, DeepNestingIsRefused) {
     for (int i = 0; i < 100000; ++i)
         deep += std::string("\x0c\x20\x01\x00\x00\x00\x00\x01\x00\x00\x00", 11);
     EXPECT_THROW(wire::Decode(deep), EWireError);
+}
+
+// A list sent in parts (its header, then each element) is the list itself;
+// its elements' bytes are found again, and a value is compared with bytes.
+TEST(VariantWire, AListInPartsAndItsElementBytes) {
+    const std::vector<Variant> items{Variant("Echo"), Variant(3), Nested(), Variant()};
+    std::string parts;
+    wire::EncodeArrayHeader(items.size(), parts);
+    for (const Variant& v : items)
+        wire::Encode(v, parts);
+    EXPECT_EQ(parts, wire::Encode(VarArrayOf(std::vector<Variant>(items))));
+    std::string empty;
+    wire::EncodeArrayHeader(0, empty);
+    EXPECT_EQ(empty, wire::Encode(VarArrayOf({})));
+
+    const std::vector<std::string_view> spans = wire::ArrayElementBytes(parts);
+    ASSERT_EQ(spans.size(), items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(spans[i], wire::Encode(items[i]));
+        EXPECT_TRUE(wire::EncodesAs(items[i], spans[i]));
+    }
+    EXPECT_FALSE(wire::EncodesAs(Variant(4), spans[1]));
+    EXPECT_FALSE(wire::EncodesAs(Variant(3L), spans[1])); // same number, other type
+    EXPECT_FALSE(wire::EncodesAs(Variant("Echo!"), spans[0]));
+    EXPECT_FALSE(wire::EncodesAs(Variant("Ech"), spans[0]));
+    EXPECT_THROW(wire::EncodesAs(Variant(DispatchPtr()), spans[0]), EWireError);
+
+    // Anything but a whole one-dimensional list of variants is refused.
+    Variant typed = VarArrayCreate({{0, 1}}, varInteger);
+    for (const std::string& bad :
+         {wire::Encode(Variant(1)), wire::Encode(typed), wire::Encode(Nested()[1]),
+          parts.substr(0, parts.size() - 1), parts + "x"})
+        EXPECT_THROW(wire::ArrayElementBytes(bad), EWireError) << bad.size();
 }

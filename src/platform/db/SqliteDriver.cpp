@@ -4,6 +4,7 @@
 
 #include "platform/db/DBDateTime.h"
 #include "platform/db/DBError.h"
+#include "platform/db/SqliteCheckMemory.h"
 #include "platform/db/SqlLexer.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -30,9 +31,19 @@ constexpr size_t kMaxCachedStatements = 256;
 
 struct DbHandle {
     sqlite3* db = nullptr;
+    std::vector<std::string> files; // in the check memory (checkmemory::Opened)
     // close_v2 waits for statements still handed out, so neither order of
-    // release can leave a statement without its connection.
-    ~DbHandle() { sqlite3_close_v2(db); }
+    // release can leave a statement without its connection. The last
+    // connection of a file may write it at close (folding the log back).
+    ~DbHandle() {
+        for (const std::string& f : files)
+            checkmemory::WriteBegins(f);
+        sqlite3_close_v2(db);
+        for (const std::string& f : files) {
+            checkmemory::WriteEnded(f);
+            checkmemory::Closed(f);
+        }
+    }
 };
 
 [[noreturn]] void ThrowEngine(sqlite3* db, int rc, const std::string& context) {
@@ -306,7 +317,12 @@ public:
     SqliteSession(std::shared_ptr<DbHandle> h, SqliteDialect dialect, std::vector<File> files,
                   int busyMs)
         : h_(std::move(h)), dialect_(std::move(dialect)), files_(std::move(files)),
-          gate_(WriterGate::For(files_.front().Path)), busyMs_(busyMs) {}
+          gate_(WriterGate::For(files_.front().Path)), busyMs_(busyMs) {
+        for (const File& f : files_) {
+            checkmemory::Opened(f.Path);
+            h_->files.push_back(f.Path);
+        }
+    }
     ~SqliteSession() override {
         if (InTransaction()) sqlite3_exec(h_->db, "ROLLBACK", nullptr, nullptr, nullptr);
         LeaveGate();
@@ -348,9 +364,13 @@ public:
             if (!InTransaction()) LeaveGate();
             throw;
         }
+        writing_ = true;
+        for (const File& f : files_)
+            checkmemory::WriteBegins(f.Path);
     }
     void Commit() override {
         Exec("COMMIT"); // a failed commit leaves the transaction (and the gate) to the rollback
+        WriteEnded();
         LeaveGate();
     }
     void Rollback() override {
@@ -360,12 +380,18 @@ public:
             int rc = sqlite3_exec(h_->db, "ROLLBACK", nullptr, nullptr, nullptr);
             if (rc != SQLITE_OK && InTransaction()) ThrowEngine(h_->db, rc, "ROLLBACK");
         }
+        WriteEnded();
         LeaveGate();
     }
     bool InTransaction() const override { return sqlite3_get_autocommit(h_->db) == 0; }
+    // A file in the state of its last good check is not read through again.
     void CheckIntegrity() override {
-        for (const File& f : files_)
+        for (const File& f : files_) {
+            const checkmemory::FileState before = checkmemory::Read(f.Path);
+            if (checkmemory::Remembered(f.Path, before)) continue;
             QuickCheck(h_->db, f.Schema, f.Path, f.Role);
+            checkmemory::Passed(f.Path, before);
+        }
     }
 
 private:
@@ -384,6 +410,13 @@ private:
     }
 
     std::shared_ptr<DbHandle> h_;
+    // The files now hold this session's own writes (kept in the check memory).
+    void WriteEnded() {
+        if (!writing_) return;
+        writing_ = false;
+        for (const File& f : files_)
+            checkmemory::WriteEnded(f.Path);
+    }
     void LeaveGate() noexcept {
         if (!inGate_) return;
         inGate_ = false;
@@ -395,6 +428,7 @@ private:
     std::shared_ptr<WriterGate> gate_;
     int busyMs_;
     bool inGate_ = false;
+    bool writing_ = false;
     std::unordered_map<std::string, std::shared_ptr<Statement>> cache_;
 };
 

@@ -18,21 +18,50 @@ const VarArray& Request(const Variant& v, size_t n, const char* what) {
     return v.Array();
 }
 
-Variant Invoke(Dispatch& obj, const Variant& req) {
-    const auto e = Request(req, 3, "call").Elements();
+// Runs a call and appends its answer [result, changed arguments] to out.
+// The arguments are taken out of the request, not copied; one that encodes
+// to other bytes than it came in has changed and goes back.
+void Invoke(Dispatch& obj, Variant& req, std::string_view payload, std::string& out) {
+    Request(req, 3, "call");
+    const std::span<Variant> e = req.Array().Elements();
     const int kind = e[1].ToInt();
     if (kind < 0 || kind > static_cast<int>(InvokeKind::PropertyPut))
         throw EWireError("A malformed call request");
     std::vector<Variant> args;
+    std::vector<std::string_view> before;
+    std::vector<std::string> copies;
     if (!e[2].IsEmpty()) {
         if (VarArrayDimCount(e[2]) != 1) throw EWireError("A malformed call request");
         const auto a = e[2].Array().Elements();
-        args.assign(a.begin(), a.end());
+        // The list [0..n-1] of variants clients send has its bytes in the
+        // request; any other array accepted here is encoded once more.
+        if (e[2].VType() == (varArray | varVariant) && VarArrayLowBound(e[2], 1) == 0 &&
+            req.VType() == (varArray | varVariant) && VarArrayLowBound(req, 1) == 0) {
+            before = wire::ArrayElementBytes(wire::ArrayElementBytes(payload)[2]);
+        } else {
+            copies.resize(a.size());
+            for (size_t i = 0; i < a.size(); ++i)
+                wire::Encode(a[i], copies[i]);
+            before.assign(copies.begin(), copies.end());
+        }
+        args.assign(std::make_move_iterator(a.begin()), std::make_move_iterator(a.end()));
     }
-    const std::vector<Variant> before = args;
     Variant result = obj.Invoke(e[0].ToString(), static_cast<InvokeKind>(kind), args);
     if (result.Type() == varDispatch) throw EWireError("An object cannot be sent to the client");
-    return VarArrayOf({result.Target(), PackChangedArgs(before, args)});
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < args.size(); ++i)
+        if (!wire::EncodesAs(args[i], before[i])) changed.push_back(i);
+    wire::EncodeArrayHeader(2, out);
+    wire::Encode(result, out);
+    if (changed.empty()) {
+        wire::Encode(Variant(), out);
+        return;
+    }
+    wire::EncodeArrayHeader(changed.size() * 2, out);
+    for (const size_t i : changed) {
+        wire::Encode(Variant(static_cast<int>(i)), out);
+        wire::Encode(args[i], out);
+    }
 }
 
 Variant Records(Dispatch& obj, const Variant& req) {
@@ -44,7 +73,7 @@ Variant Records(Dispatch& obj, const Variant& req) {
     std::vector<TProviderField> fields;
     std::vector<std::vector<Variant>> rows;
     p->GetRecords(e[1], fields, rows);
-    return PackRecords(fields, rows);
+    return PackRecords(fields, std::move(rows));
 }
 
 } // namespace
@@ -161,37 +190,33 @@ void AppServerHost::Serve(Socket& s, std::atomic<bool>* done) {
     try {
         const std::string challenge = NewChallenge();
         s.Send(FrameKind::Challenge, wire::Encode(Variant(challenge)));
+        std::string out;
         while (s.Receive(kind, payload)) {
             FrameKind answerKind = FrameKind::Reply;
-            Variant answer;
+            out.clear();
             try {
-                const Variant req = wire::Decode(payload);
+                Variant req = wire::Decode(payload);
                 if (kind == FrameKind::Login) {
                     if (obj) throw Exception("The connection has signed on already");
                     obj = SignOnWith(req, challenge, peer);
                     // Signed on: now only a long silence ends the connection.
                     s.SetFrameTimeLimit(0);
                     s.SetReceiveTimeout(options_.IdleTimeoutMs);
+                    wire::Encode(Variant(), out);
                 } else if (!obj) {
                     throw Exception("The connection has not signed on");
                 } else if (kind == FrameKind::Invoke) {
-                    answer = Invoke(*obj, req);
+                    Invoke(*obj, req, payload, out);
                 } else if (kind == FrameKind::Records) {
-                    answer = Records(*obj, req);
+                    wire::Encode(Records(*obj, req), out);
                 } else {
                     throw EWireError("An unknown frame kind");
                 }
-            } catch (const std::exception& e) {
-                answerKind = FrameKind::Fault;
-                answer = PackFault(e);
-            }
-            std::string out;
-            try {
-                out = wire::Encode(answer);
                 if (out.size() > wire::MaxFrameBytes)
                     throw EWireError("The answer is too large to send to the client");
             } catch (const std::exception& e) {
                 answerKind = FrameKind::Fault;
+                out.clear();
                 out = wire::Encode(PackFault(e));
             }
             s.Send(answerKind, out);

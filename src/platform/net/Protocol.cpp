@@ -15,7 +15,7 @@ const VarArray& ArrayOf(const Variant& v, const char* what) {
 } // namespace
 
 Variant PackRecords(const std::vector<TProviderField>& fields,
-                    const std::vector<std::vector<Variant>>& rows) {
+                    std::vector<std::vector<Variant>> rows) {
     std::vector<Variant> f;
     f.reserve(fields.size());
     for (const auto& d : fields)
@@ -23,8 +23,8 @@ Variant PackRecords(const std::vector<TProviderField>& fields,
                                 Variant(d.Size), Variant(d.Required)}));
     std::vector<Variant> r;
     r.reserve(rows.size());
-    for (const auto& row : rows)
-        r.push_back(VarArrayOf(std::vector<Variant>(row)));
+    for (auto& row : rows)
+        r.push_back(VarArrayOf(std::move(row)));
     return VarArrayOf({VarArrayOf(std::move(f)), VarArrayOf(std::move(r))});
 }
 

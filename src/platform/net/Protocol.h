@@ -13,7 +13,7 @@ namespace kv::net {
 
 // [[name, type, size, required], ...] and [[value, ...], ...]
 Variant PackRecords(const std::vector<TProviderField>& fields,
-                    const std::vector<std::vector<Variant>>& rows);
+                    std::vector<std::vector<Variant>> rows);
 KV_EXPORT void UnpackRecords(const Variant& packed, std::vector<TProviderField>& fields,
                    std::vector<std::vector<Variant>>& rows);
 

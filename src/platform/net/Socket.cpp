@@ -8,10 +8,12 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "platform/net/VariantWire.h"
@@ -216,8 +218,34 @@ void Socket::Send(FrameKind kind, const std::string& payload) {
     const uint32_t n = static_cast<uint32_t>(payload.size());
     for (int i = 0; i < 4; ++i)
         h[4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
-    SendAll(h, HeaderBytes);
-    SendAll(payload.data(), payload.size());
+    // Header and payload in one call: a frame is one segment on the way, not two.
+    iovec parts[2] = {{h, HeaderBytes}, {const_cast<char*>(payload.data()), payload.size()}};
+    msghdr m{};
+    m.msg_iov = parts;
+    m.msg_iovlen = 2;
+    size_t left = HeaderBytes + payload.size();
+    while (left > 0) {
+        const ssize_t k = ::sendmsg(fd_, &m, MSG_NOSIGNAL);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                throw ESocketError("the peer takes nothing in", LinkFault::Timeout);
+            Lost(errno);
+        }
+        left -= static_cast<size_t>(k);
+        // Past what went out: the rest of the header, then of the payload.
+        for (size_t done = static_cast<size_t>(k); done > 0 && m.msg_iovlen > 0;) {
+            iovec& v = m.msg_iov[0];
+            const size_t take = std::min(done, v.iov_len);
+            v.iov_base = static_cast<char*>(v.iov_base) + take;
+            v.iov_len -= take;
+            done -= take;
+            if (v.iov_len == 0) {
+                ++m.msg_iov;
+                --m.msg_iovlen;
+            }
+        }
+    }
 }
 
 bool Socket::Receive(FrameKind& kind, std::string& payload) {

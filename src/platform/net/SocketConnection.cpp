@@ -34,28 +34,42 @@ public:
         : sock_(std::move(s)), onFault_(std::move(onFault)), where_(std::move(where)) {}
 
     Variant Call(FrameKind kind, const Variant& request) {
+        return CallWith(kind, [&](std::string& out) { wire::Encode(request, out); });
+    }
+    // The request is what encode appends to the buffer: large arguments are
+    // encoded where they are, not gathered into one variant first.
+    template <class Encoder> Variant CallWith(FrameKind kind, Encoder&& encode) {
         std::lock_guard lock(mutex_);
         if (!sock_.Valid())
             throw ESocketConnectionError("The application server connection is closed");
-        const std::string out = wire::Encode(request);
-        if (out.size() > wire::MaxFrameBytes)
+        // The buffers stay with the link for the next call, unless a large one took much.
+        struct Trim {
+            std::string& a;
+            std::string& b;
+            ~Trim() {
+                for (std::string* s : {&a, &b})
+                    if (s->capacity() > KeptBufferBytes) std::string().swap(*s);
+            }
+        } trim{out_, in_};
+        out_.clear();
+        encode(out_);
+        if (out_.size() > wire::MaxFrameBytes)
             throw EWireError("A call is too large to send to the application server");
         FrameKind got{};
-        std::string payload;
         try {
             try {
-                sock_.Send(kind, out);
+                sock_.Send(kind, out_);
             } catch (const ESocketError& e) {
                 sock_.Close();
                 Tell(e.Fault(), e.what());
                 throw;
             }
-            Receive(got, payload);
+            Receive(got, in_);
         } catch (const ESocketError& e) {
             throw ESocketConnectionError(std::string("Application server link failed: ") +
                                          e.what());
         }
-        Variant answer = Decode(payload);
+        Variant answer = Decode(in_);
         if (got == FrameKind::Fault) {
             if (VarArrayDimCount(answer) != 1 || answer.Array().Size() != 2)
                 throw BadFrame(EWireError("A malformed error from the application server"));
@@ -116,10 +130,12 @@ private:
         }
     }
 
+    static constexpr size_t KeptBufferBytes = 4u << 20;
     std::mutex mutex_;
     Socket sock_;
     FaultHandler onFault_;
     std::string where_;
+    std::string out_, in_; // frames of the current call
 };
 
 namespace {
@@ -128,14 +144,15 @@ class RemoteAppServer : public Dispatch {
 public:
     explicit RemoteAppServer(std::shared_ptr<Channel> c) : channel_(std::move(c)) {}
     Variant Invoke(std::string_view name, InvokeKind kind, std::span<Variant> args) override {
-        std::vector<Variant> values;
-        values.reserve(args.size());
-        for (const Variant& a : args)
-            values.push_back(a.Target());
-        Variant answer =
-            channel_->Call(FrameKind::Invoke,
-                           VarArrayOf({Variant(std::string(name)), Variant(static_cast<int>(kind)),
-                                       VarArrayOf(std::move(values))}));
+        // [name, kind, [arguments]]; by-reference arguments travel as their targets.
+        Variant answer = channel_->CallWith(FrameKind::Invoke, [&](std::string& out) {
+            wire::EncodeArrayHeader(3, out);
+            wire::Encode(Variant(std::string(name)), out);
+            wire::Encode(Variant(static_cast<int>(kind)), out);
+            wire::EncodeArrayHeader(args.size(), out);
+            for (const Variant& a : args)
+                wire::Encode(a, out);
+        });
         if (VarArrayDimCount(answer) != 1 || answer.Array().Size() != 2)
             throw channel_->BadFrame(EWireError("A malformed answer from the application server"));
         try {
@@ -156,8 +173,11 @@ public:
         : channel_(std::move(c)), name_(std::move(name)) {}
     void GetRecords(const Variant& params, std::vector<TProviderField>& fields,
                     std::vector<std::vector<Variant>>& rows) override {
-        const Variant answer =
-            channel_->Call(FrameKind::Records, VarArrayOf({Variant(name_), params}));
+        const Variant answer = channel_->CallWith(FrameKind::Records, [&](std::string& out) {
+            wire::EncodeArrayHeader(2, out);
+            wire::Encode(Variant(name_), out);
+            wire::Encode(params, out);
+        });
         try {
             UnpackRecords(answer, fields, rows);
         } catch (const EWireError& e) {

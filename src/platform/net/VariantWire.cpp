@@ -11,20 +11,67 @@ namespace kv::wire {
 
 namespace {
 
-void PutU16(std::string& out, uint16_t v) {
-    out.push_back(static_cast<char>(v & 0xFF));
-    out.push_back(static_cast<char>(v >> 8));
-}
-void PutU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-void PutU64(std::string& out, uint64_t v) {
-    for (int i = 0; i < 8; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
+// Encoding runs twice: once to count the bytes (and refuse what cannot be
+// sent), then writing into room made once, so a large array costs no
+// appends and no regrowth.
+struct Counter {
+    size_t n = 0;
+    void push_back(char) { ++n; }
+    void append(const char*, size_t k) { n += k; }
+    Counter& operator+=(const std::string& s) {
+        n += s.size();
+        return *this;
+    }
+};
+struct Writer {
+    char* p;
+    void push_back(char c) { *p++ = c; }
+    void append(const char* s, size_t k) {
+        std::memcpy(p, s, k);
+        p += k;
+    }
+    Writer& operator+=(const std::string& s) {
+        append(s.data(), s.size());
+        return *this;
+    }
+};
 
-void EncodeAt(const Variant& value, std::string& out, int depth) {
+// Compares what would be written with bytes there already.
+struct Comparer {
+    const char* p;
+    const char* end;
+    bool same = true;
+    void push_back(char c) { append(&c, 1); }
+    void append(const char* s, size_t k) {
+        if (same && size_t(end - p) >= k && std::memcmp(p, s, k) == 0)
+            p += k;
+        else
+            same = false;
+    }
+    Comparer& operator+=(const std::string& s) {
+        append(s.data(), s.size());
+        return *this;
+    }
+};
+
+template <class Out, class T> void PutLE(Out& out, T v) {
+    char b[sizeof(T)];
+    for (size_t i = 0; i < sizeof(T); ++i)
+        b[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    out.append(b, sizeof(T));
+}
+template <class Out> void PutU16(Out& out, uint16_t v) {
+    PutLE(out, v);
+}
+template <class Out> void PutU32(Out& out, uint32_t v) {
+    PutLE(out, v);
+}
+template <class Out> void PutU64(Out& out, uint64_t v) {
+    PutLE(out, v);
+}
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+template <class Out> void EncodeAt(const Variant& value, Out& out, int depth) {
     const Variant& v = value.Target();
     const VarType t = v.VType();
     if (t & varArray) {
@@ -75,8 +122,11 @@ void EncodeAt(const Variant& value, std::string& out, int depth) {
         const std::u16string& w = *v.WStringPtr();
         if (w.size() > MaxFrameBytes / 2) throw EWireError("A text is too long to send");
         PutU32(out, static_cast<uint32_t>(w.size()));
-        for (char16_t c : w)
-            PutU16(out, c);
+        if constexpr (kLittleEndian)
+            out.append(reinterpret_cast<const char*>(w.data()), w.size() * 2);
+        else
+            for (char16_t c : w)
+                PutU16(out, c);
         break;
     }
     case varDispatch:
@@ -127,6 +177,9 @@ public:
     }
 
     Variant Value(int depth);
+    // Steps over one value without making it (its bytes were decoded before).
+    void Skip(int depth);
+    size_t Pos() const { return pos_; }
 
 private:
     Variant ArrayValue(VarType t, int depth);
@@ -239,8 +292,11 @@ Variant Reader::Value(int depth) {
         const uint32_t n = U32();
         if (n > Left() / 2) throw Malformed("text longer than its frame");
         std::u16string w(n, u'\0');
-        for (auto& c : w)
-            c = static_cast<char16_t>(U16());
+        if constexpr (kLittleEndian)
+            std::memcpy(w.data(), Bytes(size_t(n) * 2).data(), size_t(n) * 2);
+        else
+            for (auto& c : w)
+                c = static_cast<char16_t>(U16());
         return Variant(std::move(w));
     }
     default:
@@ -248,15 +304,88 @@ Variant Reader::Value(int depth) {
     }
 }
 
+void Reader::Skip(int depth) {
+    const VarType t = static_cast<VarType>(U16());
+    if (t & varArray) {
+        if (depth >= MaxDepth) throw Malformed("arrays nested too deeply");
+        const int dims = U8();
+        if (dims < 1 || dims > MaxDims) throw Malformed("bad array dimension count");
+        uint64_t total = 1;
+        for (int d = 0; d < dims; ++d) {
+            U32();
+            total *= U32();
+            if (total > Left() / 2) throw Malformed("array larger than its frame");
+        }
+        for (uint64_t i = 0; i < total; ++i)
+            Skip(depth + 1);
+        return;
+    }
+    switch (t) {
+    case varEmpty:
+    case varNull:
+        return;
+    case varBoolean:
+        Bytes(1);
+        return;
+    case varString:
+        Bytes(U32());
+        return;
+    case varOleStr:
+        Bytes(size_t(U32()) * 2);
+        return;
+    default:
+        if (!KnownScalar(t)) throw Malformed("unknown variant type " + std::to_string(t));
+        Bytes(8);
+        return;
+    }
+}
+
 } // namespace
 
 void Encode(const Variant& v, std::string& out) {
-    EncodeAt(v, out, 0);
+    Counter count;
+    EncodeAt(v, count, 0);
+    const size_t at = out.size();
+    out.resize(at + count.n);
+    Writer w{out.data() + at};
+    EncodeAt(v, w, 0);
+}
+
+bool EncodesAs(const Variant& v, std::string_view bytes) {
+    Comparer c{bytes.data(), bytes.data() + bytes.size()};
+    EncodeAt(v, c, 0);
+    return c.same && c.p == c.end;
 }
 
 std::string Encode(const Variant& v) {
     std::string out;
     Encode(v, out);
+    return out;
+}
+
+void EncodeArrayHeader(size_t count, std::string& out) {
+    if (count > MaxFrameBytes / 2) throw EWireError("An array is too large to send");
+    PutU16(out, static_cast<uint16_t>(varArray | varVariant));
+    out.push_back(1);
+    PutU32(out, 0);
+    PutU32(out, static_cast<uint32_t>(count));
+}
+
+std::vector<std::string_view> ArrayElementBytes(std::string_view bytes) {
+    Reader r(bytes);
+    const VarType t = static_cast<VarType>(r.U16());
+    if (t != (varArray | varVariant) || r.U8() != 1) throw Malformed("not a list");
+    r.U32();
+    const uint32_t n = r.U32();
+    if (n > r.Left() / 2) throw Malformed("array larger than its frame");
+    std::vector<std::string_view> out;
+    out.reserve(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        const size_t at = r.Pos();
+        r.Skip(1);
+        out.push_back(bytes.substr(at, r.Pos() - at));
+    }
+    if (r.Left() != 0) throw Malformed("bytes after the value");
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kelm44/Variant.h"
 
@@ -26,9 +27,19 @@ constexpr int MaxDims = 16;
 // Objects cannot travel: EWireError.
 KV_EXPORT void Encode(const Variant& v, std::string& out);
 KV_EXPORT std::string Encode(const Variant& v);
+// Whether v encodes to exactly these bytes (EWireError when v cannot travel).
+KV_EXPORT bool EncodesAs(const Variant& v, std::string_view bytes);
+
+// Appends what comes before the elements of a one-dimensional array
+// [0..count-1] of variants (as VarArrayOf makes it): with the encodings of
+// count values after it, the array is sent without being built.
+KV_EXPORT void EncodeArrayHeader(size_t count, std::string& out);
 
 // Decodes exactly one value that fills the whole buffer.
 KV_EXPORT Variant Decode(std::string_view bytes);
+// The encodings of the elements of the one-dimensional variant array that
+// fills bytes, in order (views into bytes); EWireError for anything else.
+KV_EXPORT std::vector<std::string_view> ArrayElementBytes(std::string_view bytes);
 
 } // namespace wire
 } // namespace kv
