@@ -8,6 +8,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <fcntl.h>
@@ -216,8 +217,36 @@ void Socket::Send(FrameKind kind, const std::string& payload) {
     const uint32_t n = static_cast<uint32_t>(payload.size());
     for (int i = 0; i < 4; ++i)
         h[4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
-    SendAll(h, HeaderBytes);
-    SendAll(payload.data(), payload.size());
+    // Header and payload in one send: sent apart, the header alone wakes
+    // the peer, which then sleeps again until the payload follows.
+    iovec v[2] = {{h, HeaderBytes}, {const_cast<char*>(payload.data()), payload.size()}};
+    msghdr m{};
+    m.msg_iov = v;
+    m.msg_iovlen = 2;
+    for (;;) {
+        const ssize_t k = ::sendmsg(fd_, &m, MSG_NOSIGNAL);
+        if (k < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK)
+                throw ESocketError("the peer takes nothing in", LinkFault::Timeout);
+            Lost(errno);
+        }
+        // What is left after a partial send goes as before.
+        const size_t sent = static_cast<size_t>(k);
+        if (sent < HeaderBytes) SendAll(h + sent, HeaderBytes - sent);
+        const size_t done = sent > HeaderBytes ? sent - HeaderBytes : 0;
+        SendAll(payload.data() + done, payload.size() - done);
+        return;
+    }
+}
+
+bool Socket::AwaitAwake(int us) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
+    do {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 0) != 0) return true; // data, an end or an error: Receive tells
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
 }
 
 bool Socket::Receive(FrameKind& kind, std::string& payload) {

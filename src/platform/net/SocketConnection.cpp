@@ -50,6 +50,7 @@ public:
                 Tell(e.Fault(), e.what());
                 throw;
             }
+            AwaitAnswer();
             Receive(got, payload);
         } catch (const ESocketError& e) {
             throw ESocketConnectionError(std::string("Application server link failed: ") +
@@ -97,6 +98,8 @@ private:
     void Tell(LinkFault f, const std::string& why) const {
         TellSafely(onFault_, std::string(LinkFaultName(f)) + ": " + why + " (" + where_ + ")");
     }
+    // Most answers come within a moment.
+    void AwaitAnswer() { awake_.Before(sock_); }
     void Receive(FrameKind& got, std::string& payload) {
         try {
             if (!sock_.Receive(got, payload))
@@ -120,6 +123,7 @@ private:
     Socket sock_;
     FaultHandler onFault_;
     std::string where_;
+    AwakeWait awake_{150};
 };
 
 namespace {
