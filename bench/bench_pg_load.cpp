@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -113,31 +114,51 @@ Variant Call(TSocketConnection& c, const char* member, std::vector<Variant> args
     return DispatchOf(c.AppServer())->Invoke(member, InvokeKind::Method, args);
 }
 
+// The steps of a round, timed for one client alone.
+constexpr const char* StepNames[] = {"signon", "loadtable", "list", "save", "submit", "close"};
+constexpr int Steps = sizeof StepNames / sizeof *StepNames;
+using StepTimes = std::array<double, Steps>;
+
 // One round of a client; false with the reason in `why` when it went wrong.
-bool Round(int port, int client, std::string& why) {
+bool Round(int port, int client, std::string& why, StepTimes& took) {
+    auto mark = std::chrono::steady_clock::now();
+    auto step = [&](int i) {
+        const auto now = std::chrono::steady_clock::now();
+        took[i] = std::chrono::duration<double, std::micro>(now - mark).count();
+        mark = now;
+    };
     TSocketConnection c{nullptr};
     SignOn(c, port);
+    step(0);
     Call(c, "LoadTable", {VarArrayOf({Variant("DS"), Variant("KELM44")})});
+    step(1);
     TClientDataSet cds(nullptr);
     cds.SetRemoteServer(&c);
     cds.SetProviderName("pvdConSave");
     cds.Open();
     const int schemes = cds.RecordCount();
     cds.Close();
+    step(2);
     if (schemes < 1) return why = "no schemes listed", false;
     const std::string saved = VarToStr(Call(
         c, "InsertConTable",
         {VarArrayOf({Variant("load " + std::to_string(client)), Variant("DS"), Variant("20261218"),
                      Variant("KELM44"), Variant("sp01"), Variant("PO01"), Variant(false)})}));
+    step(3);
     if (!saved.empty()) return why = saved, false;
     const std::string job = VarToStr(Call(c, "Request1", {JobParams(), Variant("BENCH")}));
+    step(4);
     if (job == "ERROR") return why = VarToStr(Call(c, "ErrorDescript", {})), false;
     c.Close();
+    step(5);
     return true;
 }
 
+double Median(std::vector<double> v);
+
 void Level(int port, int clients, double seconds, double& throughput) {
     std::vector<std::vector<double>> lat(clients);
+    std::vector<std::vector<StepTimes>> steps(clients);
     std::atomic<int> errors{0};
     std::mutex firstLock;
     std::string first;
@@ -152,8 +173,9 @@ void Level(int port, int clients, double seconds, double& throughput) {
                 auto a = std::chrono::steady_clock::now();
                 std::string why;
                 bool ok = false;
+                StepTimes took{};
                 try {
-                    ok = Round(port, i, why);
+                    ok = Round(port, i, why, took);
                 } catch (const std::exception& e) {
                     why = e.what();
                 }
@@ -165,6 +187,7 @@ void Level(int port, int clients, double seconds, double& throughput) {
                     continue;
                 }
                 lat[i].push_back(std::chrono::duration<double, std::milli>(b - a).count());
+                steps[i].push_back(took);
             }
         });
     const auto start = std::chrono::steady_clock::now();
@@ -189,6 +212,14 @@ void Level(int port, int clients, double seconds, double& throughput) {
     bench::report(n + "_p50", pct(0.50), "ms");
     bench::report(n + "_p99", pct(0.99), "ms");
     bench::report(n + "_errors", errors.load(), "count");
+    // Where a round spends its time: the median of each step.
+    for (int k = 0; k < Steps; ++k) {
+        std::vector<double> v;
+        for (const auto& client : steps)
+            for (const StepTimes& t : client)
+                v.push_back(t[k]);
+        bench::report(n + "_" + StepNames[k], Median(v), "us");
+    }
     if (!first.empty()) std::fprintf(stderr, "%s: first error: %s\n", n.c_str(), first.c_str());
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/db/ConnectionString.h"
 #include "platform/db/SqliteDriver.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <mutex>
 #include <set>
@@ -28,6 +29,7 @@ TServerDb::TServerDb(const std::string& connectString) {
     const auto cs = kv::db::ConnectionString::Parse(connectString);
     const auto attached = cs.Values("Attach");
     if (!attached.empty()) systemDb_ = attached.front().substr(0, attached.front().find('='));
+    rowLocking_ = kv::SameText(cs.Value("Provider"), "PostgreSQL");
     conn_.SetConnectionString(connectString);
     conn_.SetLoginPrompt(false);
     conn_.Open();

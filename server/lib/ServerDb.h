@@ -35,22 +35,31 @@ public:
     // database locked past the busy timeout the whole transaction is tried again, up to
     // WriteAttempts times, each retry noted on stderr; then EDatabaseError says the database stayed
     // locked. Any other error rolls back and reaches the caller as it was raised.
-    template <class F> auto Write(F&& work) {
+    template <class F> auto Write(F&& work) { return Transact(true, work); }
+    // The same for work whose rows keep writers apart themselves (keys,
+    // locks on what it changes or reserves, see RowLocking): on PostgreSQL it
+    // runs beside other writers; SQLite only locks the whole database.
+    template <class F> auto WriteRows(F&& work) { return Transact(!rowLocking_, work); }
+    // The engine keeps concurrent writers apart by row (PostgreSQL): a
+    // WriteRows transaction does not hold the writer lock.
+    bool RowLocking() const { return rowLocking_; }
+    static constexpr int WriteAttempts = 5;
+
+private:
+    template <class F> auto Transact(bool writerLock, F& work) {
         for (int attempt = 1;; ++attempt) {
             try {
-                return kv::InWriteTransaction(conn_, work);
+                return kv::InTransaction(conn_, writerLock, work);
             } catch (...) {
                 if (!RetryAfter(std::current_exception(), attempt)) throw;
             }
         }
     }
-    static constexpr int WriteAttempts = 5;
-
-private:
     bool RetryAfter(std::exception_ptr e, int attempt);
     kv::TKvADOQuery& Prepared(const std::string& sql, std::initializer_list<kv::Variant> values);
     kv::TKvADOConnection conn_;
     std::string systemDb_;
+    bool rowLocking_ = false;
     std::unordered_map<std::string, std::unique_ptr<kv::TKvADOQuery>> queries_;
 };
 

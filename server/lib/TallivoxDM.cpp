@@ -130,13 +130,32 @@ void TdmTallivox::CheckUser(const Variant& user) const {
         throw kv::EOleError("User " + u + " is not the user signed on to this connection");
 }
 
-std::string TdmTallivox::NextJobNumber() {
+// The day's highest number plus one, at least From. Where registrations run
+// side by side (RowLocking), the first number from there that no other open
+// registration holds: each holds its number (a lock of its own, to its end),
+// so none waits for another; a number committed meanwhile the insert refuses.
+std::string TdmTallivox::NextJobNumber(int from) {
     const std::string day = kv::FormatDateTime("yyyymmdd", kv::Date());
     const TRows r =
         db_->Select("SELECT MAX(JA001) FROM ADMJA WHERE JA001 LIKE :DAY", {Variant(day + "%")});
     int seq = 0;
     if (!r.empty() && !r[0][0].IsNull()) seq = kv::StrToIntDef(kv::VarToStr(r[0][0]).substr(8), 0);
-    return day + kv::Format("%.6d", seq + 1);
+    seq = std::max(seq + 1, from);
+    if (db_->RowLocking()) {
+        // A few numbers tried in one statement: they stop at the first free one.
+        constexpr int Tried = 64;
+        for (;; seq += Tried) {
+            const TRows free = db_->Select(
+                "SELECT N FROM generate_series(CAST(:FROM AS INTEGER), CAST(:UPTO AS INTEGER)) "
+                "AS G(N) WHERE pg_try_advisory_xact_lock(CAST(:DAY AS INTEGER), N) LIMIT 1",
+                {Variant(seq), Variant(seq + Tried - 1), Variant(kv::StrToInt(day))});
+            if (!free.empty()) {
+                seq = free[0][0].ToInt();
+                break;
+            }
+        }
+    }
+    return day + kv::Format("%.6d", seq);
 }
 
 Variant TdmTallivox::Register(const Variant& jobParams, const std::string& computer,
@@ -161,23 +180,32 @@ Variant TdmTallivox::Register(const Variant& jobParams, const std::string& compu
         }
         const std::string request = EncodeJobParams(jobParams);
         std::string job;
-        db_->Write([&] {
-            job = NextJobNumber();
+        // Beside other registrations a number may be taken between reading
+        // the highest and inserting: the insert then does nothing, and the
+        // next number is tried.
+        const std::string insert =
+            "INSERT INTO ADMJA (JA001, JA002, JA003, JA004, JA005, JA006, JA007, JA008, "
+            "JA009, JA010, JA011, JA012, JA013, JA017, JA018, JA019) VALUES (:JA001, :JA002, "
+            ":JA003, :JA004, :JA005, 'Q', :JA007, :JA008, :JA009, :JA010, :JA011, :JA012, "
+            ":JA013, :JA017, :JA018, :JA019)" +
+            std::string(db_->RowLocking() ? " ON CONFLICT (JA001) DO NOTHING" : "");
+        db_->WriteRows([&] {
             const std::string mode = envText(10).empty() ? "0" : envText(10);
-            db_->Exec(
-                "INSERT INTO ADMJA (JA001, JA002, JA003, JA004, JA005, JA006, JA007, JA008, "
-                "JA009, JA010, JA011, JA012, JA013, JA017, JA018, JA019) VALUES (:JA001, :JA002, "
-                ":JA003, :JA004, :JA005, 'Q', :JA007, :JA008, :JA009, :JA010, :JA011, :JA012, "
-                ":JA013, :JA017, :JA018, :JA019)",
-                {Variant(job), Variant(program), Variant(envText(9).substr(0, 1)),
-                 Variant(kv::StrToIntDef(mode, 0)), Variant(envText(11).substr(0, 19)),
-                 Variant(company), Variant(user), Variant(envText(6)), Variant(envText(8)),
-                 Variant(computer.substr(0, 15)), Variant(by), Variant(LocalStamp(now)),
-                 Variant(envText(12)),
-                 Variant(kv::VarArrayHighBound(jobParams, 1) >= 3
-                             ? ValueText(Item(jobParams, 3, "Request"))
-                             : std::string()),
-                 Variant(request)});
+            for (int from = 0;; from = kv::StrToIntDef(job.substr(8), 0) + 1) {
+                job = NextJobNumber(from);
+                if (db_->Exec(insert,
+                              {Variant(job), Variant(program), Variant(envText(9).substr(0, 1)),
+                               Variant(kv::StrToIntDef(mode, 0)),
+                               Variant(envText(11).substr(0, 19)), Variant(company), Variant(user),
+                               Variant(envText(6)), Variant(envText(8)),
+                               Variant(computer.substr(0, 15)), Variant(by),
+                               Variant(LocalStamp(now)), Variant(envText(12)),
+                               Variant(kv::VarArrayHighBound(jobParams, 1) >= 3
+                                           ? ValueText(Item(jobParams, 3, "Request"))
+                                           : std::string()),
+                               Variant(request)}) == 1)
+                    break;
+            }
             for (int i = 1; i <= count; ++i) {
                 const Variant& t =
                     kv::VarArrayHighBound(texts, 1) >= i ? Item(texts, i, "Request") : Variant();

@@ -57,7 +57,7 @@ public:
 private:
     void CheckUser(const kv::Variant& user) const;
     kv::Variant Register(const kv::Variant& jobParams, const std::string& computer, const char* by);
-    std::string NextJobNumber();
+    std::string NextJobNumber(int from);
     kv::Variant GetPower(const kv::Variant& request);
     std::string InsertScheme(const kv::Variant& record);
     std::string DeleteScheme(const kv::Variant& key);

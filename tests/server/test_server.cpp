@@ -7,6 +7,7 @@
 
 #include "kelm44/Dispatch.h"
 #include "platform/db/ConnectionString.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace kv;
@@ -310,6 +311,26 @@ TEST_F(ServerFixture, ManyClientsAtOnceRegisterEveryJob) {
     EXPECT_EQ(VarToStr(n[0][0]), std::to_string(kClients * kJobs * 2));
     n = db_->Select("SELECT COUNT(*) FROM GENES WHERE NCONDITION LIKE 'load %'", {});
     EXPECT_EQ(VarToStr(n[0][0]), std::to_string(kClients));
+}
+
+// On PostgreSQL a registration holds only its own job number: a writer that
+// keeps the database's writer lock does not hold it up, and a job number
+// another open registration holds is left to it.
+TEST_F(ServerFixture, ARegistrationWaitsForNoOtherWriterOnPostgreSql) {
+    if (!db_->RowLocking()) GTEST_SKIP() << "SQLite locks the whole database for a writer";
+    const std::string before = VarToStr(Call("Request1", {JobParams("DS"), Variant("PC01")}));
+    ASSERT_EQ(before.size(), 14u) << VarToStr(Call("ErrorDescript", {}));
+    const int next = std::stoi(before.substr(8)) + 1;
+    db_->Connection().BeginWriteTrans();
+    db_->Select("SELECT pg_try_advisory_xact_lock(CAST(:D AS INTEGER), CAST(:N AS INTEGER))",
+                {Variant(std::stoi(before.substr(0, 8))), Variant(next)});
+    const std::string job = VarToStr(Call("Request1", {JobParams("DS"), Variant("PC01")}));
+    db_->Connection().RollbackTrans();
+    EXPECT_EQ(job, before.substr(0, 8) + kv::Format("%.6d", next + 1))
+        << VarToStr(Call("ErrorDescript", {}));
+    EXPECT_EQ(
+        VarToStr(db_->Select("SELECT COUNT(*) FROM ADMJB WHERE JB001 = :J", {Variant(job)})[0][0]),
+        "2");
 }
 
 // The database server ends every connection (as a restart does) between two

@@ -41,6 +41,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -115,11 +116,12 @@ private:
     uint64_t generation_ = 0;
 };
 
-// Runs Work in a write transaction: committed when it returns, rolled back
-// when it raises. The error Work raised is the one that escapes, also when
-// the rollback fails as well.
-template <class F> auto InWriteTransaction(TKvADOConnection& c, F&& Work) -> decltype(Work()) {
-    c.BeginWriteTrans();
+// Runs Work in a transaction, a write transaction (BeginWriteTrans) when
+// WriteLock: committed when it returns, rolled back when it raises. The error
+// Work raised is the one that escapes, also when the rollback fails as well.
+template <class F>
+auto InTransaction(TKvADOConnection& c, bool WriteLock, F&& Work) -> decltype(Work()) {
+    WriteLock ? c.BeginWriteTrans() : c.BeginTrans();
     try {
         if constexpr (std::is_void_v<decltype(Work())>) {
             Work();
@@ -136,6 +138,10 @@ template <class F> auto InWriteTransaction(TKvADOConnection& c, F&& Work) -> dec
         }
         throw;
     }
+}
+
+template <class F> auto InWriteTransaction(TKvADOConnection& c, F&& Work) -> decltype(Work()) {
+    return InTransaction(c, true, std::forward<F>(Work));
 }
 
 // A column of the query's current row. Valid until the query closes or

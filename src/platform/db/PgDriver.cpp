@@ -21,7 +21,7 @@ constexpr size_t kMaxCachedStatements = 256;
 // that gets it from the pool.
 constexpr size_t kMaxPreparedStatements = 512;
 // Idle connections the pool keeps for one set of connection parameters.
-constexpr size_t kMaxIdleConnections = 64;
+constexpr size_t kMaxIdleConnections = 256;
 
 // Type numbers of the server's built-in types (pg_type.oid).
 constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,

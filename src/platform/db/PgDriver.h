@@ -38,7 +38,7 @@
 //
 // A closed session leaves its server connection, with its prepared
 // statements, in a pool for the next session of the same connection string
-// (at most 64 idle ones per string); a connection taken from the pool is
+// (at most 256 idle ones per string); a connection taken from the pool is
 // checked for a server that ended it meanwhile.
 //
 // When the connection to the server is lost, the statement that was running

@@ -112,17 +112,29 @@ void AppServerHost::Refuse(Socket& s, const std::string& why) {
 
 void AppServerHost::Start(const std::string& address, int port) {
     listener_ = std::make_unique<Listener>(address, port);
+    std::lock_guard lock(mutex_);
     stopping_ = false;
-    acceptor_ = std::thread([this] { AcceptLoop(); });
+    AddWorker();
 }
 
-void AppServerHost::AcceptLoop() {
-    while (!stopping_) {
+void AppServerHost::AddWorker() {
+    Peer& p = peers_.emplace_back();
+    ++accepting_;
+    p.thread = std::thread([this, &p] { Work(p); });
+}
+
+void AppServerHost::Work(Peer& p) {
+    for (;;) {
         Socket s = listener_->Accept();
-        if (!s.Valid() || stopping_) break;
-        std::lock_guard lock(mutex_);
-        ReapFinished();
-        if (peers_.size() >= options_.MaxSessions) {
+        std::unique_lock lock(mutex_);
+        --accepting_;
+        if (!s.Valid() || stopping_) return;
+        size_t serving = 0;
+        for (const Peer& other : peers_)
+            serving += other.busy && !other.done;
+        if (serving >= options_.MaxSessions) {
+            ++accepting_;
+            lock.unlock();
             const std::string why = "The application server is busy: it serves " +
                                     std::to_string(options_.MaxSessions) +
                                     " sessions, the most it allows; try again later";
@@ -130,37 +142,37 @@ void AppServerHost::AcceptLoop() {
             Refuse(s, why);
             continue;
         }
-        // The sign-on comes first and soon, or the connection is dropped.
-        s.SetReceiveTimeout(options_.SignOnTimeoutMs);
-        s.SetFrameTimeLimit(options_.SignOnTimeoutMs);
-        Peer& p = peers_.emplace_back();
         p.sock = std::move(s);
-        p.thread = std::thread([this, &p] { Serve(p.sock, &p.done); });
-    }
-}
-
-void AppServerHost::ReapFinished() {
-    for (auto it = peers_.begin(); it != peers_.end();) {
-        if (it->done) {
-            it->thread.join();
-            it = peers_.erase(it);
-        } else {
-            ++it;
-        }
+        p.done = false;
+        p.busy = true;
+        // Someone must take the next connection while this one is served.
+        if (accepting_ == 0) AddWorker();
+        lock.unlock();
+        // The sign-on comes first and soon, or the connection is dropped.
+        p.sock.SetReceiveTimeout(options_.SignOnTimeoutMs);
+        p.sock.SetFrameTimeLimit(options_.SignOnTimeoutMs);
+        Serve(p.sock, &p.done);
+        lock.lock();
+        p.sock.Close();
+        p.busy = false;
+        if (stopping_) return;
+        ++accepting_;
     }
 }
 
 void AppServerHost::Stop() {
     if (!listener_) return;
-    stopping_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true; // no worker is added from now on
+        for (Peer& p : peers_)
+            if (p.busy) p.sock.Shutdown();
+    }
     listener_->Shutdown();
-    if (acceptor_.joinable()) acceptor_.join();
-    std::lock_guard lock(mutex_);
-    for (Peer& p : peers_)
-        p.sock.Shutdown();
     for (Peer& p : peers_)
         p.thread.join();
     peers_.clear();
+    accepting_ = 0;
     listener_.reset();
 }
 

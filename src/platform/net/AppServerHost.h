@@ -2,10 +2,10 @@
 // address, and gives every connection its own server object once the
 // connection has signed on. Until then a connection may do nothing else.
 // A sign-on must prove the installation's key (SignOnKey.h) and arrive
-// within a few seconds; calls of one connection run in order on its own
-// thread; a bounded number of connections is served at once (one more is
-// refused at once with an error frame), and one quiet for the idle limit is
-// dropped.
+// within a few seconds; calls of one connection run in order on the thread
+// that accepted it (kept for later connections); a bounded number of
+// connections is served at once (one more is refused at once with an error
+// frame), and one quiet for the idle limit is dropped.
 #pragma once
 #include "kelm44/Export.h"
 #include <atomic>
@@ -45,7 +45,7 @@ public:
     AppServerHost(const AppServerHost&) = delete;
     AppServerHost& operator=(const AppServerHost&) = delete;
 
-    // Starts accepting on a thread; port 0 picks a free port. ESocketError
+    // Starts accepting; port 0 picks a free port. ESocketError
     // when the address cannot be bound.
     void Start(const std::string& address, int port);
     int Port() const { return listener_ ? listener_->Port() : 0; }
@@ -58,13 +58,17 @@ public:
     void Serve(Socket& s, std::atomic<bool>* done = nullptr);
 
 private:
+    // A thread that accepts a connection and serves it, then the next one:
+    // no thread hands a connection to another, and none is made new for it
+    // (a new thread waits long for a core on a busy host).
     struct Peer {
         Socket sock;
         std::thread thread;
-        std::atomic<bool> done{false};
+        bool busy = false;             // serves a connection
+        std::atomic<bool> done{false}; // its connection has ended
     };
-    void AcceptLoop();
-    void ReapFinished();
+    void Work(Peer& p);
+    void AddWorker(); // with mutex_ held
     void Refuse(Socket& s, const std::string& why);
     void Tell(const std::string& text) const;
     DispatchPtr SignOnWith(const Variant& request, const std::string& challenge,
@@ -73,9 +77,9 @@ private:
     SignOn signOn_;
     HostOptions options_;
     std::unique_ptr<Listener> listener_;
-    std::thread acceptor_;
     std::mutex mutex_;
     std::list<Peer> peers_;
+    size_t accepting_ = 0; // workers waiting in accept
     std::atomic<bool> stopping_{false};
 };
 

@@ -218,13 +218,13 @@ void Socket::Send(FrameKind kind, const std::string& payload) {
     const uint32_t n = static_cast<uint32_t>(payload.size());
     for (int i = 0; i < 4; ++i)
         h[4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
-    // Header and payload in one call: a frame is one segment on the way, not two.
-    iovec parts[2] = {{h, HeaderBytes}, {const_cast<char*>(payload.data()), payload.size()}};
+    // Header and payload in one send: sent apart, the header alone wakes
+    // the peer, which then sleeps again until the payload follows.
+    iovec v[2] = {{h, HeaderBytes}, {const_cast<char*>(payload.data()), payload.size()}};
     msghdr m{};
-    m.msg_iov = parts;
+    m.msg_iov = v;
     m.msg_iovlen = 2;
-    size_t left = HeaderBytes + payload.size();
-    while (left > 0) {
+    for (;;) {
         const ssize_t k = ::sendmsg(fd_, &m, MSG_NOSIGNAL);
         if (k < 0) {
             if (errno == EINTR) continue;
@@ -232,20 +232,22 @@ void Socket::Send(FrameKind kind, const std::string& payload) {
                 throw ESocketError("the peer takes nothing in", LinkFault::Timeout);
             Lost(errno);
         }
-        left -= static_cast<size_t>(k);
-        // Past what went out: the rest of the header, then of the payload.
-        for (size_t done = static_cast<size_t>(k); done > 0 && m.msg_iovlen > 0;) {
-            iovec& v = m.msg_iov[0];
-            const size_t take = std::min(done, v.iov_len);
-            v.iov_base = static_cast<char*>(v.iov_base) + take;
-            v.iov_len -= take;
-            done -= take;
-            if (v.iov_len == 0) {
-                ++m.msg_iov;
-                --m.msg_iovlen;
-            }
-        }
+        // What is left after a partial send goes as before.
+        const size_t sent = static_cast<size_t>(k);
+        if (sent < HeaderBytes) SendAll(h + sent, HeaderBytes - sent);
+        const size_t done = sent > HeaderBytes ? sent - HeaderBytes : 0;
+        SendAll(payload.data() + done, payload.size() - done);
+        return;
     }
+}
+
+bool Socket::AwaitAwake(int us) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
+    do {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 0) != 0) return true; // data, an end or an error: Receive tells
+    } while (std::chrono::steady_clock::now() < until);
+    return false;
 }
 
 bool Socket::Receive(FrameKind& kind, std::string& payload) {

@@ -75,6 +75,9 @@ public:
     void Send(FrameKind kind, const std::string& payload);
     // False when the peer closed the connection between frames.
     bool Receive(FrameKind& kind, std::string& payload);
+    // Watches awake for data for at most `us` microseconds, without
+    // sleeping; true when some arrived (or the peer ended the stream).
+    bool AwaitAwake(int us) const;
     // Bytes as they are, outside any frame (for probing a peer).
     void SendRaw(const std::string& bytes) { SendAll(bytes.data(), bytes.size()); }
 
@@ -83,6 +86,23 @@ private:
     bool ReceiveAll(char* p, size_t n, bool atFrameStart, int64_t deadlineMs);
     int fd_ = -1;
     int frameLimitMs_ = 0;
+};
+
+// Waits for data awake before a blocking receive, when the peer mostly
+// answers within a moment: that spares the wake-up of a sleeping thread,
+// which on a busy host costs more than a short call. After a late answer it
+// sleeps at once, trying awake again every few waits.
+class AwakeWait {
+public:
+    explicit AwakeWait(int us) : us_(us) {}
+    void Before(const Socket& s) {
+        if (late_ > 0 && ++slept_ % 8 != 0) return;
+        late_ = s.AwaitAwake(us_) ? 0 : late_ + 1;
+    }
+
+private:
+    int us_;
+    unsigned late_ = 0, slept_ = 0;
 };
 
 // A listening socket on a numeric address; port 0 picks a free one.

@@ -64,6 +64,7 @@ public:
                 Tell(e.Fault(), e.what());
                 throw;
             }
+            AwaitAnswer();
             Receive(got, in_);
         } catch (const ESocketError& e) {
             throw ESocketConnectionError(std::string("Application server link failed: ") +
@@ -111,6 +112,8 @@ private:
     void Tell(LinkFault f, const std::string& why) const {
         TellSafely(onFault_, std::string(LinkFaultName(f)) + ": " + why + " (" + where_ + ")");
     }
+    // Most answers come within a moment.
+    void AwaitAnswer() { awake_.Before(sock_); }
     void Receive(FrameKind& got, std::string& payload) {
         try {
             if (!sock_.Receive(got, payload))
@@ -136,6 +139,7 @@ private:
     FaultHandler onFault_;
     std::string where_;
     std::string out_, in_; // frames of the current call
+    AwakeWait awake_{150};
 };
 
 namespace {
