@@ -13,8 +13,11 @@ KV_IMPLEMENT_CLASS(TListItem, {
 
 // ---------------------------------------------------------------- TListItem
 
-TListItem::TListItem(TListItems* owner) : owner_(owner) {
-    subItems_.OnChange = [this](TObject*) { Changed(ctText); };
+TListItem::TListItem(TListItems* owner) : owner_(owner), subItems_(*this) {}
+
+void TListItem::TSubItems::Changed() {
+    TStringList::Changed();
+    if (UpdateCount() == 0) item_.Changed(ctText);
 }
 
 TListItem::~TListItem() {

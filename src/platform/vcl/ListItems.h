@@ -59,9 +59,21 @@ private:
     bool Changing(TItemChange change);
     void Changed(TItemChange change);
 
+    // Tells its item of every change itself: no handler to keep per row.
+    class TSubItems : public TStringList {
+    public:
+        explicit TSubItems(TListItem& item) : item_(item) {}
+
+    protected:
+        void Changed() override;
+
+    private:
+        TListItem& item_;
+    };
+
     TListItems* owner_;
     std::string caption_;
-    TStringList subItems_;
+    TSubItems subItems_;
     int imageIndex_ = -1;
     int stateIndex_ = -1;
     bool selected_ = false;
