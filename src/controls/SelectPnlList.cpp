@@ -134,7 +134,7 @@ void TYenListView::CountRow(const TListItem& item, int delta) {
 // A full walk: every row padded to the longest, the length counts made anew.
 void TYenListView::RebuildCache() {
     int most = 0;
-    Items()->ForEach([&](const TListItem& row) { most = std::max(most, row.SubItems().Count()); });
+    Items()->ForEach([&](const TListItem& row) { most = std::max(most, row.SubItemCount()); });
     subCount_ = 0;
     PadRows(most);
     lengths_.assign(static_cast<std::size_t>(subCount_) + 1, {});
@@ -146,12 +146,7 @@ void TYenListView::RebuildCache() {
 void TYenListView::PadRows(int count) {
     Internal in(*this);
     Items()->ForEach([&](TListItem& row) {
-        TStrings& sub = row.SubItems();
-        if (sub.Count() >= count) return;
-        sub.BeginUpdate();
-        while (sub.Count() < count)
-            sub.Add("");
-        sub.EndUpdate();
+        if (row.SubItemCount() < count) row.AddSubItems({}, count);
     });
     if (count > subCount_) {
         lengths_.resize(static_cast<std::size_t>(count) + 1);
@@ -186,13 +181,7 @@ bool TYenListView::AddRow(const std::vector<std::string>& values) {
             int subs = static_cast<int>(values.size()) - 1;
             if (subs > subCount_) PadRows(subs);
             row = Items()->Add();
-            TStrings& sub = row->SubItems();
-            sub.BeginUpdate();
-            for (std::size_t i = 1; i < values.size(); ++i)
-                sub.Add(values[i]);
-            while (sub.Count() < subCount_)
-                sub.Add("");
-            sub.EndUpdate();
+            row->AddSubItems(std::span(values).subspan(1), subCount_);
             // The caption last: a sorted list places the row by all its columns.
             row->SetCaption(values[0]);
             if (values[0].empty() && SortType() != stNone)
