@@ -93,10 +93,7 @@ private:
     [[noreturn]] void Fail(int line, const std::string& what) const {
         throw EReadError(resource_ + ", line " + std::to_string(line) + ": " + what);
     }
-    // Components that existed before (the root, inherited ones) are marked once.
     void MarkLoading(TComponent* c);
-    // A component this reader has just created cannot be marked yet.
-    void MarkCreated(TComponent* c);
     void SetRootName(const TFormObject& tree);
     void ReadChild(const TFormObject& node, TComponent* parent);
     TComponent* CreateChild(const TFormObject& node);
@@ -121,12 +118,6 @@ void Reader::MarkLoading(TComponent* c) {
     c->SetComponentStateFlag(csLoading, true);
     c->SetComponentStateFlag(csReading, true);
     if (seen_.insert(c).second) loaded_.push_back(c);
-}
-
-void Reader::MarkCreated(TComponent* c) {
-    c->SetComponentStateFlag(csLoading, true);
-    c->SetComponentStateFlag(csReading, true);
-    loaded_.push_back(c);
 }
 
 void Reader::SetRootName(const TFormObject& tree) {
@@ -165,7 +156,7 @@ TComponent* Reader::CreateChild(const TFormObject& node) {
     if (!node.Name.empty() && root_.FindComponent(node.Name))
         Fail(node.Line, "a component named " + node.Name + " already exists");
     TComponent* c = cls->Create(&root_);
-    MarkCreated(c);
+    MarkLoading(c);
     try {
         c->SetName(node.Name);
     } catch (const Exception& e) {
