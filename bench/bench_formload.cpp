@@ -1,6 +1,7 @@
-// Loading and freeing a form description of 30 and 300 components: parse,
-// create through the class registry, set properties by name, bind events,
-// Loaded, then free the form. Per form and per component.
+// Loading and freeing a form description of 30, 300 and 3,000 components:
+// parse, create through the class registry, set properties by name, bind
+// events, Loaded, then free the form. Per form and per component; the cost per
+// component of 3,000 against 300 tells whether loading grows linearly.
 #include "bench.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/FormReader.h"
@@ -41,28 +42,45 @@ std::string Description(int components) {
     return t + "end\n";
 }
 
-void Run(int components) {
-    std::string text = Description(components);
-    auto once = [&] {
+struct TLoad {
+    explicit TLoad(int n) : components(n), text(Description(n)) {}
+    void operator()() const {
         auto* f = kv::New<TBenchForm>(nullptr);
         kv::ReadComponent(*f, kv::ParseFormDescription(text, "TBenchForm"), "TBenchForm");
         bench::keep(f->ComponentCount());
         f->Free();
-    };
-    for (int i = 0; i < 5; ++i)
-        once(); // warm up
-    double ns = bench::median_ns(components >= 300 ? 200 : 1000, once);
-    std::string name = "formload_" + std::to_string(components);
-    bench::report(name + "_per_form", ns / 1e6, "ms");
-    bench::report(name + "_per_component", ns / 1e3 / components, "us");
-}
+    }
+    void Report(double ns) const {
+        std::string name = "formload_" + std::to_string(components);
+        bench::report(name + "_per_form", ns / 1e6, "ms");
+        bench::report(name + "_per_component", ns / 1e3 / components, "us");
+    }
+    int components;
+    std::string text;
+};
 
 } // namespace
 
 KV_IMPLEMENT_CLASS(TBenchForm, { r.Handler("ButtonClick", &TBenchForm::ButtonClick); })
 
 int main() {
-    Run(30);
-    Run(300);
+    TLoad small(30), medium(300), large(3000);
+    for (int i = 0; i < 5; ++i) { // warm up
+        small();
+        medium();
+    }
+    large();
+    small.Report(bench::median_ns(1000, small));
+    // 300 and 3,000 alternate, ten loads of 300 to one of 3,000, so that both
+    // see the same machine load.
+    auto ten = [&] {
+        for (int i = 0; i < 10; ++i)
+            medium();
+    };
+    auto [tenNs, largeNs] = bench::paired_median_ns(31, ten, large);
+    medium.Report(tenNs / 10);
+    large.Report(largeNs);
+    bench::report("formload_per_component_3000_over_300",
+                  (largeNs / large.components) / (tenNs / 10 / medium.components), "ratio");
     return 0;
 }

@@ -1,6 +1,7 @@
 // Language files and form conversion: applying a language file to a form
-// (reading, decoding, parsing, applying) against parsing the same file with
-// libxml2 alone; the converter's first and later constructions under a
+// (reading, decoding, parsing, applying) against libxml2 reading the same file
+// from disk and walking every attribute of it, for a UTF-8 and a GBK file, the
+// two in turn; the converter's first and later constructions under a
 // traditional-Chinese interface; converting a whole form.
 #include "bench.h"
 
@@ -14,9 +15,11 @@
 #include "platform/vcl/ListView.h"
 
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -88,10 +91,11 @@ kv::TForm* MakeForm() {
     return f;
 }
 
-// The language file of that form: an element per component and the message texts.
-std::string MakeLanguageFile() {
-    std::string x =
-        "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<TfrmBench Caption=\"採購單批次處理\">\n";
+// The language file of that form: an element per component and the message
+// texts, its declaration naming the encoding it will be written in.
+std::string MakeLanguageFile(const char* encoding) {
+    std::string x = std::string("<?xml version=\"1.0\" encoding=\"") + encoding +
+                    "\"?>\n<TfrmBench Caption=\"採購單批次處理\">\n";
     for (int i = 0; i < kLabels; ++i)
         x += "  <" + N("lblField", i) + " Caption=\"採購單號起始\" Font.Name=\"細明體\"/>\n";
     for (int i = 0; i < kButtons; ++i)
@@ -106,13 +110,46 @@ std::string MakeLanguageFile() {
     return x + "</TfrmBench>\n";
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 double MedianUs(int reps, auto&& fn) {
     return bench::median_ns(reps, fn) / 1000;
+}
+
+// What a plain program does with the file: libxml2 reads and decodes it from
+// disk, then every attribute value of every element is taken.
+std::size_t ReadAndWalk(const std::string& path) {
+    xmlDocPtr d = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+    if (!d) std::abort();
+    std::size_t bytes = 0;
+    std::vector<xmlNodePtr> stack{xmlDocGetRootElement(d)};
+    while (!stack.empty()) {
+        xmlNodePtr n = stack.back();
+        stack.pop_back();
+        for (xmlAttrPtr a = n->properties; a; a = a->next) {
+            xmlChar* v = xmlNodeListGetString(d, a->children, 1);
+            bytes += v ? xmlStrlen(v) : 0;
+            xmlFree(v);
+        }
+        for (xmlNodePtr c = xmlLastElementChild(n); c; c = xmlPreviousElementSibling(c))
+            stack.push_back(c);
+    }
+    xmlFreeDoc(d);
+    return bytes;
+}
+
+// Applying the file against reading and walking it, in turn; both read the
+// file written under name.
+void CompareWithLibxml2(TKvLangController& lang, kv::TForm& form, const std::string& path,
+                        const std::string& name) {
+    auto [apply, walk] = bench::paired_median_ns(
+        401,
+        [&] {
+            lang.SetLangPackageName("");
+            if (!lang.ApplyPackage("TfrmBench", &form)) std::abort();
+        },
+        [&] { bench::keep(ReadAndWalk(path)); });
+    bench::report("language_" + name + "_apply_to_form", apply / 1000, "us");
+    bench::report("language_" + name + "_libxml2_read_and_walk", walk / 1000, "us");
+    bench::report("language_" + name + "_apply_over_libxml2", apply / walk, "ratio");
 }
 
 double ElapsedMs(std::chrono::steady_clock::time_point since) {
@@ -124,33 +161,24 @@ double ElapsedMs(std::chrono::steady_clock::time_point since) {
 
 int main() {
     TInstall in = MakeInstall();
-    const std::string xml = MakeLanguageFile();
-    in.Write("MultiLanguage/CHS/TfrmBench.Lng", xml);
+    const std::string path = in.base + "MultiLanguage/CHS/TfrmBench.Lng";
     std::unique_ptr<kv::TForm, kv::TFreeDeleter> form(MakeForm());
     auto* lang = new TKvLangController(form.get());
-
-    // libxml2 alone (the parse of the text in memory) against applying (read and
-    // decode the file, parse, index, set every property), interleaved so that
-    // both see the same machine load.
     xmlInitParser();
-    std::vector<double> parses, applies;
-    for (int i = 0; i < 401; ++i) {
-        parses.push_back(bench::median_ns(1, [&] {
-            xmlDocPtr d = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, "UTF-8",
-                                        XML_PARSE_NONET | XML_PARSE_NOBLANKS);
-            bench::keep(d);
-            xmlFreeDoc(d);
-        }));
-        applies.push_back(bench::median_ns(1, [&] {
-            lang->SetLangPackageName("");
-            if (!lang->ApplyPackage("TfrmBench", form.get())) std::abort();
-        }));
+
+    const std::string utf8 = MakeLanguageFile("UTF-8");
+    const std::string gbk = kv::EncodeText(MakeLanguageFile("GBK"), "936");
+    if (kv::DecodeText(gbk, "936") != MakeLanguageFile("GBK")) {
+        std::fprintf(stderr, "the language file does not fit GBK\n");
+        return 1;
     }
-    const double parse = Median(parses) / 1000, apply = Median(applies) / 1000;
-    bench::report("language_file_bytes", static_cast<double>(xml.size()), "B");
-    bench::report("language_file_parse_libxml2", parse, "us");
-    bench::report("language_file_apply_to_form", apply, "us");
-    bench::report("language_file_apply_over_parse", apply / parse, "ratio");
+    bench::report("language_file_bytes_utf8", static_cast<double>(utf8.size()), "B");
+    bench::report("language_file_bytes_gbk", static_cast<double>(gbk.size()), "B");
+    in.Write("MultiLanguage/CHS/TfrmBench.Lng", gbk);
+    CompareWithLibxml2(*lang, *form, path, "gbk");
+    // The UTF-8 file stays for the look-ups below.
+    in.Write("MultiLanguage/CHS/TfrmBench.Lng", utf8);
+    CompareWithLibxml2(*lang, *form, path, "utf8");
     bench::report(
         "language_lookup_text",
         MedianUs(301,

@@ -1,12 +1,18 @@
 // Adding rows to the selection panel's list as lookups do: sorted, with
 // duplicate checking and automatic column sizes on, one row at a time, at
-// 1,000 and 10,000 rows. Per row, and the whole 10,000.
+// 1,000, 10,000 and 100,000 rows. Per row, the whole fill, and the memory a
+// row takes, each beside a plain map of the same texts (keyed by the caption
+// without regard to case, so that it drops the same duplicates) filled in
+// turn with the panel.
 #include "bench.h"
 #include "controls/SelectPnl.h"
 #include "platform/rtl/DynLib.h"
 #include "platform/vcl/Forms.h"
 #include <cstdio>
+#include <malloc.h>
+#include <map>
 #include <random>
+#include <strings.h>
 
 namespace {
 
@@ -45,6 +51,69 @@ double NsPerRow(kelm44::TSelectPanel& panel, int n) {
     return bench::median_ns(n >= 10000 ? 7 : 31, once) / n;
 }
 
+struct NoCase {
+    bool operator()(const std::string& a, const std::string& b) const {
+        return strcasecmp(a.c_str(), b.c_str()) < 0;
+    }
+};
+using TPlainMap = std::map<std::string, std::string, NoCase>;
+
+std::size_t HeapInUse() {
+    return mallinfo2().uordblks;
+}
+
+// The panel against the plain map on the same rows: time of a fill, then heap
+// bytes per row held.
+void Compare(kelm44::TSelectPanel& panel, int n) {
+    auto rows = MakeRows(n);
+    kelm44::TYenListView& lv = *panel.ListView();
+    auto fillPanel = [&] {
+        lv.ClearRows();
+        for (const auto& r : rows)
+            lv.AddRow(r);
+        bench::keep(lv.Items()->Count());
+    };
+    auto fillMap = [&] {
+        TPlainMap m;
+        for (const auto& r : rows)
+            m.try_emplace(r[0], r[1]);
+        bench::keep(m.size());
+    };
+    fillPanel(); // warm up
+    fillMap();
+    auto [panelNs, mapNs] = bench::paired_median_ns(7, fillPanel, fillMap);
+    std::string name = "selpnl_fill_" + std::to_string(n);
+    bench::report(name + "_total", panelNs / 1e6, "ms");
+    bench::report(name + "_plain_map_total", mapNs / 1e6, "ms");
+    bench::report(name + "_over_plain_map", panelNs / mapNs, "ratio");
+
+    lv.ClearRows();
+    std::size_t before = HeapInUse();
+    for (const auto& r : rows)
+        lv.AddRow(r);
+    double panelBytes = static_cast<double>(HeapInUse() - before) / lv.Items()->Count();
+    double texts = 0;
+    lv.Items()->ForEach([&](const kv::TListItem& row) {
+        texts += static_cast<double>(row.Caption().size());
+        for (int i = 0; i < row.SubItems().Count(); ++i)
+            texts += static_cast<double>(row.SubItems().Get(i).size());
+    });
+    texts /= lv.Items()->Count();
+    lv.ClearRows();
+    before = HeapInUse();
+    double mapBytes;
+    {
+        TPlainMap m;
+        for (const auto& r : rows)
+            m.try_emplace(r[0], r[1]);
+        mapBytes = static_cast<double>(HeapInUse() - before) / static_cast<double>(m.size());
+    }
+    bench::report(name + "_text_bytes_per_row", texts, "B");
+    bench::report(name + "_bytes_per_row", panelBytes, "B");
+    bench::report(name + "_plain_map_bytes_per_row", mapBytes, "B");
+    bench::report(name + "_bytes_over_plain_map", panelBytes / mapBytes, "ratio");
+}
+
 } // namespace
 
 int main() {
@@ -60,6 +129,7 @@ int main() {
     bench::report("selpnl_addrow_sorted_dedup_10000_per_row", large / 1e3, "us");
     bench::report("selpnl_addrow_sorted_dedup_10000_total", large * 10000 / 1e6, "ms");
     bench::report("selpnl_addrow_per_row_ratio_10000_to_1000", large / small, "ratio");
+    Compare(*panel, 100000);
     form->Free();
     return 0;
 }

@@ -1,7 +1,8 @@
 // Translation library through TTranslator: the one-time build of the converters, a bind
-// after an unbind (which must not build them again) and the cost of one 100-character
-// text; beside each, raw OpenCC doing the same: building its s2tw converter against
-// mapping the dictionary image, and converting distinct texts.
+// after an unbind (which must not build them again, so beside a plain call) and the
+// cost of one 100-character text; beside each, raw OpenCC doing the same: building
+// its converters and their first text, building its s2tw converter against mapping
+// the dictionary image, and converting the same and distinct texts.
 #include "bench.h"
 
 #include "DictImage.h"
@@ -47,28 +48,47 @@ int main() {
     kv::SetLibrarySearchFolder(KV_MODULE_DIR);
     const std::string simplified = SimplifiedText();
 
+    using namespace kvlanguage;
     auto t0 = std::chrono::steady_clock::now();
     auto translator = std::make_unique<TTranslator>();
     std::string traditional = translator->ToTraditional(simplified);
-    bench::report("translator_first_to_traditional", ElapsedMs(t0), "ms");
+    const double firstT = ElapsedMs(t0);
     t0 = std::chrono::steady_clock::now();
     bench::keep(translator->ToSimplified(traditional));
-    bench::report("translator_first_to_simplified", ElapsedMs(t0), "ms");
+    const double firstS = ElapsedMs(t0);
+    // OpenCC's first texts, each with the building of its converter.
+    t0 = std::chrono::steady_clock::now();
+    opencc::SimpleConverter rawT(PlanOf(Script::Traditional).config);
+    const std::string traditionalUtf8 = rawT.Convert(simplified);
+    const double openccFirstT = ElapsedMs(t0);
+    t0 = std::chrono::steady_clock::now();
+    opencc::SimpleConverter rawS(PlanOf(Script::Simplified).config);
+    bench::keep(rawS.Convert(traditionalUtf8));
+    const double openccFirstS = ElapsedMs(t0);
+    Ratio("translator_first_to_traditional", firstT, openccFirstT, "ms", 1);
+    Ratio("translator_first_to_simplified", firstS, openccFirstS, "ms", 1);
 
     translator.reset();
     t0 = std::chrono::steady_clock::now();
     translator = std::make_unique<TTranslator>();
     bench::keep(translator->ToTraditional(simplified));
-    bench::report("translator_rebind_and_first_call", ElapsedMs(t0), "ms");
+    const double rebind = ElapsedMs(t0);
+    bench::report("translator_rebind_and_first_call", rebind, "ms");
 
-    double ns = bench::median_ns(2001, [&] { bench::keep(translator->ToTraditional(simplified)); });
-    bench::report("translator_to_traditional_100ch", ns / 1000, "us");
-    ns = bench::median_ns(2001, [&] { bench::keep(translator->ToSimplified(traditional)); });
-    bench::report("translator_to_simplified_100ch", ns / 1000, "us");
+    // The same text again and again, the library and raw OpenCC in turn.
+    auto [ourT, theirT] = bench::paired_median_ns(
+        2001, [&] { bench::keep(translator->ToTraditional(simplified)); },
+        [&] { bench::keep(rawT.Convert(simplified)); });
+    Ratio("translator_to_traditional_100ch", ourT, theirT, "us", 1e3);
+    auto [ourS, theirS] = bench::paired_median_ns(
+        2001, [&] { bench::keep(translator->ToSimplified(traditional)); },
+        [&] { bench::keep(rawS.Convert(traditionalUtf8)); });
+    Ratio("translator_to_simplified_100ch", ourS, theirS, "us", 1e3);
+    // A bind after an unbind builds nothing: its first call costs about a call.
+    bench::report("translator_rebind_and_first_call_over_call", rebind * 1e6 / ourT, "ratio");
 
     // A converter ready for its first text: the library's (image mapped, OpenCC's
     // segmentation and chain over it) against OpenCC building its own.
-    using namespace kvlanguage;
     const std::string image = std::string(KV_MODULE_DIR) + "/" + kDictImageName;
     auto [ours, theirs] = bench::paired_median_ns(
         7,
@@ -86,14 +106,17 @@ int main() {
 
     // Distinct 100-character texts through the library's byte interface (code page
     // 936 in, 950 out) against raw OpenCC on the UTF-8 texts.
-    opencc::SimpleConverter raw(PlanOf(Script::Traditional).config);
+    opencc::SimpleConverter& raw = rawT;
     int shift = 1000;
     std::tie(ours, theirs) = bench::paired_median_ns(
         201,
         [&] {
-            bench::keep(
-                translator->ToTraditional(SimplifiedText(++shift) + "#" + std::to_string(shift)));
+            const int k = ++shift;
+            bench::keep(translator->ToTraditional(SimplifiedText(k) + "#" + std::to_string(k)));
         },
-        [&] { bench::keep(raw.Convert(SimplifiedText(++shift) + "#" + std::to_string(shift))); });
+        [&] {
+            const int k = ++shift;
+            bench::keep(raw.Convert(SimplifiedText(k) + "#" + std::to_string(k)));
+        });
     Ratio("translator_distinct_100ch", ours, theirs, "us", 1e3);
 }

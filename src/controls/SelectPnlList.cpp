@@ -48,15 +48,25 @@ int InterfaceByteLength(std::string_view utf8) {
 
 namespace {
 
+bool IsAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 // Ignoring case beyond ASCII too; byte order of the upper-cased texts otherwise.
-int CompareNoCase(const std::string& a, const std::string& b) {
-    auto ascii = [](const std::string& s) {
-        for (char c : s)
-            if (static_cast<unsigned char>(c) >= 0x80) return false;
-        return true;
-    };
-    if (ascii(a) && ascii(b)) return CompareText(a, b);
-    return CompareStr(AnsiUpperCase(a), AnsiUpperCase(b));
+// An ASCII prefix upper-cases to itself, so a difference inside it decides at
+// once; only texts alike up to a character beyond ASCII are upper-cased whole.
+int CompareNoCase(std::string_view a, std::string_view b) {
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if ((x | y) >= 0x80) return CompareStr(AnsiUpperCase(a), AnsiUpperCase(b));
+        if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 'a' + 'A');
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 } // namespace
@@ -124,7 +134,7 @@ void TYenListView::CountRow(const TListItem& item, int delta) {
 // A full walk: every row padded to the longest, the length counts made anew.
 void TYenListView::RebuildCache() {
     int most = 0;
-    Items()->ForEach([&](const TListItem& row) { most = std::max(most, row.SubItems().Count()); });
+    Items()->ForEach([&](const TListItem& row) { most = std::max(most, row.SubItemCount()); });
     subCount_ = 0;
     PadRows(most);
     lengths_.assign(static_cast<std::size_t>(subCount_) + 1, {});
@@ -136,12 +146,7 @@ void TYenListView::RebuildCache() {
 void TYenListView::PadRows(int count) {
     Internal in(*this);
     Items()->ForEach([&](TListItem& row) {
-        TStrings& sub = row.SubItems();
-        if (sub.Count() >= count) return;
-        sub.BeginUpdate();
-        while (sub.Count() < count)
-            sub.Add("");
-        sub.EndUpdate();
+        if (row.SubItemCount() < count) row.AddSubItems({}, count);
     });
     if (count > subCount_) {
         lengths_.resize(static_cast<std::size_t>(count) + 1);
@@ -176,13 +181,7 @@ bool TYenListView::AddRow(const std::vector<std::string>& values) {
             int subs = static_cast<int>(values.size()) - 1;
             if (subs > subCount_) PadRows(subs);
             row = Items()->Add();
-            TStrings& sub = row->SubItems();
-            sub.BeginUpdate();
-            for (std::size_t i = 1; i < values.size(); ++i)
-                sub.Add(values[i]);
-            while (sub.Count() < subCount_)
-                sub.Add("");
-            sub.EndUpdate();
+            row->AddSubItems(std::span(values).subspan(1), subCount_);
             // The caption last: a sorted list places the row by all its columns.
             row->SetCaption(values[0]);
             if (values[0].empty() && SortType() != stNone)
@@ -228,8 +227,9 @@ void TYenListView::AutoSizeColumns() {
 
 bool TSelectPanel::SameCaption(const TListItem& a, const TListItem& b) const {
     if (FCheckDuplicate == cd_CheckCase) return a.Caption() == b.Caption();
-    return a.Caption().size() == b.Caption().size() &&
-           AnsiUpperCase(a.Caption()) == AnsiUpperCase(b.Caption());
+    const std::string &x = a.Caption(), &y = b.Caption();
+    return x.size() == y.size() && (SameText(x, y) || (!IsAscii(x) && !IsAscii(y) &&
+                                                       AnsiUpperCase(x) == AnsiUpperCase(y)));
 }
 
 void TSelectPanel::RemoveDuplicates() {
@@ -274,9 +274,14 @@ void TSelectPanel::SetSortListBox(bool v) {
 }
 
 int TSelectPanel::CompareRows(const TListItem& a, const TListItem& b) const {
-    int r = CompareNoCase(a.ColumnText(FSortColumn), b.ColumnText(FSortColumn));
-    if (r == 0 && FSortColumn != 0) r = CompareNoCase(a.Caption(), b.Caption());
-    if (r == 0 && FSortColumn != 1) r = CompareNoCase(a.ColumnText(1), b.ColumnText(1));
+    // Captions compare in place: sorted insertion compares a row with many.
+    auto column = [](int c, const TListItem& a, const TListItem& b) {
+        return c == 0 ? CompareNoCase(a.Caption(), b.Caption())
+                      : CompareNoCase(a.ColumnText(c), b.ColumnText(c));
+    };
+    int r = column(FSortColumn, a, b);
+    if (r == 0 && FSortColumn != 0) r = column(0, a, b);
+    if (r == 0 && FSortColumn != 1) r = column(1, a, b);
     return FSortAscending ? r : -r;
 }
 

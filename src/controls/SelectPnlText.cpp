@@ -48,10 +48,9 @@ std::string ListToText(const TYenListView& list) {
     std::string text;
     list.Items()->ForEach([&](const TListItem& row) {
         text += row.Caption();
-        const TStrings& sub = row.SubItems();
-        for (int i = 0; i < sub.Count(); ++i) {
+        for (int i = 1; i <= row.SubItemCount(); ++i) {
             text += kColumnSep;
-            text += sub.Get(i);
+            text += row.ColumnText(i);
         }
         text += kRowEnd;
     });

@@ -108,3 +108,34 @@ TEST(ListItems, BadIndexesRaise) {
     EXPECT_THROW(items.Insert(2), EListError);
     EXPECT_EQ(items.Item(0)->ColumnText(5), "");
 }
+
+// Sub-items added as plain texts: one change per call, padding, and the same
+// texts once the string list is asked for, which then tells its changes too.
+TEST(ListItems, PlainSubItemsBecomeTheStringList) {
+    struct Changes : TListItemsObserver {
+        int text = 0;
+        void ItemChanged(TListItem&, TItemChange c) override { text += c == ctText; }
+    } changes;
+    TListItems items(&changes);
+    TListItem* it = items.Add();
+    const std::vector<std::string> texts{"x", "y"};
+    it->AddSubItems(texts, 4);
+    EXPECT_EQ(changes.text, 1);
+    EXPECT_EQ(it->SubItemCount(), 4);
+    EXPECT_EQ(it->ColumnText(2), "y");
+    EXPECT_EQ(it->ColumnText(4), "");
+    EXPECT_EQ(it->ColumnText(5), "");
+    it->AddSubItems({}, 2); // already longer: nothing added, still one change
+    EXPECT_EQ(changes.text, 2);
+    EXPECT_EQ(it->SubItemCount(), 4);
+
+    EXPECT_EQ(it->SubItems().Text(), "x\r\ny\r\n\r\n\r\n");
+    EXPECT_EQ(changes.text, 2); // taking the texts over is no change
+    it->SubItems().Put(3, "z");
+    EXPECT_EQ(changes.text, 3);
+    it->AddSubItems(texts);
+    EXPECT_EQ(changes.text, 4);
+    EXPECT_EQ(it->SubItemCount(), 6);
+    EXPECT_EQ(it->ColumnText(4), "z");
+    EXPECT_EQ(it->ColumnText(6), "y");
+}

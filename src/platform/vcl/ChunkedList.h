@@ -16,10 +16,12 @@ public:
     bool empty() const { return size_ == 0; }
 
     T& operator[](std::size_t i) {
+        if (chunks_.empty()) return flat_[i];
         auto [c, o] = locate(i);
         return chunks_[c][o];
     }
     const T& operator[](std::size_t i) const {
+        if (chunks_.empty()) return flat_[i];
         auto [c, o] = locate(i);
         return chunks_[c][o];
     }
@@ -28,9 +30,16 @@ public:
 
     void insert(std::size_t i, T v) {
         if (chunks_.empty()) {
-            // Grows as it fills: most lists stay short and need no full chunk.
-            chunks_.emplace_back();
-            starts_.push_back(0);
+            // Short lists (most of them) are one plain vector, with no chunk index.
+            flat_.insert(flat_.begin() + static_cast<std::ptrdiff_t>(i), std::move(v));
+            ++size_;
+            if (flat_.size() >= kMaxChunk) {
+                chunks_.push_back(std::move(flat_));
+                flat_ = {};
+                starts_.assign(1, 0);
+                split(0);
+            }
+            return;
         }
         std::size_t c, o;
         if (i == size_) {
@@ -48,6 +57,11 @@ public:
     }
 
     void erase(std::size_t i) {
+        if (chunks_.empty()) {
+            flat_.erase(flat_.begin() + static_cast<std::ptrdiff_t>(i));
+            --size_;
+            return;
+        }
         auto [c, o] = locate(i);
         auto& chunk = chunks_[c];
         chunk.erase(chunk.begin() + static_cast<std::ptrdiff_t>(o));
@@ -61,6 +75,7 @@ public:
     }
 
     void clear() {
+        flat_ = {};
         chunks_.clear();
         starts_.clear();
         size_ = 0;
@@ -68,11 +83,15 @@ public:
 
     // Calls fn on every element in order; cheaper than indexing one by one.
     template <class F> void for_each(F&& fn) {
+        for (auto& v : flat_)
+            fn(v);
         for (auto& chunk : chunks_)
             for (auto& v : chunk)
                 fn(v);
     }
     template <class F> void for_each(F&& fn) const {
+        for (auto& v : flat_)
+            fn(v);
         for (auto& chunk : chunks_)
             for (auto& v : chunk)
                 fn(v);
@@ -81,21 +100,34 @@ public:
     // First index in [0, size) for which less(element) is false, the list
     // being partitioned by less (a sorted list's lower or upper bound).
     template <class Less> std::size_t partition_point(Less&& less) const {
-        std::size_t lo = 0, hi = size_;
+        if (chunks_.empty())
+            return static_cast<std::size_t>(std::partition_point(flat_.begin(), flat_.end(), less) -
+                                            flat_.begin());
+        // The chunk by its first element, then the place inside it: no chunk
+        // index search per probe. Chunks are never empty.
+        std::size_t lo = 0, hi = chunks_.size();
         while (lo < hi) {
             std::size_t mid = lo + (hi - lo) / 2;
-            if (less((*this)[mid]))
+            if (less(chunks_[mid].front()))
                 lo = mid + 1;
             else
                 hi = mid;
         }
-        return lo;
+        if (lo == 0) return 0;
+        const auto& chunk = chunks_[lo - 1];
+        auto it = std::partition_point(chunk.begin() + 1, chunk.end(), less);
+        return starts_[lo - 1] + static_cast<std::size_t>(it - chunk.begin());
     }
 
     // Moves everything out into one vector and back; used for sorting and
     // for permutations.
     std::vector<T> take_all() {
         std::vector<T> all;
+        if (chunks_.empty()) {
+            all = std::move(flat_);
+            clear();
+            return all;
+        }
         all.reserve(size_);
         for (auto& chunk : chunks_)
             for (auto& v : chunk)
@@ -105,6 +137,11 @@ public:
     }
     void assign_all(std::vector<T> all) {
         clear();
+        size_ = all.size();
+        if (all.size() < kMaxChunk) {
+            flat_ = std::move(all);
+            return;
+        }
         for (std::size_t i = 0; i < all.size(); i += kMaxChunk / 2) {
             std::size_t end = std::min(all.size(), i + kMaxChunk / 2);
             chunks_.emplace_back();
@@ -113,7 +150,6 @@ public:
                 chunks_.back().push_back(std::move(all[k]));
             starts_.push_back(i);
         }
-        size_ = all.size();
     }
 
     template <class Less> void stable_sort(Less&& less) {
@@ -144,6 +180,7 @@ private:
         starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(c) + 1, start);
     }
 
+    std::vector<T> flat_;               // the elements while there are no chunks
     std::vector<std::vector<T>> chunks_;
     std::vector<std::size_t> starts_; // index of the first element of each chunk
     std::size_t size_ = 0;

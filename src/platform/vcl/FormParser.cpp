@@ -46,6 +46,13 @@ std::string Describe(char c) {
     std::snprintf(buf, sizeof buf, "#%u", u);
     return buf;
 }
+// Moves the lines gathered in scratch into a list of exactly their count.
+template <class T> std::vector<T> TakeAll(std::vector<T>& scratch) {
+    std::vector<T> out(std::make_move_iterator(scratch.begin()),
+                       std::make_move_iterator(scratch.end()));
+    scratch.clear();
+    return out;
+}
 } // namespace
 
 TFormParser::TFormParser(std::string_view text, std::string_view resourceName)
@@ -70,7 +77,10 @@ void TFormParser::SkipBlanks() {
 
 void TFormParser::Next() {
     SkipBlanks();
-    tok_ = Token{};
+    // The text keeps its buffer from token to token.
+    tok_.kind = Tok::End;
+    tok_.symbol = 0;
+    tok_.text.clear();
     tok_.line = line_;
     if (pos_ >= text_.size()) return;
     char c = text_[pos_];
@@ -82,7 +92,7 @@ void TFormParser::Next() {
     if (symbols.find(c) != std::string_view::npos) {
         tok_.kind = Tok::Symbol;
         tok_.symbol = c;
-        tok_.text = std::string(1, c);
+        tok_.text.assign(1, c);
         ++pos_;
         return;
     }
@@ -95,7 +105,7 @@ void TFormParser::LexIdent() {
            (IsAlpha(text_[pos_]) || IsDigit(text_[pos_]) || text_[pos_] == '.'))
         ++pos_;
     tok_.kind = Tok::Ident;
-    tok_.text = std::string(text_.substr(start, pos_ - start));
+    tok_.text.assign(text_.substr(start, pos_ - start));
     if (tok_.text.back() == '.' || tok_.text.find("..") != std::string::npos)
         Fail(line_, "malformed name '" + tok_.text + "'");
 }
@@ -132,7 +142,7 @@ void TFormParser::LexNumber() {
     if (pos_ < text_.size() && (IsAlpha(text_[pos_]) || text_[pos_] == '.'))
         Fail(line_,
              "malformed number '" + std::string(text_.substr(start, pos_ - start + 1)) + "'");
-    tok_.text = std::string(text_.substr(start, pos_ - start));
+    tok_.text.assign(text_.substr(start, pos_ - start));
 }
 
 void TFormParser::LexString() {
@@ -239,16 +249,16 @@ TFormObject TFormParser::ParseObject(int depth) {
     }
     Next();
     if (tok_.kind != Tok::Ident) Fail(tok_.line, "component name or class expected");
-    std::string first = tok_.text;
+    std::string first = std::move(tok_.text);
     Next();
     if (IsSymbol(':')) {
         Next();
         if (tok_.kind != Tok::Ident) Fail(tok_.line, "class name expected after ':'");
-        obj.Name = first;
+        obj.Name = std::move(first);
         obj.ClassName = tok_.text;
         Next();
     } else {
-        obj.ClassName = first;
+        obj.ClassName = std::move(first);
     }
     if (!IsValidIdent(obj.ClassName)) Fail(obj.Line, "invalid class name '" + obj.ClassName + "'");
     if (!obj.Name.empty() && !IsValidIdent(obj.Name))
@@ -259,6 +269,13 @@ TFormObject TFormParser::ParseObject(int depth) {
         Next();
         Expect(']', "']'");
     }
+    const auto level = static_cast<std::size_t>(depth);
+    while (props_.size() <= level) {
+        props_.emplace_back();
+        children_.emplace_back();
+    }
+    props_[level].clear();
+    children_[level].clear();
     for (;;) {
         if (tok_.kind == Tok::End)
             Fail(tok_.line, "unexpected end of text, 'end' of " +
@@ -266,13 +283,16 @@ TFormObject TFormParser::ParseObject(int depth) {
                                 std::to_string(obj.Line) + ") expected");
         if (IsKeyword("end")) {
             Next();
+            obj.Properties = TakeAll(props_[level]);
+            obj.Children = TakeAll(children_[level]);
             return obj;
         }
         if (IsKeyword("object") || IsKeyword("inherited") || IsKeyword("inline")) {
-            obj.Children.push_back(ParseObject(depth + 1));
+            TFormObject child = ParseObject(depth + 1);
+            children_[level].push_back(std::move(child));
             continue;
         }
-        obj.Properties.push_back(ParseProperty(depth));
+        props_[level].push_back(ParseProperty(depth));
     }
 }
 

@@ -13,8 +13,10 @@
 #pragma once
 #include "kelm44/Export.h"
 #include "platform/vcl/FormTree.h"
+#include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -57,6 +59,10 @@ private:
     std::size_t pos_ = 0;
     int line_ = 1;
     Token tok_;
+    // Lines and children of the objects being read, one list per depth, reused:
+    // each object then keeps exactly its own count, with no growth on the way.
+    std::deque<std::vector<TFormProperty>> props_;
+    std::deque<std::vector<TFormObject>> children_;
 };
 
 } // namespace kv

@@ -2,7 +2,6 @@
 #include "platform/vcl/FormParser.h"
 #include "platform/vcl/Forms.h"
 #include <memory>
-#include <unordered_set>
 
 namespace kv {
 
@@ -109,15 +108,19 @@ private:
     TComponent& root_;
     std::string resource_;
     std::vector<TComponent*> loaded_;
-    std::unordered_set<TComponent*> seen_;
     std::vector<Pending> references_;
     std::vector<Pending> events_;
 };
 
+// Only readers set csReading, and each clears it on everything it marked when it
+// ends; a reader nested in a constructor ends before its root is marked here.
+// So a component already reading was marked by this reader: a hash set of them
+// would cost more than the whole rest of marking on a large form.
 void Reader::MarkLoading(TComponent* c) {
+    if (c->ComponentState().Contains(csReading)) return;
     c->SetComponentStateFlag(csLoading, true);
     c->SetComponentStateFlag(csReading, true);
-    if (seen_.insert(c).second) loaded_.push_back(c);
+    loaded_.push_back(c);
 }
 
 void Reader::SetRootName(const TFormObject& tree) {
@@ -371,7 +374,6 @@ void Reader::BindEvents() {
 void Reader::Finish() {
     std::vector<TComponent*> loaded;
     loaded.swap(loaded_);
-    seen_.clear();
     for (TComponent* c : loaded)
         c->SetComponentStateFlag(csReading, false);
     for (std::size_t i = 0; i < loaded.size(); ++i) {
@@ -392,7 +394,6 @@ void Reader::Abort() noexcept {
         c->SetComponentStateFlag(csLoading, false);
     }
     loaded_.clear();
-    seen_.clear();
 }
 
 // Every published component field of the instance's classes was filled.

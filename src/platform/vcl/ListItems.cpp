@@ -1,5 +1,6 @@
 #include "platform/vcl/ListItems.h"
 #include "platform/vcl/ClassBuilder.h"
+#include <algorithm>
 
 namespace kv {
 
@@ -13,8 +14,48 @@ KV_IMPLEMENT_CLASS(TListItem, {
 
 // ---------------------------------------------------------------- TListItem
 
-TListItem::TListItem(TListItems* owner) : owner_(owner) {
-    subItems_.OnChange = [this](TObject*) { Changed(ctText); };
+TListItem::TListItem(TListItems* owner) : owner_(owner) {}
+
+void TListItem::TSubItems::Changed() {
+    if (filling) return;
+    TStringList::Changed();
+    if (UpdateCount() == 0) item_.Changed(ctText);
+}
+
+TListItem::TSubItems& TListItem::List() const {
+    if (!subItems_) {
+        auto list = std::make_unique<TSubItems>(*const_cast<TListItem*>(this));
+        list->filling = true;
+        for (const std::string& s : subTexts_)
+            list->Add(s);
+        list->filling = false;
+        subItems_ = std::move(list);
+        const_cast<TListItem*>(this)->subTexts_ = {};
+    }
+    return *subItems_;
+}
+
+int TListItem::SubItemCount() const {
+    return subItems_ ? subItems_->Count() : static_cast<int>(subTexts_.size());
+}
+
+void TListItem::AddSubItems(std::span<const std::string> texts, int padTo) {
+    if (subItems_) {
+        subItems_->BeginUpdate();
+        for (const std::string& s : texts)
+            subItems_->Add(s);
+        while (subItems_->Count() < padTo)
+            subItems_->Add("");
+        subItems_->EndUpdate();
+        return;
+    }
+    std::size_t count =
+        std::max(subTexts_.size() + texts.size(), static_cast<std::size_t>(std::max(padTo, 0)));
+    subTexts_.reserve(count);
+    subTexts_.insert(subTexts_.end(), texts.begin(), texts.end());
+    subTexts_.resize(count);
+    // As EndUpdate of the list would tell it.
+    Changed(ctText);
 }
 
 TListItem::~TListItem() {
@@ -54,8 +95,9 @@ void TListItem::SetCaption(const std::string& caption) {
 
 std::string TListItem::ColumnText(int column) const {
     if (column == 0) return caption_;
-    if (column < 0 || column > subItems_.Count()) return {};
-    return subItems_[column - 1];
+    if (column < 0 || column > SubItemCount()) return {};
+    if (!subItems_) return subTexts_[static_cast<std::size_t>(column - 1)];
+    return subItems_->Get(column - 1);
 }
 
 void TListItem::SetImageIndex(int index) {
@@ -94,7 +136,7 @@ void TListItem::SetChecked(bool value) {
 void TListItem::Assign(const TListItem& other) {
     if (&other == this) return;
     SetCaption(other.caption_);
-    subItems_.Assign(&other.subItems_);
+    SubItems().Assign(&other.SubItems());
     SetImageIndex(other.imageIndex_);
     SetStateIndex(other.stateIndex_);
     SetChecked(other.checked_);

@@ -7,7 +7,9 @@
 #include "platform/vcl/Classes.h"
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -29,8 +31,14 @@ public:
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
-    TStrings& SubItems() { return subItems_; }
-    const TStrings& SubItems() const { return subItems_; }
+    // The sub-items as a string list. A row is made with its texts kept plainly
+    // (AddSubItems); the list is made from them the first time it is asked for.
+    TStrings& SubItems() { return List(); }
+    const TStrings& SubItems() const { return List(); }
+    int SubItemCount() const;
+    // Appends texts, then empty texts until there are padTo sub-items, as one
+    // change: what BeginUpdate, Add of each and EndUpdate on SubItems() do.
+    void AddSubItems(std::span<const std::string> texts, int padTo = 0);
     // Column n of the row: 0 the caption, n >= 1 sub-item n; "" when absent.
     std::string ColumnText(int column) const;
 
@@ -59,9 +67,24 @@ private:
     bool Changing(TItemChange change);
     void Changed(TItemChange change);
 
+    // Tells its item of every change itself: no handler to keep per row.
+    class TSubItems : public TStringList {
+    public:
+        explicit TSubItems(TListItem& item) : item_(item) {}
+        bool filling = false; // taking over the plain texts: no change to tell
+
+    protected:
+        void Changed() override;
+
+    private:
+        TListItem& item_;
+    };
+    TSubItems& List() const;
+
     TListItems* owner_;
     std::string caption_;
-    TStringList subItems_;
+    mutable std::unique_ptr<TSubItems> subItems_; // null while the texts are plain
+    std::vector<std::string> subTexts_;
     int imageIndex_ = -1;
     int stateIndex_ = -1;
     bool selected_ = false;
