@@ -3,14 +3,18 @@
 # that unit tests can link the module's units directly, while hosts and
 # integration tests load KELM44C.so as a host does.
 set(_kv_module_srcs)
+set(_kv_module_dirs)
 foreach(_d entry framework jobforms controls notify language)
   kv_glob_sources(_s ${CMAKE_SOURCE_DIR}/src/${_d})
   list(APPEND _kv_module_srcs ${_s})
+  list(APPEND _kv_module_dirs ${CMAKE_SOURCE_DIR}/src/${_d})
 endforeach()
+# The module's folders form one layer over the configuration.
+kv_include_root(module BELOW config FOLDERS ${_kv_module_dirs} ${CMAKE_SOURCE_DIR}/src/forms)
 
 if(_kv_module_srcs)
   add_library(kvmodule_objs OBJECT ${_kv_module_srcs})
-  target_link_libraries(kvmodule_objs PUBLIC kvconfig)
+  target_link_libraries(kvmodule_objs PUBLIC kvconfig kvroot_module)
   # The glyph library's C interface (the library itself is loaded at run time).
   target_include_directories(kvmodule_objs PRIVATE ${CMAKE_SOURCE_DIR}/libs/virazu5)
   # The web-service library's C interface (also loaded at run time).
@@ -35,6 +39,6 @@ endif()
 function(kv_link_module target)
   if(TARGET kvmodule_objs)
     target_sources(${target} PRIVATE $<TARGET_OBJECTS:kvmodule_objs>)
-    target_link_libraries(${target} PRIVATE kvconfig)
+    target_link_libraries(${target} PRIVATE kvconfig kvroot_module)
   endif()
 endfunction()

@@ -20,7 +20,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ImgList.h"
-#include "platform/vcl/InfoPower.h"
+#include "platform/packs/InfoPower.h"
 #include "platform/vcl/ListView.h"
 #include "platform/vcl/Mask.h"
 #include "platform/vcl/Menus.h"

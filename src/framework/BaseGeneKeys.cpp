@@ -4,7 +4,7 @@
 
 #include "controls/KvRadioGroup.h"
 #include "controls/SelectPnl.h"
-#include "entry/FileProperties.h"
+#include "support/FileProperties.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "controls/SelectPnl.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ClassBuilder.h"
-#include "platform/vcl/KvBtnDBCombo.h"
+#include "platform/packs/KvBtnDBCombo.h"
 #include "platform/vcl/PropHelpers.h"
 
 namespace kelm44 {

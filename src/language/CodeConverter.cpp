@@ -4,11 +4,11 @@
 
 #include "config/VantorellINI.h"
 #include "platform/rtl/CodePage.h"
-#include "platform/vcl/Aligrid.h"
+#include "platform/packs/Aligrid.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/DBCtrls.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/InfoPower.h"
+#include "platform/packs/InfoPower.h"
 #include "platform/vcl/ListCtrls.h"
 #include "platform/vcl/ListView.h"
 #include "platform/vcl/Menus.h"

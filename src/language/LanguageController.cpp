@@ -7,7 +7,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Forms.h"
-#include "platform/vcl/InfoPower.h"
+#include "platform/packs/InfoPower.h"
 #include "platform/vcl/ListCtrls.h"
 #include "platform/vcl/PropHelpers.h"
 #include "support/AlertLog.h"

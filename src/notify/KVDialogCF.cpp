@@ -4,7 +4,7 @@
 #include "controls/F2Button.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Grids.h"
-#include "platform/vcl/InfoPower.h"
+#include "platform/packs/InfoPower.h"
 #include "platform/vcl/StdCtrls.h"
 
 namespace kelm44 {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "framework/KVForm.h"
-#include "platform/vcl/Aligrid.h"
+#include "platform/packs/Aligrid.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/EditCtrls.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "notify/KVDialogCF.h"
-#include "platform/vcl/Aligrid.h"
+#include "platform/packs/Aligrid.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/xml/XmlDom.h"
 

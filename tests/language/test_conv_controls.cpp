@@ -3,9 +3,9 @@
 #include "LangFixture.h"
 
 #include "language/CodeConverter.h"
-#include "platform/vcl/Aligrid.h"
+#include "platform/packs/Aligrid.h"
 #include "platform/vcl/DBCtrls.h"
-#include "platform/vcl/InfoPower.h"
+#include "platform/packs/InfoPower.h"
 #include "platform/vcl/ListCtrls.h"
 #include "platform/vcl/ListView.h"
 #include "platform/vcl/Menus.h"

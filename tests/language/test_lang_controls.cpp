@@ -6,7 +6,7 @@
 #include "language/CodeConverter.h"
 #include "language/LanguageController.h"
 #include "platform/vcl/FormReader.h"
-#include "platform/vcl/InfoPower.h"
+#include "platform/packs/InfoPower.h"
 #include "platform/vcl/ListCtrls.h"
 #include "platform/vcl/ListView.h"
 #include "platform/vcl/TreeView.h"

@@ -1,5 +1,5 @@
 #include "QtSupport.h"
-#include "platform/vcl/Aligrid.h"
+#include "platform/packs/Aligrid.h"
 #include "platform/vcl/Forms.h"
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "platform/vcl/FormReader.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Headless.h"
-#include "platform/vcl/InfoPower.h"
-#include "platform/vcl/KvBtnDBCombo.h"
+#include "platform/packs/InfoPower.h"
+#include "platform/packs/KvBtnDBCombo.h"
 #include <cstring>
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/vcl/Aligrid.h"
+#include "platform/packs/Aligrid.h"
 #include "platform/vcl/FormReader.h"
 #include "platform/vcl/Headless.h"
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "QtGridPeer.h"
 #include "QtFonts.h"
 #include "QtPeer.h"
-#include "platform/vcl/Aligrid.h"
+#include "platform/packs/Aligrid.h"
 #include "platform/vcl/UserInput.h"
 #include <QComboBox>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "entry/FileProperties.h"
+#include "support/FileProperties.h"
 
 #include "platform/rtl/FileVersion.h"
 #include "platform/rtl/Files.h"

@@ -1,4 +1,4 @@
-#include "platform/vcl/Aligrid.h"
+#include "platform/packs/Aligrid.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/FormTree.h"
 

@@ -1,4 +1,4 @@
-#include "platform/vcl/KvBtnDBCombo.h"
+#include "platform/packs/KvBtnDBCombo.h"
 #include "platform/vcl/ClassBuilder.h"
 
 namespace kv {

@@ -1,4 +1,4 @@
-#include "platform/vcl/InfoPower.h"
+#include "platform/packs/InfoPower.h"
 #include "platform/vcl/ClassBuilder.h"
 
 namespace kv {
