@@ -7,7 +7,7 @@
 #include "controls/GlyphLibrary.h"
 #include "framework/BaseGene.h"
 #include "platform/rtl/DynLib.h"
-#include "platform/vcl/WidgetsetLoader.h"
+#include "platform/widgetset/WidgetsetLoader.h"
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
