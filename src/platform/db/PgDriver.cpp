@@ -185,7 +185,7 @@ std::string ColumnNameOf(const char* name) {
     return s;
 }
 
-class PgStatement : public Statement {
+class PgStatement : public ColumnsStatement {
 public:
     PgStatement(std::shared_ptr<PgConn> c, std::string sql)
         : c_(std::move(c)), sql_(std::move(sql)) {
@@ -242,10 +242,6 @@ public:
         }
     }
     int ParamCount() const override { return static_cast<int>(params_.size()); }
-    bool ReturnsRows() const override { return !names_.empty(); }
-    bool IsReadOnly() const override { return readOnly_; }
-    int ColumnCount() const override { return static_cast<int>(names_.size()); }
-    const std::string& ColumnName(int column) const override { return names_.at(column); }
 
     bool Step() override {
         if (!ran_) {
@@ -375,8 +371,6 @@ private:
     std::string name_;
     uint64_t generation_ = 0;
     std::vector<Param> params_;
-    std::vector<std::string> names_;
-    bool readOnly_ = false;
     ResultPtr res_;
     bool ran_ = false;
     int row_ = -1;
@@ -541,14 +535,10 @@ std::string PgQuotedName(std::string_view name, std::string_view role) {
     return "\"" + PgName(name, role) + "\"";
 }
 
-namespace {
-constexpr ConnectionTarget::Words kPgWords{
-    "COALESCE", "TO_CHAR(CLOCK_TIMESTAMP(), 'YYYY-MM-DD HH24:MI:SS.MS')", '$', "",
-    "not a schema of this connection", ""};
-} // namespace
-
 PgDialect::PgDialect(std::string mainName, std::vector<std::string> schemas)
-    : ConnectionTarget(kPgWords, std::move(mainName), std::move(schemas)) {}
+    : ConnectionTarget({"COALESCE", "TO_CHAR(CLOCK_TIMESTAMP(), 'YYYY-MM-DD HH24:MI:SS.MS')", '$',
+                        "", "not a schema of this connection", ""},
+                       std::move(mainName), std::move(schemas)) {}
 
 std::string PgDialect::PaddedText(const std::string& text, const std::string& length) const {
     return "RPAD(" + text + ", " + length + ")";

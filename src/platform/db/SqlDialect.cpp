@@ -346,17 +346,17 @@ std::string ConnectionTarget::ToText(std::string_view expr, int length, bool fix
 std::string ConnectionTarget::QualifiedName(std::string_view dbToken, std::string_view dbName,
                                             std::string_view table) const {
     if (!mainName_.empty() && SameText(dbName, mainName_))
-        return std::string(words_->mainPrefix) + std::string(table);
+        return std::string(words_.mainPrefix) + std::string(table);
     for (const std::string& s : others_)
         if (SameText(s, dbName)) return OtherTable(s, dbToken, table);
     throw ESqlDialectError("SQL: database '" + std::string(dbName) + "' in " +
                            std::string(dbToken) + ".." + std::string(table) + " is " +
-                           std::string(words_->notKnown) + " (add Attach=" + std::string(dbName) +
-                           std::string(words_->attachSuffix) + " to the connection string)");
+                           std::string(words_.notKnown) + " (add Attach=" + std::string(dbName) +
+                           std::string(words_.attachSuffix) + " to the connection string)");
 }
 
 std::string ConnectionTarget::Parameter(int index) const {
-    std::string s(1, words_->parameter);
+    std::string s(1, words_.parameter);
     s += std::to_string(index);
     return s;
 }

@@ -65,8 +65,8 @@ public:
         std::string_view attachSuffix; // after NAME in the Attach= hint
     };
 
-    std::string_view IsNullFunction() const override { return words_->isNull; }
-    std::string_view CurrentDateTime() const override { return words_->now; }
+    std::string_view IsNullFunction() const override { return words_.isNull; }
+    std::string_view CurrentDateTime() const override { return words_.now; }
     std::string ToText(std::string_view expr, int length, bool fixed) const override;
     std::string QualifiedName(std::string_view dbToken, std::string_view dbName,
                               std::string_view table) const override;
@@ -74,8 +74,9 @@ public:
     std::string_view Concat() const override { return "||"; }
 
 protected:
+    // The words are literals: they are kept as views.
     ConnectionTarget(const Words& words, std::string mainName, std::vector<std::string> others)
-        : words_(&words), mainName_(std::move(mainName)), others_(std::move(others)) {}
+        : words_(words), mainName_(std::move(mainName)), others_(std::move(others)) {}
     // db..table of another database, `name` as the connection string names it.
     virtual std::string OtherTable(const std::string& name, std::string_view dbToken,
                                    std::string_view table) const = 0;
@@ -83,7 +84,7 @@ protected:
     virtual std::string PaddedText(const std::string& text, const std::string& length) const = 0;
 
 private:
-    const Words* words_;
+    Words words_;
     std::string mainName_;
     std::vector<std::string> others_;
 };

@@ -116,7 +116,7 @@ bool IsSchemaName(std::string_view n) {
     return true;
 }
 
-class SqliteStatement : public Statement {
+class SqliteStatement : public ColumnsStatement {
 public:
     SqliteStatement(std::shared_ptr<DbHandle> h, sqlite3_stmt* st) : h_(std::move(h)), st_(st) {
         int n = sqlite3_column_count(st_);
@@ -175,10 +175,6 @@ public:
         if (rc != SQLITE_OK) ThrowEngine(h_->db, rc, "Binding parameter " + std::to_string(index));
     }
     int ParamCount() const override { return sqlite3_bind_parameter_count(st_); }
-    bool ReturnsRows() const override { return !names_.empty(); }
-    bool IsReadOnly() const override { return readOnly_; }
-    int ColumnCount() const override { return static_cast<int>(names_.size()); }
-    const std::string& ColumnName(int column) const override { return names_.at(column); }
 
     bool Step() override {
         if (!running_) {
@@ -233,8 +229,6 @@ public:
 private:
     std::shared_ptr<DbHandle> h_;
     sqlite3_stmt* st_;
-    std::vector<std::string> names_;
-    bool readOnly_ = false;
     bool running_ = false;
     int64_t totalBefore_ = 0;
     int64_t changes_ = 0;
@@ -441,14 +435,10 @@ bool IsBusyError(const EDBEngineError& e) {
     return false;
 }
 
-namespace {
-constexpr ConnectionTarget::Words kSqliteWords{
-    "IFNULL", "STRFTIME('%Y-%m-%d %H:%M:%f', 'now', 'localtime')", '?', "main.",
-    "not attached to this connection", "=<file>"};
-} // namespace
-
 SqliteDialect::SqliteDialect(std::string mainName, std::vector<std::string> attached)
-    : ConnectionTarget(kSqliteWords, std::move(mainName), std::move(attached)) {}
+    : ConnectionTarget({"IFNULL", "STRFTIME('%Y-%m-%d %H:%M:%f', 'now', 'localtime')", '?',
+                        "main.", "not attached to this connection", "=<file>"},
+                       std::move(mainName), std::move(attached)) {}
 
 std::string SqliteDialect::OtherTable(const std::string&, std::string_view dbToken,
                                       std::string_view table) const {
