@@ -132,12 +132,12 @@ protected:
 private:
     void ItemsChanged();
 
-    std::vector<bool> selected_;
     bool multiSelect_ = false;
     bool extendedSelect_ = true;
     TListBoxStyle style_ = lbStandard;
     int columns_ = 0;
     int topIndex_ = 0;
+    std::vector<bool> selected_;
 };
 
 class KV_EXPORT TListBox : public TCustomListBox {
