@@ -54,6 +54,11 @@ void TListControl::ShowItems(TListPeer* p) const {
     p->SetItemIndex(itemIndex_);
 }
 
+void TListControl::ReplayToPeer(TControlPeer& peer) {
+    TWinControl::ReplayToPeer(peer);
+    ShowItems(dynamic_cast<TListPeer*>(&peer));
+}
+
 // ------------------------------------------------------------------ combo box
 
 TCustomComboBox::TCustomComboBox(TComponent* owner) : TListControl(owner, "Combo box") {
@@ -191,11 +196,6 @@ void TCustomComboBox::DefaultHandler(TMessage& m) {
     TWinControl::DefaultHandler(m);
 }
 
-void TCustomComboBox::ReplayToPeer(TControlPeer& peer) {
-    TWinControl::ReplayToPeer(peer);
-    ShowItems(dynamic_cast<TListPeer*>(&peer));
-}
-
 void TCustomComboBox::Loaded() {
     TWinControl::Loaded();
     // An index read before the items applies now.
@@ -303,11 +303,6 @@ void TCustomListBox::DefaultHandler(TMessage& m) {
         return;
     }
     TWinControl::DefaultHandler(m);
-}
-
-void TCustomListBox::ReplayToPeer(TControlPeer& peer) {
-    TWinControl::ReplayToPeer(peer);
-    ShowItems(dynamic_cast<TListPeer*>(&peer));
 }
 
 void TCustomListBox::Loaded() {

@@ -23,6 +23,7 @@ public:
     TStrings* Items() const { return items_.get(); }
     void SetItems(const TStrings* s) { items_->Assign(s); }
     int ItemIndex() const { return itemIndex_; }
+    bool Sorted() const { return items_->Sorted(); }
     int ItemHeight() const { return itemHeight_; }
     void SetItemHeight(int h) { itemHeight_ = h; }
     const std::string& ImeName() const { return imeName_; }
@@ -36,6 +37,7 @@ protected:
     int StepIndex(Word key) const;
     // Hands the lines and the selection to the peer (nothing when p is nullptr).
     void ShowItems(TListPeer* p) const;
+    void ReplayToPeer(TControlPeer& peer) override;
 
     std::unique_ptr<TStringList> items_;
     int itemIndex_ = -1;
@@ -59,7 +61,6 @@ public:
     void SetText(const std::string& s) override;
     TComboBoxStyle Style() const { return style_; }
     void SetStyle(TComboBoxStyle s);
-    bool Sorted() const { return items_->Sorted(); }
     void SetSorted(bool v);
     int DropDownCount() const { return dropDownCount_; }
     void SetDropDownCount(int n) { dropDownCount_ = n; }
@@ -78,7 +79,6 @@ public:
 protected:
     virtual void Change();
     void DefaultHandler(TMessage& m) override;
-    void ReplayToPeer(TControlPeer& peer) override;
 
 private:
     void ItemsChanged();
@@ -111,7 +111,6 @@ public:
     void SetSelected(int index, bool v);
     int SelCount() const;
     void ClearSelection();
-    bool Sorted() const { return items_->Sorted(); }
     void SetSorted(bool v);
     TListBoxStyle Style() const { return style_; }
     void SetStyle(TListBoxStyle s) { style_ = s; }
@@ -127,7 +126,6 @@ public:
 
 protected:
     void DefaultHandler(TMessage& m) override;
-    void ReplayToPeer(TControlPeer& peer) override;
 
 private:
     void ItemsChanged();
