@@ -240,6 +240,8 @@ KV_EXPORT Variant VarArrayCreate(std::initializer_list<std::pair<int, int>> boun
 KV_EXPORT Variant VarArrayOf(std::initializer_list<Variant> values);
 KV_EXPORT Variant VarArrayOf(std::vector<Variant> values);
 
+// The integer kinds: Smallint, Integer, ShortInt, Byte, Word, LongWord, Int64.
+KV_EXPORT bool VarIsOrdinalType(VarType t) noexcept;
 KV_EXPORT bool VarIsArray(const Variant& v) noexcept;
 KV_EXPORT bool VarIsNull(const Variant& v) noexcept;
 KV_EXPORT bool VarIsEmpty(const Variant& v) noexcept;

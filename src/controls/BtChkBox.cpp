@@ -32,9 +32,7 @@ namespace {
 constexpr const char* kGlyphNames[] = {"UNCHECKED", "CHECKED", "GRAYED"};
 } // namespace
 
-TBitCheckBox::TBitCheckBox(TComponent* owner) : TCustomControl(owner) {
-    SetBounds(0, 0, 97, 17);
-    SetTabStop(true);
+TBitCheckBox::TBitCheckBox(TComponent* owner) : TPaintedControlOf(owner, 97, 17, true) {
     for (int s = cbUnchecked; s <= cbGrayed; ++s) {
         glyphs_[s].bitmap->OnChange = [this](TObject*) { Invalidate(); };
         SetGlyph(static_cast<TCheckBoxState>(s), nullptr);
@@ -74,17 +72,7 @@ void TBitCheckBox::SetNumGlyphs(TCheckBoxState s, int n) {
 }
 
 void TBitCheckBox::Toggle() {
-    switch (state_) {
-    case cbUnchecked:
-        SetState(allowGrayed_ ? cbGrayed : cbChecked);
-        break;
-    case cbChecked:
-        SetState(cbUnchecked);
-        break;
-    case cbGrayed:
-        SetState(cbChecked);
-        break;
-    }
+    SetState(NextCheckState(state_, allowGrayed_));
 }
 
 void TBitCheckBox::Click() {
@@ -107,29 +95,6 @@ void TBitCheckBox::WndProc(TMessage& m) {
         return;
     }
     TCustomControl::WndProc(m);
-}
-
-void TBitCheckBox::DefaultHandler(TMessage& m) {
-    if (m.Msg == WM_CHAR && m.WParam == ' ') {
-        Click();
-        return;
-    }
-    TCustomControl::DefaultHandler(m);
-}
-
-void TBitCheckBox::TextChanged() {
-    TCustomControl::TextChanged();
-    Invalidate();
-}
-
-void TBitCheckBox::EnabledChanged() {
-    TCustomControl::EnabledChanged();
-    Invalidate();
-}
-
-void TBitCheckBox::FontChanged() {
-    TCustomControl::FontChanged();
-    Invalidate();
 }
 
 void TBitCheckBox::DoEnter() {

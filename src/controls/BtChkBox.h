@@ -1,13 +1,13 @@
 // The module's check box: draws its box from three pictures, one per state,
 // so that it looks the same everywhere.
 #pragma once
+#include "controls/PaintedControl.h"
 #include "platform/vcl/ChoiceCtrls.h"
-#include "platform/vcl/OwnerDraw.h"
 
 namespace kelm44 {
 
 // The widgetset paints it through Paint (OwnerDraw.h).
-class TBitCheckBox : public kv::TCustomControl, public kv::OwnerPainted {
+class TBitCheckBox : public TPaintedControlOf<kv::TCustomControl> {
     KV_CLASS(TBitCheckBox, kv::TCustomControl)
 public:
     // 97 x 17, a tab stop, unchecked, with the module's default pictures.
@@ -58,10 +58,6 @@ public:
     void WndProc(kv::TMessage& m) override;
 
 protected:
-    void DefaultHandler(kv::TMessage& m) override;
-    void TextChanged() override;
-    void EnabledChanged() override;
-    void FontChanged() override;
     void DoEnter() override;
     void DoExit() override;
 

@@ -13,26 +13,9 @@ KV_IMPLEMENT_CLASS(TKvRadioButton, {
     r.Bool("Checked", &TKvRadioButton::Checked, &TKvRadioButton::SetChecked);
 })
 
-TKvRadioButton::TKvRadioButton(TComponent* owner) : TButtonControl(owner) {
-    SetBounds(0, 0, 113, 17);
-    SetTabStop(false);
-}
-
 void TKvRadioButton::SetChecked(bool v) {
-    if (v == checked_) return;
-    checked_ = v;
-    SetTabStop(v);
-    if (auto* p = PeerAs<TCheckBoxPeer>()) p->SetState(v ? cbChecked : cbUnchecked);
-    if (!v) return;
-    std::weak_ptr<void> life = LifeToken();
-    if (TWinControl* parent = Parent()) {
-        // A copy: a sibling's handler may change the parent's children.
-        std::vector<TControl*> siblings = parent->ControlList();
-        for (TControl* c : siblings)
-            if (auto* rb = dynamic_cast<TKvRadioButton*>(c); rb && rb != this)
-                rb->SetChecked(false);
-    }
-    if (!life.expired() && !clicksDisabled_ && !IsLoading()) TButtonControl::Click();
+    if (SetRadioChecked(*this, checked_, v) && !clicksDisabled_ && !IsLoading())
+        TButtonControl::Click();
 }
 
 void TKvRadioButton::SetAlignment(TAlignment a) {
@@ -59,36 +42,9 @@ void TKvRadioButton::WndProc(TMessage& m) {
     TButtonControl::WndProc(m);
 }
 
-void TKvRadioButton::DefaultHandler(TMessage& m) {
-    // Space on the focused button is the native click.
-    if (m.Msg == WM_CHAR && m.WParam == ' ') {
-        Click();
-        return;
-    }
-    TButtonControl::DefaultHandler(m);
-}
-
 void TKvRadioButton::ReplayToPeer(TControlPeer& peer) {
     TButtonControl::ReplayToPeer(peer);
-    if (auto* p = dynamic_cast<TCheckBoxPeer*>(&peer)) {
-        p->SetState(checked_ ? cbChecked : cbUnchecked);
-        p->SetAlignment(alignment_);
-    }
-}
-
-void TKvRadioButton::TextChanged() {
-    TButtonControl::TextChanged();
-    Invalidate();
-}
-
-void TKvRadioButton::EnabledChanged() {
-    TButtonControl::EnabledChanged();
-    Invalidate();
-}
-
-void TKvRadioButton::FontChanged() {
-    TButtonControl::FontChanged();
-    Invalidate();
+    ReplayCheckPeer(peer, checked_ ? cbChecked : cbUnchecked, alignment_);
 }
 
 int TKvRadioButton::MarkWidth(int fontSize) {

@@ -1,17 +1,20 @@
 // The module's radio button: the native button with its caption painted by
 // the control, so that it looks the same everywhere.
 #pragma once
+#include "controls/PaintedControl.h"
 #include "platform/vcl/ChoiceCtrls.h"
-#include "platform/vcl/OwnerDraw.h"
 
 namespace kelm44 {
 
 // The widgetset paints the caption over the native button (OwnerDraw.h).
-class TKvRadioButton : public kv::TButtonControl, public kv::OwnerPainted {
+class TKvRadioButton : public TPaintedControlOf<kv::TButtonControl> {
     KV_CLASS(TKvRadioButton, kv::TButtonControl)
 public:
     // 113 x 17, unchecked, no tab stop.
-    explicit TKvRadioButton(kv::TComponent* owner);
+    explicit TKvRadioButton(kv::TComponent* owner) : TPaintedControlOf(owner, 113, 17, false) {}
+
+    // The native clicked notification: checks the button.
+    void Click() override;
 
     // Checking unchecks every other TKvRadioButton of the same parent and,
     // unless clicks are disabled, raises OnClick. The button is a tab stop
@@ -23,9 +26,6 @@ public:
     // Checking without OnClick (what a radio group does while it updates).
     bool ClicksDisabled() const { return clicksDisabled_; }
     void SetClicksDisabled(bool v) { clicksDisabled_ = v; }
-
-    // The native clicked notification: checks the button.
-    void Click() override;
 
     // Paints the caption over the native painting: the area right of the radio
     // mark is filled and framed in the control's colour, then the caption is
@@ -39,11 +39,7 @@ public:
     void WndProc(kv::TMessage& m) override;
 
 protected:
-    void DefaultHandler(kv::TMessage& m) override;
     void ReplayToPeer(kv::TControlPeer& peer) override;
-    void TextChanged() override;
-    void EnabledChanged() override;
-    void FontChanged() override;
 
 private:
     bool checked_ = false;

@@ -96,68 +96,6 @@ void TEditLabelLink::Removed(TComponent* c) {
     if (c == label_) label_ = nullptr;
 }
 
-// ------------------------------------------------------------------ TKvEdit
-
-TKvEdit::TKvEdit(TComponent* owner) : TEdit(owner), label_(*this) {
-    label_.Place();
-}
-
-void TKvEdit::SetBounds(int left, int top, int width, int height) {
-    TEdit::SetBounds(left, top, width, height);
-    label_.Place();
-}
-
-void TKvEdit::SetParent(TWinControl* parent) {
-    TEdit::SetParent(parent);
-    label_.ParentChanged();
-}
-
-void TKvEdit::Notification(TComponent* c, TOperation op) {
-    TEdit::Notification(c, op);
-    if (op == opRemove) label_.Removed(c);
-}
-
-void TKvEdit::VisibleChanged() {
-    TEdit::VisibleChanged();
-    label_.VisibleChanged();
-}
-
-void TKvEdit::EnabledChanged() {
-    TEdit::EnabledChanged();
-    label_.EnabledChanged();
-}
-
-// ---------------------------------------------------------------- TKvDBEdit
-
-TKvDBEdit::TKvDBEdit(TComponent* owner) : TDBEdit(owner), label_(*this) {
-    label_.Place();
-}
-
-void TKvDBEdit::SetBounds(int left, int top, int width, int height) {
-    TDBEdit::SetBounds(left, top, width, height);
-    label_.Place();
-}
-
-void TKvDBEdit::SetParent(TWinControl* parent) {
-    TDBEdit::SetParent(parent);
-    label_.ParentChanged();
-}
-
-void TKvDBEdit::Notification(TComponent* c, TOperation op) {
-    TDBEdit::Notification(c, op);
-    if (op == opRemove) label_.Removed(c);
-}
-
-void TKvDBEdit::VisibleChanged() {
-    TDBEdit::VisibleChanged();
-    label_.VisibleChanged();
-}
-
-void TKvDBEdit::EnabledChanged() {
-    TDBEdit::EnabledChanged();
-    label_.EnabledChanged();
-}
-
 // ------------------------------------------------------------- TKvBtnDBEdit
 
 TKvBtnDBEdit::TKvBtnDBEdit(TComponent* owner) : TKvDBEdit(owner), button_(nullptr) {

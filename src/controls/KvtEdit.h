@@ -50,10 +50,13 @@ private:
     int spacing_ = 4;
 };
 
-class TKvEdit : public kv::TEdit {
-    KV_CLASS(TKvEdit, kv::TEdit)
+// An edit class with the caption label: the label's published accessors and
+// the overrides that keep it beside the edit, shared by TKvEdit and TKvDBEdit.
+template <class Edit> class TLabeledEditOf : public Edit {
 public:
-    explicit TKvEdit(kv::TComponent* owner);
+    explicit TLabeledEditOf(kv::TComponent* owner) : Edit(owner), label_(*this) {
+        label_.Place();
+    }
 
     kv::TLabel* EditLabel() const { return label_.Label(); }
     // Published as "Caption": the caption of EditLabel.
@@ -64,42 +67,44 @@ public:
     int LabelSpacing() const { return label_.Spacing(); }
     void SetLabelSpacing(int s) { label_.SetSpacing(s); }
 
-    void SetBounds(int left, int top, int width, int height) override;
-    void SetParent(kv::TWinControl* parent) override;
-    void Notification(kv::TComponent* c, kv::TOperation op) override;
+    void SetBounds(int left, int top, int width, int height) override {
+        Edit::SetBounds(left, top, width, height);
+        label_.Place();
+    }
+    void SetParent(kv::TWinControl* parent) override {
+        Edit::SetParent(parent);
+        label_.ParentChanged();
+    }
+    void Notification(kv::TComponent* c, kv::TOperation op) override {
+        Edit::Notification(c, op);
+        if (op == kv::opRemove) label_.Removed(c);
+    }
 
 protected:
-    void VisibleChanged() override;
-    void EnabledChanged() override;
+    void VisibleChanged() override {
+        Edit::VisibleChanged();
+        label_.VisibleChanged();
+    }
+    void EnabledChanged() override {
+        Edit::EnabledChanged();
+        label_.EnabledChanged();
+    }
 
 private:
     TEditLabelLink label_;
 };
 
+class TKvEdit : public TLabeledEditOf<kv::TEdit> {
+    KV_CLASS(TKvEdit, kv::TEdit)
+public:
+    explicit TKvEdit(kv::TComponent* owner) : TLabeledEditOf(owner) {}
+};
+
 // The data-aware edit with the same caption label.
-class TKvDBEdit : public kv::TDBEdit {
+class TKvDBEdit : public TLabeledEditOf<kv::TDBEdit> {
     KV_CLASS(TKvDBEdit, kv::TDBEdit)
 public:
-    explicit TKvDBEdit(kv::TComponent* owner);
-
-    kv::TLabel* EditLabel() const { return label_.Label(); }
-    std::string LabelCaption() const { return label_.Caption(); }
-    void SetLabelCaption(const std::string& s) { label_.SetCaption(s); }
-    TLabelPosition LabelPosition() const { return label_.Position(); }
-    void SetLabelPosition(TLabelPosition p) { label_.SetPosition(p); }
-    int LabelSpacing() const { return label_.Spacing(); }
-    void SetLabelSpacing(int s) { label_.SetSpacing(s); }
-
-    void SetBounds(int left, int top, int width, int height) override;
-    void SetParent(kv::TWinControl* parent) override;
-    void Notification(kv::TComponent* c, kv::TOperation op) override;
-
-protected:
-    void VisibleChanged() override;
-    void EnabledChanged() override;
-
-private:
-    TEditLabelLink label_;
+    explicit TKvDBEdit(kv::TComponent* owner) : TLabeledEditOf(owner) {}
 };
 
 // The data-aware edit with a lookup button ("F2Button", flat, glyph 8) to its

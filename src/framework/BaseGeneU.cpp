@@ -70,15 +70,8 @@ namespace {
 // texts are kept alive in Keep.
 kv::FormatArg ToFormatArg(const kv::Variant& V, std::string& Keep) {
     const kv::Variant& v = V.Target();
+    if (kv::VarIsOrdinalType(v.Type())) return kv::FormatArg(v.ToInt64());
     switch (v.Type()) {
-    case kv::varSmallint:
-    case kv::varInteger:
-    case kv::varShortInt:
-    case kv::varByte:
-    case kv::varWord:
-    case kv::varLongWord:
-    case kv::varInt64:
-        return kv::FormatArg(v.ToInt64());
     case kv::varSingle:
     case kv::varDouble:
     case kv::varCurrency:

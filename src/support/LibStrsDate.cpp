@@ -1,6 +1,7 @@
 // The ERP's date display types, eight-digit date texts and their arithmetic.
 #include "support/LibStrs.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 
@@ -195,10 +196,11 @@ std::string DateAdd(const kv::Variant& D, const std::string& Part, int N) {
 }
 
 int DaysInMonth(int Year, int Month) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (Month < 1 || Month > 12) return 0;
-    bool leap = (Year % 4 == 0 && Year % 100 != 0) || Year % 400 == 0;
-    return Month == 2 && leap ? 29 : days[Month - 1];
+    // Any year: the calendar repeats every 400 years, so the year of that
+    // cycle has the same months (and stays in the library's year range).
+    using namespace std::chrono;
+    return static_cast<int>(unsigned((year(Year % 400) / month(unsigned(Month)) / last).day()));
 }
 
 } // namespace kelm44

@@ -112,6 +112,11 @@ TEST(DateUtils, LeapYearsAndMonthLengths) {
     EXPECT_FALSE(IsLeapYear(2100));
     EXPECT_TRUE(IsLeapYear(1752));
     EXPECT_FALSE(IsLeapYear(1753));
+    // Years outside the calendar follow the same rule.
+    for (auto [year, leap] : std::vector<std::pair<int, bool>>{
+             {0, true}, {-4, true}, {-100, false}, {-400, true}, {40000, true}, {40100, false},
+             {INT_MAX, false}, {INT_MIN, true}})
+        EXPECT_EQ(IsLeapYear(year), leap) << year;
     EXPECT_EQ(DaysInAMonth(2004, 2), 29);
     EXPECT_EQ(DaysInAMonth(1900, 2), 28);
     EXPECT_EQ(DaysInAMonth(2004, 4), 30);

@@ -21,6 +21,20 @@ TEST(Variant, TypesOfConstructedValues) {
     for (auto& c : cases) EXPECT_EQ(c.v.Type(), c.t) << VarTypeName(c.t);
 }
 
+TEST(Variant, OrdinalTypesAreTheIntegerKinds) {
+    const VarType ordinal[] = {varSmallint, varInteger, varShortInt, varByte,
+                               varWord,     varLongWord, varInt64};
+    const VarType other[] = {varEmpty,   varNull,   varSingle,  varDouble,  varCurrency,
+                             varDate,    varOleStr, varDispatch, varError,  varBoolean,
+                             varVariant, varString, static_cast<VarType>(varArray | varInteger),
+                             static_cast<VarType>(varByRef | varInteger)};
+    for (VarType t : ordinal) {
+        EXPECT_TRUE(VarIsOrdinalType(t)) << VarTypeName(t);
+        EXPECT_EQ(Variant::OfType(t, 7).ToInt64(), 7) << VarTypeName(t);
+    }
+    for (VarType t : other) EXPECT_FALSE(VarIsOrdinalType(t)) << VarTypeName(t);
+}
+
 TEST(Variant, TextToNumberFollowsTheCastRules) {
     EXPECT_EQ(Variant("42").ToInt(), 42);
     EXPECT_EQ(Variant(" 42 ").ToInt(), 42);

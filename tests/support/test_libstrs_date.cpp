@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -177,6 +178,9 @@ TEST(DaysInMonth, FollowsTheLeapYearRule) {
     } cases[] = {
         {2004, 2, 29}, {2003, 2, 28},  {1900, 2, 28}, {2000, 2, 29}, {2004, 1, 31},
         {2004, 4, 30}, {2004, 12, 31}, {2004, 0, 0},  {2004, 13, 0}, {2004, -1, 0},
+        // Any year, also outside the calendar: the same rule.
+        {0, 2, 29},    {-4, 2, 29},    {-100, 2, 28}, {40000, 2, 29}, {40100, 2, 28},
+        {INT_MAX, 2, 28}, {INT_MIN, 2, 29}, {INT_MIN, 12, 31},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;

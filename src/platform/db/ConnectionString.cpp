@@ -1,6 +1,7 @@
 #include "platform/db/ConnectionString.h"
 
 #include "platform/db/DBError.h"
+#include "platform/rtl/SysUtils.h"
 
 #include <cctype>
 
@@ -142,6 +143,35 @@ std::string ConnectionString::Text() const {
         s += '"';
     }
     return s;
+}
+
+void ConnectionString::CheckKeys(std::initializer_list<std::string_view> known,
+                                 std::string_view provider) const {
+    for (const Entry& e : entries_) {
+        std::string k = NormalKey(e.Key);
+        bool ok = false;
+        for (std::string_view n : known)
+            ok = ok || k == n;
+        if (!ok)
+            throw EDatabaseError("Connection string key '" + e.Key + "' is not used by the " +
+                                 std::string(provider) + " provider");
+    }
+}
+
+std::string ConnectionString::Required(std::string_view key, std::string_view what) const {
+    std::string v = Value(key);
+    if (v.empty())
+        throw EDatabaseError("Connection string has no " + std::string(key) + " (" +
+                             std::string(what) + ")");
+    return v;
+}
+
+bool ConnectionString::ReadOnlyMode() const {
+    std::string mode = Value("Mode", "ReadWrite");
+    bool readOnly = SameText(mode, "ReadOnly");
+    if (!readOnly && !SameText(mode, "ReadWrite"))
+        throw EDatabaseError("Connection string: Mode must be ReadWrite or ReadOnly");
+    return readOnly;
 }
 
 } // namespace kv::db

@@ -12,6 +12,7 @@
 // a password.
 #pragma once
 #include "kelm44/Export.h"
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,6 +42,15 @@ public:
     // the same entries back.
     ConnectionString& Add(std::string key, std::string value);
     std::string Text() const;
+
+    // What a provider checks first. CheckKeys raises EDatabaseError for a key
+    // whose normal form is not in `known`, naming the provider; Required
+    // raises it when the key is missing or empty ("... has no Key (what)");
+    // ReadOnlyMode is Mode: ReadWrite (the default) false, ReadOnly true,
+    // anything else raises.
+    void CheckKeys(std::initializer_list<std::string_view> known, std::string_view provider) const;
+    std::string Required(std::string_view key, std::string_view what) const;
+    bool ReadOnlyMode() const;
 
     // "datasource" for "Data Source": the form keys are compared in.
     static std::string NormalKey(std::string_view key);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv::db {
 
@@ -39,6 +40,20 @@ public:
     // Rows the last run inserted, changed or deleted itself; 0 for other statements.
     virtual int64_t RowsAffected() const = 0;
     virtual void Reset() noexcept = 0;
+};
+
+// What the engines' statements share: the column names and whether the
+// statement only reads, both known once it is prepared.
+class KV_EXPORT ColumnsStatement : public Statement {
+public:
+    bool ReturnsRows() const override { return !names_.empty(); }
+    bool IsReadOnly() const override { return readOnly_; }
+    int ColumnCount() const override { return static_cast<int>(names_.size()); }
+    const std::string& ColumnName(int column) const override { return names_.at(column); }
+
+protected:
+    std::vector<std::string> names_;
+    bool readOnly_ = false;
 };
 
 class KV_EXPORT Session {

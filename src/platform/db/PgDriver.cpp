@@ -185,7 +185,7 @@ std::string ColumnNameOf(const char* name) {
     return s;
 }
 
-class PgStatement : public Statement {
+class PgStatement : public ColumnsStatement {
 public:
     PgStatement(std::shared_ptr<PgConn> c, std::string sql)
         : c_(std::move(c)), sql_(std::move(sql)) {
@@ -200,6 +200,10 @@ public:
         Param& p = params_[index - 1];
         p = Param{};
         const Variant& v = value.Target();
+        if (VarIsOrdinalType(v.Type())) {
+            p.text = std::to_string(v.ToInt64());
+            return;
+        }
         switch (v.Type()) {
         case varEmpty:
         case varNull:
@@ -207,15 +211,6 @@ public:
             break;
         case varBoolean:
             p.text = v.ToBool() ? "1" : "0";
-            break;
-        case varSmallint:
-        case varInteger:
-        case varShortInt:
-        case varByte:
-        case varWord:
-        case varLongWord:
-        case varInt64:
-            p.text = std::to_string(v.ToInt64());
             break;
         case varSingle:
         case varDouble:
@@ -247,10 +242,6 @@ public:
         }
     }
     int ParamCount() const override { return static_cast<int>(params_.size()); }
-    bool ReturnsRows() const override { return !names_.empty(); }
-    bool IsReadOnly() const override { return readOnly_; }
-    int ColumnCount() const override { return static_cast<int>(names_.size()); }
-    const std::string& ColumnName(int column) const override { return names_.at(column); }
 
     bool Step() override {
         if (!ran_) {
@@ -380,8 +371,6 @@ private:
     std::string name_;
     uint64_t generation_ = 0;
     std::vector<Param> params_;
-    std::vector<std::string> names_;
-    bool readOnly_ = false;
     ResultPtr res_;
     bool ran_ = false;
     int row_ = -1;
@@ -546,31 +535,18 @@ std::string PgQuotedName(std::string_view name, std::string_view role) {
     return "\"" + PgName(name, role) + "\"";
 }
 
-std::string_view PgDialect::CurrentDateTime() const {
-    return "TO_CHAR(CLOCK_TIMESTAMP(), 'YYYY-MM-DD HH24:MI:SS.MS')";
+PgDialect::PgDialect(std::string mainName, std::vector<std::string> schemas)
+    : ConnectionTarget({"COALESCE", "TO_CHAR(CLOCK_TIMESTAMP(), 'YYYY-MM-DD HH24:MI:SS.MS')", '$',
+                        "", "not a schema of this connection", ""},
+                       std::move(mainName), std::move(schemas)) {}
+
+std::string PgDialect::PaddedText(const std::string& text, const std::string& length) const {
+    return "RPAD(" + text + ", " + length + ")";
 }
 
-std::string PgDialect::Parameter(int index) const {
-    return "$" + std::to_string(index);
-}
-
-std::string PgDialect::ToText(std::string_view expr, int length, bool fixed) const {
-    std::string e = "CAST(" + std::string(expr) + " AS TEXT)";
-    if (length <= 0) return e;
-    std::string n = std::to_string(length);
-    if (fixed) return "RPAD(" + e + ", " + n + ")";
-    return "SUBSTR(" + e + ", 1, " + n + ")";
-}
-
-std::string PgDialect::QualifiedName(std::string_view dbToken, std::string_view dbName,
-                                     std::string_view table) const {
-    if (!mainName_.empty() && SameText(dbName, mainName_)) return std::string(table);
-    for (const std::string& s : schemas_)
-        if (SameText(s, dbName)) return PgQuotedName(s, "Schema") + "." + std::string(table);
-    throw ESqlDialectError("SQL: database '" + std::string(dbName) + "' in " +
-                           std::string(dbToken) + ".." + std::string(table) +
-                           " is not a schema of this connection (add Attach=" +
-                           std::string(dbName) + " to the connection string)");
+std::string PgDialect::OtherTable(const std::string& name, std::string_view,
+                                  std::string_view table) const {
+    return PgQuotedName(name, "Schema") + "." + std::string(table);
 }
 
 namespace {
@@ -583,25 +559,11 @@ struct PgSetup {
 
 // Checks the connection string and connects.
 PgSetup ConnectPg(const ConnectionString& cs, bool pooled) {
-    static const char* const known[] = {
-        "provider", "host",           "port", "database",    "userid",         "password",
-        "attach",   "initialcatalog", "mode", "busytimeout", "connecttimeout", "sslmode"};
-    for (const ConnectionString::Entry& e : cs.Entries()) {
-        std::string k = ConnectionString::NormalKey(e.Key);
-        bool ok = false;
-        for (const char* n : known)
-            ok = ok || k == n;
-        if (!ok)
-            throw EDatabaseError("Connection string key '" + e.Key +
-                                 "' is not used by the PostgreSQL provider");
-    }
-    std::string database = cs.Value("Database");
-    if (database.empty())
-        throw EDatabaseError("Connection string has no Database (the company database)");
-    std::string mode = cs.Value("Mode", "ReadWrite");
-    bool readOnly = SameText(mode, "ReadOnly");
-    if (!readOnly && !SameText(mode, "ReadWrite"))
-        throw EDatabaseError("Connection string: Mode must be ReadWrite or ReadOnly");
+    cs.CheckKeys({"provider", "host", "port", "database", "userid", "password", "attach",
+                  "initialcatalog", "mode", "busytimeout", "connecttimeout", "sslmode"},
+                 "PostgreSQL");
+    std::string database = cs.Required("Database", "the company database");
+    bool readOnly = cs.ReadOnlyMode();
     int busyMs = Number(cs, "Busy Timeout", 5000, 0, 600000, "milliseconds");
     int connectS = Number(cs, "Connect Timeout", 10, 1, 600, "seconds");
     if (cs.Has("Port")) Number(cs, "Port", 5432, 1, 65535, "(a port number)");

@@ -83,21 +83,14 @@ inline constexpr long long PgWriterLockKey = 0x4b454c4d3434LL; // "KELM44"
 //   CONVERT(VARCHAR(n), x) -> SUBSTR(CAST(x AS TEXT), 1, n);
 //   CONVERT(CHAR(n), x) -> RPAD(CAST(x AS TEXT), n);
 //   db..t -> "db".t (t for the Initial Catalog); :NAME -> $n; + -> ||.
-class KV_EXPORT PgDialect : public SqlTarget {
+class KV_EXPORT PgDialect : public ConnectionTarget {
 public:
-    PgDialect(std::string mainName, std::vector<std::string> schemas)
-        : mainName_(std::move(mainName)), schemas_(std::move(schemas)) {}
-    std::string_view IsNullFunction() const override { return "COALESCE"; }
-    std::string_view CurrentDateTime() const override;
-    std::string ToText(std::string_view expr, int length, bool fixed) const override;
-    std::string QualifiedName(std::string_view dbToken, std::string_view dbName,
-                              std::string_view table) const override;
-    std::string Parameter(int index) const override;
-    std::string_view Concat() const override { return "||"; }
+    PgDialect(std::string mainName, std::vector<std::string> schemas);
 
 private:
-    std::string mainName_;
-    std::vector<std::string> schemas_;
+    std::string PaddedText(const std::string& text, const std::string& length) const override;
+    std::string OtherTable(const std::string& name, std::string_view dbToken,
+                           std::string_view table) const override;
 };
 
 // A schema or database name as the server keeps it: validated, lower case.

@@ -335,4 +335,30 @@ TranslatedSql TranslateSql(std::string_view sql, const SqlTarget& target) {
     return Translator(sql, target).Run();
 }
 
+std::string ConnectionTarget::ToText(std::string_view expr, int length, bool fixed) const {
+    std::string e = "CAST(" + std::string(expr) + " AS TEXT)";
+    if (length <= 0) return e;
+    std::string n = std::to_string(length);
+    if (fixed) return PaddedText(e, n);
+    return "SUBSTR(" + e + ", 1, " + n + ")";
+}
+
+std::string ConnectionTarget::QualifiedName(std::string_view dbToken, std::string_view dbName,
+                                            std::string_view table) const {
+    if (!mainName_.empty() && SameText(dbName, mainName_))
+        return std::string(words_.mainPrefix) + std::string(table);
+    for (const std::string& s : others_)
+        if (SameText(s, dbName)) return OtherTable(s, dbToken, table);
+    throw ESqlDialectError("SQL: database '" + std::string(dbName) + "' in " +
+                           std::string(dbToken) + ".." + std::string(table) + " is " +
+                           std::string(words_.notKnown) + " (add Attach=" + std::string(dbName) +
+                           std::string(words_.attachSuffix) + " to the connection string)");
+}
+
+std::string ConnectionTarget::Parameter(int index) const {
+    std::string s(1, words_.parameter);
+    s += std::to_string(index);
+    return s;
+}
+
 } // namespace kv::db

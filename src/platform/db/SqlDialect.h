@@ -29,6 +29,7 @@
 #include "kelm44/Export.h"
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kv::db {
@@ -48,6 +49,44 @@ public:
     // Placeholder of the parameter numbered from 1.
     virtual std::string Parameter(int index) const = 0;
     virtual std::string_view Concat() const = 0;
+};
+
+// The target of a connection that knows its main database (Initial Catalog)
+// by name and others that db..table may name (schemas, attached files);
+// strings are joined with ||. An engine says what differs in Words and
+// writes the other databases' tables and the padded text itself.
+class KV_EXPORT ConnectionTarget : public SqlTarget {
+public:
+    struct Words {
+        std::string_view isNull, now;
+        char parameter;                // before the parameter's number
+        std::string_view mainPrefix;   // before a table of the main database
+        std::string_view notKnown;     // what a database the connection does not know is
+        std::string_view attachSuffix; // after NAME in the Attach= hint
+    };
+
+    std::string_view IsNullFunction() const override { return words_.isNull; }
+    std::string_view CurrentDateTime() const override { return words_.now; }
+    std::string ToText(std::string_view expr, int length, bool fixed) const override;
+    std::string QualifiedName(std::string_view dbToken, std::string_view dbName,
+                              std::string_view table) const override;
+    std::string Parameter(int index) const override;
+    std::string_view Concat() const override { return "||"; }
+
+protected:
+    // The words are literals: they are kept as views.
+    ConnectionTarget(const Words& words, std::string mainName, std::vector<std::string> others)
+        : words_(words), mainName_(std::move(mainName)), others_(std::move(others)) {}
+    // db..table of another database, `name` as the connection string names it.
+    virtual std::string OtherTable(const std::string& name, std::string_view dbToken,
+                                   std::string_view table) const = 0;
+    // `text` (a TEXT expression) padded with blanks and cut to `length` characters.
+    virtual std::string PaddedText(const std::string& text, const std::string& length) const = 0;
+
+private:
+    Words words_;
+    std::string mainName_;
+    std::vector<std::string> others_;
 };
 
 struct KV_EXPORT TranslatedSql {

@@ -127,7 +127,7 @@ bool IsSchemaName(std::string_view n) {
     return true;
 }
 
-class SqliteStatement : public Statement {
+class SqliteStatement : public ColumnsStatement {
 public:
     SqliteStatement(std::shared_ptr<DbHandle> h, sqlite3_stmt* st) : h_(std::move(h)), st_(st) {
         int n = sqlite3_column_count(st_);
@@ -143,7 +143,8 @@ public:
     void Bind(int index, const Variant& value) override {
         const Variant& v = value.Target();
         int rc = SQLITE_OK;
-        switch (v.Type()) {
+        // The integer kinds bind alike.
+        switch (VarIsOrdinalType(v.Type()) ? varInt64 : v.Type()) {
         case varEmpty:
         case varNull:
             rc = sqlite3_bind_null(st_, index);
@@ -151,12 +152,6 @@ public:
         case varBoolean:
             rc = sqlite3_bind_int(st_, index, v.ToBool() ? 1 : 0);
             break;
-        case varSmallint:
-        case varInteger:
-        case varShortInt:
-        case varByte:
-        case varWord:
-        case varLongWord:
         case varInt64:
             rc = sqlite3_bind_int64(st_, index, v.ToInt64());
             break;
@@ -191,10 +186,6 @@ public:
         if (rc != SQLITE_OK) ThrowEngine(h_->db, rc, "Binding parameter " + std::to_string(index));
     }
     int ParamCount() const override { return sqlite3_bind_parameter_count(st_); }
-    bool ReturnsRows() const override { return !names_.empty(); }
-    bool IsReadOnly() const override { return readOnly_; }
-    int ColumnCount() const override { return static_cast<int>(names_.size()); }
-    const std::string& ColumnName(int column) const override { return names_.at(column); }
 
     bool Step() override {
         if (!running_) {
@@ -249,8 +240,6 @@ public:
 private:
     std::shared_ptr<DbHandle> h_;
     sqlite3_stmt* st_;
-    std::vector<std::string> names_;
-    bool readOnly_ = false;
     bool running_ = false;
     int64_t totalBefore_ = 0;
     int64_t changes_ = 0;
@@ -480,33 +469,18 @@ bool IsBusyError(const EDBEngineError& e) {
     return false;
 }
 
-std::string_view SqliteDialect::CurrentDateTime() const {
-    return "STRFTIME('%Y-%m-%d %H:%M:%f', 'now', 'localtime')";
+SqliteDialect::SqliteDialect(std::string mainName, std::vector<std::string> attached)
+    : ConnectionTarget({"IFNULL", "STRFTIME('%Y-%m-%d %H:%M:%f', 'now', 'localtime')", '?',
+                        "main.", "not attached to this connection", "=<file>"},
+                       std::move(mainName), std::move(attached)) {}
+
+std::string SqliteDialect::OtherTable(const std::string&, std::string_view dbToken,
+                                      std::string_view table) const {
+    return std::string(dbToken) + "." + std::string(table);
 }
 
-std::string SqliteDialect::Parameter(int index) const {
-    std::string s(1, '?');
-    s += std::to_string(index);
-    return s;
-}
-
-std::string SqliteDialect::ToText(std::string_view expr, int length, bool fixed) const {
-    std::string e = "CAST(" + std::string(expr) + " AS TEXT)";
-    if (length <= 0) return e;
-    std::string n = std::to_string(length);
-    if (fixed) e += " || PRINTF('%" + n + "s', '')";
-    return "SUBSTR(" + e + ", 1, " + n + ")";
-}
-
-std::string SqliteDialect::QualifiedName(std::string_view dbToken, std::string_view dbName,
-                                         std::string_view table) const {
-    if (!mainName_.empty() && SameText(dbName, mainName_)) return "main." + std::string(table);
-    for (const std::string& a : attached_)
-        if (SameText(a, dbName)) return std::string(dbToken) + "." + std::string(table);
-    throw ESqlDialectError("SQL: database '" + std::string(dbName) + "' in " +
-                           std::string(dbToken) + ".." + std::string(table) +
-                           " is not attached to this connection (add Attach=" +
-                           std::string(dbName) + "=<file> to the connection string)");
+std::string SqliteDialect::PaddedText(const std::string& text, const std::string& length) const {
+    return "SUBSTR(" + text + " || PRINTF('%" + length + "s', ''), 1, " + length + ")";
 }
 
 std::string SqliteConnectionString(const std::string& dataSource,
@@ -519,24 +493,11 @@ std::string SqliteConnectionString(const std::string& dataSource,
 }
 
 std::unique_ptr<Session> OpenSqliteSession(const ConnectionString& cs) {
-    static const char* const known[] = {"provider", "datasource",  "attach",     "initialcatalog",
-                                        "mode",     "busytimeout", "journalmode"};
-    for (const ConnectionString::Entry& e : cs.Entries()) {
-        std::string k = ConnectionString::NormalKey(e.Key);
-        bool ok = false;
-        for (const char* n : known)
-            ok = ok || k == n;
-        if (!ok)
-            throw EDatabaseError("Connection string key '" + e.Key +
-                                 "' is not used by the SQLite provider");
-    }
-    std::string path = cs.Value("Data Source");
-    if (path.empty())
-        throw EDatabaseError("Connection string has no Data Source (the database file)");
-    std::string mode = cs.Value("Mode", "ReadWrite");
-    bool readOnly = SameText(mode, "ReadOnly");
-    if (!readOnly && !SameText(mode, "ReadWrite"))
-        throw EDatabaseError("Connection string: Mode must be ReadWrite or ReadOnly");
+    cs.CheckKeys({"provider", "datasource", "attach", "initialcatalog", "mode", "busytimeout",
+                  "journalmode"},
+                 "SQLite");
+    std::string path = cs.Required("Data Source", "the database file");
+    bool readOnly = cs.ReadOnlyMode();
     int busyMs = 5000;
     if (cs.Has("Busy Timeout") &&
         (!TryStrToInt(cs.Value("Busy Timeout"), busyMs) || busyMs < 0 || busyMs > 600000))

@@ -50,21 +50,14 @@ SqliteConnectionString(const std::string& dataSource,
 //   CONVERT(VARCHAR(n), x) -> SUBSTR(CAST(x AS TEXT), 1, n);
 //   CONVERT(CHAR(n), x) -> SUBSTR(CAST(x AS TEXT) || PRINTF('%ns', ''), 1, n);
 //   db..t -> db.t (main.t for the Initial Catalog); :NAME -> ?n; + -> ||.
-class KV_EXPORT SqliteDialect : public SqlTarget {
+class KV_EXPORT SqliteDialect : public ConnectionTarget {
 public:
-    SqliteDialect(std::string mainName, std::vector<std::string> attached)
-        : mainName_(std::move(mainName)), attached_(std::move(attached)) {}
-    std::string_view IsNullFunction() const override { return "IFNULL"; }
-    std::string_view CurrentDateTime() const override;
-    std::string ToText(std::string_view expr, int length, bool fixed) const override;
-    std::string QualifiedName(std::string_view dbToken, std::string_view dbName,
-                              std::string_view table) const override;
-    std::string Parameter(int index) const override;
-    std::string_view Concat() const override { return "||"; }
+    SqliteDialect(std::string mainName, std::vector<std::string> attached);
 
 private:
-    std::string mainName_;
-    std::vector<std::string> attached_;
+    std::string OtherTable(const std::string& name, std::string_view dbToken,
+                           std::string_view table) const override;
+    std::string PaddedText(const std::string& text, const std::string& length) const override;
 };
 
 } // namespace kv::db

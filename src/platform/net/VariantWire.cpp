@@ -88,6 +88,10 @@ template <class Out> void EncodeAt(const Variant& value, Out& out, int depth) {
         return;
     }
     PutU16(out, t);
+    if (VarIsOrdinalType(t)) {
+        PutU64(out, static_cast<uint64_t>(detail::Raw::I(v)));
+        return;
+    }
     switch (t) {
     case varEmpty:
     case varNull:
@@ -95,13 +99,6 @@ template <class Out> void EncodeAt(const Variant& value, Out& out, int depth) {
     case varBoolean:
         out.push_back(v.ToBool() ? 1 : 0);
         break;
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
     case varError:
     case varCurrency:
         PutU64(out, static_cast<uint64_t>(detail::Raw::I(v)));
@@ -147,28 +144,18 @@ public:
         Need(1);
         return static_cast<uint8_t>(b_[pos_++]);
     }
-    uint16_t U16() {
-        Need(2);
-        uint16_t v = static_cast<uint8_t>(b_[pos_]) | (static_cast<uint8_t>(b_[pos_ + 1]) << 8);
-        pos_ += 2;
+    // Little-endian, as PutUint writes them.
+    template <class T> T Uint() {
+        Need(sizeof(T));
+        T v = 0;
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            v = static_cast<T>(v | T(static_cast<uint8_t>(b_[pos_ + i])) << (8 * i));
+        pos_ += sizeof(T);
         return v;
     }
-    uint32_t U32() {
-        Need(4);
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= uint32_t(static_cast<uint8_t>(b_[pos_ + i])) << (8 * i);
-        pos_ += 4;
-        return v;
-    }
-    uint64_t U64() {
-        Need(8);
-        uint64_t v = 0;
-        for (int i = 0; i < 8; ++i)
-            v |= uint64_t(static_cast<uint8_t>(b_[pos_ + i])) << (8 * i);
-        pos_ += 8;
-        return v;
-    }
+    uint16_t U16() { return Uint<uint16_t>(); }
+    uint32_t U32() { return Uint<uint32_t>(); }
+    uint64_t U64() { return Uint<uint64_t>(); }
     std::string_view Bytes(size_t n) {
         Need(n);
         std::string_view s = b_.substr(pos_, n);
@@ -192,17 +179,11 @@ EWireError Malformed(const std::string& what) {
 }
 
 bool KnownScalar(VarType t) {
+    if (VarIsOrdinalType(t)) return true;
     switch (t) {
     case varEmpty:
     case varNull:
     case varBoolean:
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
     case varError:
     case varCurrency:
     case varSingle:
@@ -257,6 +238,7 @@ Variant Reader::Value(int depth) {
         if (t & ~(varArray | varTypeMask)) throw Malformed("bad type flags");
         return ArrayValue(t, depth);
     }
+    if (VarIsOrdinalType(t)) return Variant::OfType(t, static_cast<int64_t>(U64()));
     switch (t) {
     case varEmpty:
         return Variant();
@@ -267,13 +249,6 @@ Variant Reader::Value(int depth) {
         if (b > 1) throw Malformed("bad boolean");
         return Variant(b == 1);
     }
-    case varSmallint:
-    case varInteger:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
     case varError:
         return Variant::OfType(t, static_cast<int64_t>(U64()));
     case varCurrency:

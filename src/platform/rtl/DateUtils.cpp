@@ -3,6 +3,7 @@
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 
@@ -14,26 +15,20 @@ constexpr long long kMinDay = -693593; // 0001-01-01
 constexpr long long kMaxDay = 2958465; // 9999-12-31
 constexpr long long kUnixEpochDay = 25569;
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
+namespace chr = std::chrono;
+
+// Days since 1970-01-01 of a proleptic Gregorian date (a valid one).
 long long daysFromCivil(long long y, int m, int d) {
-    y -= m <= 2;
-    long long era = (y >= 0 ? y : y - 399) / 400;
-    long long yoe = y - era * 400;
-    long long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
+    const chr::year_month_day ymd{chr::year(int(y)), chr::month(unsigned(m)),
+                                  chr::day(unsigned(d))};
+    return chr::sys_days(ymd).time_since_epoch().count();
 }
 
 void civilFromDays(long long z, int& y, int& m, int& d) {
-    z += 719468;
-    long long era = (z >= 0 ? z : z - 146096) / 146097;
-    long long doe = z - era * 146097;
-    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    long long mp = (5 * doy + 2) / 153;
-    d = int(doy - (153 * mp + 2) / 5 + 1);
-    m = int(mp < 10 ? mp + 3 : mp - 9);
-    y = int(yoe + era * 400 + (m <= 2));
+    const chr::year_month_day ymd{chr::sys_days(chr::days(z))};
+    y = int(ymd.year());
+    m = int(unsigned(ymd.month()));
+    d = int(unsigned(ymd.day()));
 }
 
 // A value as its day and the millisecond of that day, rounded to the nearest
@@ -71,13 +66,13 @@ void splitOrThrow(TDateTime value, long long& day, int& ms) {
 } // namespace
 
 bool IsLeapYear(int year) {
-    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    // The calendar repeats every 400 years: any int maps into chrono's year range.
+    return chr::year(year % 400).is_leap();
 }
 
 int DaysInAMonth(int year, int month) {
-    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (year < 1 || year > 9999 || month < 1 || month > 12) return 0;
-    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+    return int(unsigned((chr::year(year) / chr::month(unsigned(month)) / chr::last).day()));
 }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& date) {

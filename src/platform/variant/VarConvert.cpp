@@ -70,11 +70,9 @@ int64_t roundToInt64(double d, VarType from) {
 
 int64_t VarToInt64(const Variant& v) {
     VarType t = v.VType();
+    if (VarIsOrdinalType(t)) return Raw::I(v);
     switch (t) {
     case varEmpty: return 0;
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64:
-        return Raw::I(v);
     case varBoolean: return Raw::B(v) ? -1 : 0;
     case varSingle: case varDouble: case varDate: return roundToInt64(Raw::D(v), t);
     case varCurrency: return roundToInt64(static_cast<double>(Raw::I(v)) / 10000.0, t);
@@ -92,11 +90,9 @@ int64_t VarToInt64(const Variant& v) {
 
 double VarToDouble(const Variant& v) {
     VarType t = v.VType();
+    if (VarIsOrdinalType(t)) return static_cast<double>(Raw::I(v));
     switch (t) {
     case varEmpty: return 0;
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64:
-        return static_cast<double>(Raw::I(v));
     case varBoolean: return Raw::B(v) ? -1 : 0;
     case varSingle: case varDouble: case varDate: return Raw::D(v);
     case varCurrency: return static_cast<double>(Raw::I(v)) / 10000.0;
@@ -143,13 +139,11 @@ double VarToDate(const Variant& v) {
 
 std::string VarToString(const Variant& v) {
     VarType t = v.VType();
+    if (VarIsOrdinalType(t)) return IntToStr(Raw::I(v));
     switch (t) {
     case varEmpty: return {};
     case varString: return *v.StringPtr();
     case varOleStr: return Utf16ToUtf8(*v.WStringPtr());
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64:
-        return IntToStr(Raw::I(v));
     case varBoolean: return Raw::B(v) ? "True" : "False";
     case varSingle: case varDouble: return FloatToStr(Raw::D(v));
     case varCurrency: return FloatToStr(static_cast<double>(Raw::I(v)) / 10000.0);

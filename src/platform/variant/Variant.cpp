@@ -65,14 +65,19 @@ Variant Variant::Null() {
     return v;
 }
 
-Variant Variant::OfType(VarType t, int64_t value) {
+bool VarIsOrdinalType(VarType t) noexcept {
     switch (t) {
     case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64: case varError:
-        break;
+    case varLongWord: case varInt64:
+        return true;
     default:
-        throw EVariantError("OfType needs an integer variant type, not " + VarTypeName(t));
+        return false;
     }
+}
+
+Variant Variant::OfType(VarType t, int64_t value) {
+    if (!VarIsOrdinalType(t) && t != varError)
+        throw EVariantError("OfType needs an integer variant type, not " + VarTypeName(t));
     Variant v;
     v.vt_ = t;
     v.u_.i = value;
@@ -114,13 +119,8 @@ Variant Variant::ByRef(Variant& target) {
 void Variant::Put(Variant v) { Target() = std::move(v); }
 
 bool Variant::IsNumeric() const noexcept {
-    switch (Type()) {
-    case varSmallint: case varInteger: case varSingle: case varDouble: case varCurrency:
-    case varShortInt: case varByte: case varWord: case varLongWord: case varInt64:
-        return true;
-    default:
-        return false;
-    }
+    const VarType t = Type();
+    return VarIsOrdinalType(t) || t == varSingle || t == varDouble || t == varCurrency;
 }
 
 int32_t Variant::ToInt() const {

@@ -99,7 +99,7 @@ void TButtonGlyph::Replay(TGlyphPeer& peer) const {
 
 // -------------------------------------------------------------------- TBitBtn
 
-TBitBtn::TBitBtn(TComponent* owner) : TButton(owner), glyph_(*this) {}
+TBitBtn::TBitBtn(TComponent* owner) : TGlyphButtonOf(owner) {}
 
 void TBitBtn::SetKind(TBitBtnKind k) {
     if (k == kind_) return;
@@ -127,7 +127,7 @@ void TBitBtn::ReplayToPeer(TControlPeer& peer) {
 
 // --------------------------------------------------------------- TSpeedButton
 
-TSpeedButton::TSpeedButton(TComponent* owner) : TGraphicControl(owner), glyph_(*this) {
+TSpeedButton::TSpeedButton(TComponent* owner) : TGlyphButtonOf(owner) {
     SetBounds(0, 0, 23, 22);
     SetControlStyle(ControlStyle() - csSetCaption);
 }

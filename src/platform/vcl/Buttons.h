@@ -40,10 +40,10 @@ private:
     int spacing_ = 4;
 };
 
-class KV_EXPORT TBitBtn : public TButton {
-    KV_CLASS(TBitBtn, TButton)
+// A button class with the glyph: the glyph's published accessors.
+template <class Base> class KV_EXPORT TGlyphButtonOf : public Base {
 public:
-    explicit TBitBtn(TComponent* owner);
+    explicit TGlyphButtonOf(TComponent* owner) : Base(owner), glyph_(*this) {}
 
     TBitmap* Glyph() const { return glyph_.Glyph(); }
     void SetGlyph(const TBitmap* b) { glyph_.SetGlyph(b); }
@@ -55,6 +55,16 @@ public:
     void SetMargin(int m) { glyph_.SetMargin(m); }
     int Spacing() const { return glyph_.Spacing(); }
     void SetSpacing(int s) { glyph_.SetSpacing(s); }
+
+protected:
+    TButtonGlyph glyph_;
+};
+
+class KV_EXPORT TBitBtn : public TGlyphButtonOf<TButton> {
+    KV_CLASS(TBitBtn, TButton)
+public:
+    explicit TBitBtn(TComponent* owner);
+
     // A standard kind sets the caption (unless a caption was read before it),
     // the modal result and whether the button is the default or cancel one.
     TBitBtnKind Kind() const { return kind_; }
@@ -67,25 +77,13 @@ protected:
     void ReplayToPeer(TControlPeer& peer) override;
 
 private:
-    TButtonGlyph glyph_;
     TBitBtnKind kind_ = bkCustom;
 };
 
-class KV_EXPORT TSpeedButton : public TGraphicControl {
+class KV_EXPORT TSpeedButton : public TGlyphButtonOf<TGraphicControl> {
     KV_CLASS(TSpeedButton, TGraphicControl)
 public:
     explicit TSpeedButton(TComponent* owner);
-
-    TBitmap* Glyph() const { return glyph_.Glyph(); }
-    void SetGlyph(const TBitmap* b) { glyph_.SetGlyph(b); }
-    int NumGlyphs() const { return glyph_.NumGlyphs(); }
-    void SetNumGlyphs(int n) { glyph_.SetNumGlyphs(n); }
-    TButtonLayout Layout() const { return glyph_.Layout(); }
-    void SetLayout(TButtonLayout l) { glyph_.SetLayout(l); }
-    int Margin() const { return glyph_.Margin(); }
-    void SetMargin(int m) { glyph_.SetMargin(m); }
-    int Spacing() const { return glyph_.Spacing(); }
-    void SetSpacing(int s) { glyph_.SetSpacing(s); }
 
     bool Flat() const { return flat_; }
     void SetFlat(bool v);
@@ -111,7 +109,6 @@ protected:
 private:
     template <class F> void ForGroup(F&& fn);
 
-    TButtonGlyph glyph_;
     bool flat_ = false;
     bool transparent_ = true;
     int groupIndex_ = 0;

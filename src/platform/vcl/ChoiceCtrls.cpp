@@ -39,18 +39,33 @@ void TCustomCheckBox::SetAlignment(TAlignment a) {
     if (auto* p = PeerAs<TCheckBoxPeer>()) p->SetAlignment(a);
 }
 
-void TCustomCheckBox::Toggle() {
-    switch (state_) {
+TCheckBoxState NextCheckState(TCheckBoxState s, bool allowGrayed) {
+    switch (s) {
     case cbUnchecked:
-        SetState(allowGrayed_ ? cbGrayed : cbChecked);
-        break;
+        return allowGrayed ? cbGrayed : cbChecked;
     case cbChecked:
-        SetState(cbUnchecked);
-        break;
+        return cbUnchecked;
     case cbGrayed:
-        SetState(cbChecked);
         break;
     }
+    return cbChecked;
+}
+
+bool ClickOnSpace(TControl& c, const TMessage& m) {
+    if (m.Msg != WM_CHAR || m.WParam != ' ') return false;
+    c.Click();
+    return true;
+}
+
+void ReplayCheckPeer(TControlPeer& peer, TCheckBoxState state, TAlignment alignment) {
+    if (auto* p = dynamic_cast<TCheckBoxPeer*>(&peer)) {
+        p->SetState(state);
+        p->SetAlignment(alignment);
+    }
+}
+
+void TCustomCheckBox::Toggle() {
+    SetState(NextCheckState(state_, allowGrayed_));
 }
 
 void TCustomCheckBox::Click() {
@@ -58,19 +73,12 @@ void TCustomCheckBox::Click() {
 }
 
 void TCustomCheckBox::DefaultHandler(TMessage& m) {
-    if (m.Msg == WM_CHAR && m.WParam == ' ') {
-        Click();
-        return;
-    }
-    TButtonControl::DefaultHandler(m);
+    if (!ClickOnSpace(*this, m)) TButtonControl::DefaultHandler(m);
 }
 
 void TCustomCheckBox::ReplayToPeer(TControlPeer& peer) {
     TButtonControl::ReplayToPeer(peer);
-    if (auto* p = dynamic_cast<TCheckBoxPeer*>(&peer)) {
-        p->SetState(state_);
-        p->SetAlignment(alignment_);
-    }
+    ReplayCheckPeer(peer, state_, alignment_);
 }
 
 TCheckBox::TCheckBox(TComponent* owner) : TCustomCheckBox(owner) {}
@@ -82,19 +90,7 @@ TRadioButton::TRadioButton(TComponent* owner) : TButtonControl(owner) {
 }
 
 void TRadioButton::SetChecked(bool v) {
-    if (v == checked_) return;
-    checked_ = v;
-    SetTabStop(v);
-    if (auto* p = PeerAs<TCheckBoxPeer>()) p->SetState(v ? cbChecked : cbUnchecked);
-    if (!v) return;
-    std::weak_ptr<void> life = LifeToken();
-    if (TWinControl* parent = Parent()) {
-        // Copy: an OnClick of a sibling may change the parent's children.
-        std::vector<TControl*> siblings = parent->ControlList();
-        for (TControl* c : siblings)
-            if (auto* rb = dynamic_cast<TRadioButton*>(c); rb && rb != this) rb->SetChecked(false);
-    }
-    if (!life.expired() && !IsLoading()) TButtonControl::Click();
+    if (SetRadioChecked(*this, checked_, v) && !IsLoading()) TButtonControl::Click();
 }
 
 void TRadioButton::SetAlignment(TAlignment a) {
@@ -108,19 +104,12 @@ void TRadioButton::Click() {
 }
 
 void TRadioButton::DefaultHandler(TMessage& m) {
-    if (m.Msg == WM_CHAR && m.WParam == ' ') {
-        Click();
-        return;
-    }
-    TButtonControl::DefaultHandler(m);
+    if (!ClickOnSpace(*this, m)) TButtonControl::DefaultHandler(m);
 }
 
 void TRadioButton::ReplayToPeer(TControlPeer& peer) {
     TButtonControl::ReplayToPeer(peer);
-    if (auto* p = dynamic_cast<TCheckBoxPeer*>(&peer)) {
-        p->SetState(checked_ ? cbChecked : cbUnchecked);
-        p->SetAlignment(alignment_);
-    }
+    ReplayCheckPeer(peer, checked_ ? cbChecked : cbUnchecked, alignment_);
 }
 
 // ----------------------------------------------------------------- group box

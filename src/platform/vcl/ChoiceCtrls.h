@@ -8,6 +8,33 @@
 
 namespace kv {
 
+// The click cycle of a check box: unchecked, grayed (when allowed), checked.
+KV_EXPORT TCheckBoxState NextCheckState(TCheckBoxState s, bool allowGrayed);
+// Space on a focused button is its click: true when m was that key (c clicked).
+KV_EXPORT bool ClickOnSpace(TControl& c, const TMessage& m);
+// Hands the check state and the caption side to a new peer that shows them.
+KV_EXPORT void ReplayCheckPeer(TControlPeer& peer, TCheckBoxState state, TAlignment alignment);
+
+// The radio rule of the radio button classes: checking `self` (its state kept
+// in `checked`) makes it the tab stop and unchecks every other Radio of the
+// same parent. True when it became checked and still lives, so that its
+// OnClick is due; a sibling's handler may have freed it.
+template <class Radio> bool SetRadioChecked(Radio& self, bool& checked, bool v) {
+    if (v == checked) return false;
+    checked = v;
+    self.SetTabStop(v);
+    if (auto* p = self.template PeerAs<TCheckBoxPeer>()) p->SetState(v ? cbChecked : cbUnchecked);
+    if (!v) return false;
+    std::weak_ptr<void> life = self.LifeToken();
+    if (TWinControl* parent = self.Parent()) {
+        // A copy: a sibling's handler may change the parent's children.
+        std::vector<TControl*> siblings = parent->ControlList();
+        for (TControl* c : siblings)
+            if (auto* rb = dynamic_cast<Radio*>(c); rb && rb != &self) rb->SetChecked(false);
+    }
+    return !life.expired();
+}
+
 class KV_EXPORT TCustomCheckBox : public TButtonControl {
     KV_CLASS(TCustomCheckBox, TButtonControl)
 public:

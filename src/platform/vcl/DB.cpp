@@ -25,14 +25,6 @@ KV_IMPLEMENT_CLASS(TDataSet, {
     r.Event("BeforePost", &TDataSet::BeforePost);
     r.Event("OnNewRecord", &TDataSet::OnNewRecord);
 })
-KV_IMPLEMENT_CLASS(TDataSource, {
-    r.Bool("AutoEdit", &TDataSource::AutoEdit, &TDataSource::SetAutoEdit);
-    r.Class("DataSet", &TDataSource::DataSet, &TDataSource::SetDataSet);
-    r.Bool("Enabled", &TDataSource::Enabled, &TDataSource::SetEnabled);
-    r.Event("OnDataChange", &TDataSource::OnDataChange);
-    r.Event("OnStateChange", &TDataSource::OnStateChange);
-    r.Event("OnUpdateData", &TDataSource::OnUpdateData);
-})
 
 namespace {
 
@@ -185,13 +177,7 @@ void TDataSet::SetActive(bool v) {
             CreateFields();
         } catch (...) {
             rows_.clear();
-            std::vector<TField*> own = std::move(ownFields_);
-            ownFields_.clear();
-            for (TField* f : own) {
-                fields_.erase(std::remove(fields_.begin(), fields_.end(), f), fields_.end());
-                f->dataSet_ = nullptr;
-                f->Free();
-            }
+            FreeOwnFields();
             throw;
         }
         current_ = 0;
@@ -208,6 +194,11 @@ void TDataSet::SetActive(bool v) {
     rows_.clear();
     buffer_.clear();
     SetState(dsInactive);
+    FreeOwnFields();
+    AfterClose(this);
+}
+
+void TDataSet::FreeOwnFields() {
     std::vector<TField*> own = std::move(ownFields_);
     ownFields_.clear();
     for (TField* f : own) {
@@ -215,7 +206,6 @@ void TDataSet::SetActive(bool v) {
         f->dataSet_ = nullptr;
         f->Free();
     }
-    AfterClose(this);
 }
 
 void TDataSet::SetState(TDataSetState s) {
@@ -462,341 +452,12 @@ void TDataSet::Delete() {
     DataEvent(deDataSetChange);
 }
 
-// ---------------------------------------------------------------- searching
-
-std::vector<Variant> TDataSet::KeyValues(const Variant& v, std::size_t count) const {
-    std::vector<Variant> keys;
-    if (v.IsArray()) {
-        int lo = VarArrayLowBound(v, 1), hi = VarArrayHighBound(v, 1);
-        for (int i = lo; i <= hi; ++i)
-            keys.push_back(v[i]);
-    } else {
-        keys.push_back(v);
-    }
-    if (keys.size() != count)
-        throw EDatabaseError(Name() + ": " + std::to_string(count) + " key fields but " +
-                             std::to_string(keys.size()) + " key values");
-    return keys;
-}
-
-bool TDataSet::Matches(const Row& row, const std::vector<int>& cols,
-                       const std::vector<Variant>& keys, TLocateOptions options) const {
-    bool ci = options.Contains(loCaseInsensitive), partial = options.Contains(loPartialKey);
-    for (std::size_t k = 0; k < cols.size(); ++k) {
-        const Variant& value = row[static_cast<std::size_t>(cols[k])];
-        const Variant& key = keys[k];
-        if (value.IsText() || (value.IsNull() && key.IsText())) {
-            std::string v = VarToStr(value), s = VarToStr(key);
-            if (partial && v.size() > s.size()) v.resize(s.size());
-            if (ci ? !SameText(v, s) : v != s) return false;
-        } else if (CompareVariants(value, key) != 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool TDataSet::Locate(std::string_view keyFields, const Variant& keyValues,
-                      TLocateOptions options) {
-    CheckActive();
-    CheckBrowseMode();
-    std::vector<TField*> fields = FieldList(keyFields);
-    std::vector<Variant> keys = KeyValues(keyValues, fields.size());
-    std::vector<int> cols;
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-        cols.push_back(fields[k]->fieldNo_);
-        if (!keys[k].IsText() || !IsTextType(fields[k]->DataType()))
-            keys[k] = fields[k]->Convert(keys[k]);
-    }
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (Matches(*rows_[i], cols, keys, options)) {
-            MoveTo(i);
-            return true;
-        }
-    return false;
-}
-
-Variant TDataSet::Lookup(std::string_view keyFields, const Variant& keyValues,
-                         std::string_view resultFields) {
-    CheckActive();
-    std::vector<TField*> fields = FieldList(keyFields), results = FieldList(resultFields);
-    std::vector<Variant> keys = KeyValues(keyValues, fields.size());
-    std::vector<int> cols;
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-        cols.push_back(fields[k]->fieldNo_);
-        if (!keys[k].IsText() || !IsTextType(fields[k]->DataType()))
-            keys[k] = fields[k]->Convert(keys[k]);
-    }
-    for (const RowPtr& r : rows_) {
-        if (!Matches(*r, cols, keys, {})) continue;
-        if (results.size() == 1) return (*r)[static_cast<std::size_t>(results[0]->fieldNo_)];
-        std::vector<Variant> out;
-        for (TField* f : results)
-            out.push_back((*r)[static_cast<std::size_t>(f->fieldNo_)]);
-        return VarArrayOf(std::move(out));
-    }
-    return Variant::Null();
-}
-
-TBookmark TDataSet::GetBookmark() const {
-    if (!Active() || rows_.empty()) return nullptr;
-    return rows_[current_];
-}
-
-bool TDataSet::BookmarkValid(const TBookmark& b) const {
-    return b && std::any_of(rows_.begin(), rows_.end(), [&](const RowPtr& r) { return r == b; });
-}
-
-void TDataSet::GotoBookmark(const TBookmark& b) {
-    CheckActive();
-    CheckBrowseMode();
-    auto it = std::find_if(rows_.begin(), rows_.end(), [&](const RowPtr& r) { return r == b; });
-    if (!b || it == rows_.end()) throw EDatabaseError(Name() + ": Record not found");
-    MoveTo(static_cast<std::size_t>(it - rows_.begin()));
-}
-
-void TDataSet::Refresh() {
-    CheckActive();
-    CheckBrowseMode();
-    std::size_t keep = current_;
-    InternalOpen();
-    current_ = rows_.empty() ? 0 : std::min(keep, rows_.size() - 1);
-    bof_ = eof_ = rows_.empty();
-    DataEvent(deDataSetChange);
-}
-
-// ---------------------------------------------------------------- controls
-
-void TDataSet::DisableControls() {
-    ++disableCount_;
-}
-
-void TDataSet::EnableControls() {
-    if (disableCount_ == 0) return;
-    if (--disableCount_ == 0 && changedWhileDisabled_) {
-        changedWhileDisabled_ = false;
-        DataEvent(deUpdateState);
-        DataEvent(deDataSetChange);
-    }
-}
-
-void TDataSet::DataEvent(TDataEvent event, TField* field) {
-    if (disableCount_ > 0 && event != deUpdateRecord) {
-        changedWhileDisabled_ = true;
-        return;
-    }
-    std::vector<TDataSource*> sources = sources_;
-    for (TDataSource* s : sources)
-        s->DataEvent(event, field);
-}
-
-void TDataSet::AddDataSource(TDataSource* s) {
-    sources_.push_back(s);
-}
-
-void TDataSet::RemoveDataSource(TDataSource* s) {
-    sources_.erase(std::remove(sources_.begin(), sources_.end(), s), sources_.end());
-}
-
 void TDataSet::Loaded() {
     TComponent::Loaded();
     if (pendingActive_) {
         pendingActive_ = false;
         Open();
     }
-}
-
-// --------------------------------------------------------------- TDataSource
-
-TDataSource::TDataSource(TComponent* owner) : TComponent(owner) {}
-
-TDataSource::~TDataSource() {
-    Destroying();
-    if (dataSet_) dataSet_->RemoveDataSource(this);
-    dataSet_ = nullptr;
-    for (TDataLink* l : links_)
-        l->dataSource_ = nullptr;
-}
-
-void TDataSource::SetDataSet(TDataSet* ds) {
-    if (ds == dataSet_) return;
-    if (dataSet_) {
-        dataSet_->RemoveDataSource(this);
-        dataSet_->RemoveFreeNotification(this);
-    }
-    dataSet_ = ds;
-    if (ds) {
-        ds->AddDataSource(this);
-        ds->FreeNotification(this);
-    }
-    DataEvent(deUpdateState, nullptr);
-    DataEvent(deDataSetChange, nullptr);
-}
-
-void TDataSource::SetEnabled(bool v) {
-    if (v == enabled_) return;
-    enabled_ = v;
-    std::vector<TDataLink*> links = links_;
-    for (TDataLink* l : links)
-        l->DataEvent(deUpdateState, nullptr);
-}
-
-TDataSetState TDataSource::State() const {
-    return dataSet_ && enabled_ ? dataSet_->State() : dsInactive;
-}
-
-void TDataSource::Edit() {
-    if (autoEdit_ && dataSet_ && dataSet_->State() == dsBrowse) dataSet_->Edit();
-}
-
-void TDataSource::Notification(TComponent* c, TOperation op) {
-    TComponent::Notification(c, op);
-    if (op == opRemove && c == dataSet_) {
-        dataSet_ = nullptr;
-        DataEvent(deUpdateState, nullptr);
-    }
-}
-
-void TDataSource::RemoveLink(TDataLink* l) {
-    links_.erase(std::remove(links_.begin(), links_.end(), l), links_.end());
-}
-
-void TDataSource::DataEvent(TDataEvent event, TField* field) {
-    if (!enabled_ && event != deUpdateState) return;
-    std::vector<TDataLink*> links = links_;
-    for (TDataLink* l : links)
-        l->DataEvent(event, field);
-    switch (event) {
-    case deUpdateState:
-        OnStateChange(this);
-        break;
-    case deFieldChange:
-        OnDataChange(this, field);
-        break;
-    case deRecordChange:
-    case deDataSetChange:
-    case deDataSetScroll:
-    case deLayoutChange:
-        OnDataChange(this, nullptr);
-        break;
-    case deUpdateRecord:
-        OnUpdateData(this);
-        break;
-    }
-}
-
-// ----------------------------------------------------------------- data links
-
-TDataLink::~TDataLink() {
-    if (dataSource_) dataSource_->RemoveLink(this);
-}
-
-void TDataLink::SetDataSource(TDataSource* s) {
-    if (s == dataSource_) return;
-    if (dataSource_) dataSource_->RemoveLink(this);
-    dataSource_ = s;
-    if (s) s->AddLink(this);
-    DataEvent(deUpdateState, nullptr);
-}
-
-TDataSet* TDataLink::DataSet() const {
-    return dataSource_ ? dataSource_->DataSet() : nullptr;
-}
-
-bool TDataLink::Active() const {
-    return dataSource_ && dataSource_->Enabled() && DataSet() && DataSet()->Active();
-}
-
-bool TDataLink::Editing() const {
-    TDataSetState s = Active() ? DataSet()->State() : dsInactive;
-    return s == dsEdit || s == dsInsert;
-}
-
-bool TDataLink::Edit() {
-    if (readOnly_ || !Active()) return false;
-    if (!Editing()) dataSource_->Edit();
-    return Editing();
-}
-
-void TDataLink::DataEvent(TDataEvent event, TField* field) {
-    switch (event) {
-    case deUpdateState: {
-        bool a = Active();
-        if (a != active_) {
-            active_ = a;
-            ActiveChanged();
-        }
-        bool e = Editing();
-        if (e != editing_) {
-            editing_ = e;
-            EditingChanged();
-        }
-        return;
-    }
-    default:
-        break;
-    }
-    if (!active_) return;
-    switch (event) {
-    case deFieldChange:
-    case deRecordChange:
-        RecordChanged(field);
-        break;
-    case deDataSetChange:
-        DataSetChanged();
-        break;
-    case deDataSetScroll:
-        DataSetScrolled();
-        break;
-    case deLayoutChange:
-        LayoutChanged();
-        break;
-    case deUpdateRecord:
-        UpdateData();
-        break;
-    default:
-        break;
-    }
-}
-
-void TFieldDataLink::SetFieldName(const std::string& n) {
-    if (n == fieldName_) return;
-    fieldName_ = n;
-    Reset();
-}
-
-TField* TFieldDataLink::Field() const {
-    return Active() && !fieldName_.empty() ? DataSet()->FindField(fieldName_) : nullptr;
-}
-
-bool TFieldDataLink::CanModify() const {
-    TField* f = Field();
-    return !ReadOnly() && f && !f->ReadOnly();
-}
-
-void TFieldDataLink::Reset() {
-    RecordChanged(nullptr);
-}
-
-void TFieldDataLink::ActiveChanged() {
-    if (OnActiveChange) OnActiveChange();
-    Reset();
-}
-
-void TFieldDataLink::EditingChanged() {
-    if (OnEditingChange) OnEditingChange();
-}
-
-void TFieldDataLink::RecordChanged(TField* field) {
-    if (field && field != Field()) return;
-    modified_ = false;
-    if (OnDataChange) OnDataChange();
-}
-
-void TFieldDataLink::UpdateData() {
-    if (!modified_) return;
-    if (OnUpdateData) OnUpdateData();
-    modified_ = false;
 }
 
 } // namespace kv

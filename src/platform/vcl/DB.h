@@ -135,10 +135,16 @@ private:
     friend class TField;
     void CheckActive() const;
     void CreateFields();
+    // Frees the fields made on opening and takes them out of Fields.
+    void FreeOwnFields();
     void SetState(TDataSetState s);
     void Scrolled();
     bool Matches(const Row& row, const std::vector<int>& cols, const std::vector<Variant>& keys,
                  TLocateOptions options) const;
+    // The row columns of the key fields; each key converted to its field's
+    // type (a text searched in a text field stays as it is).
+    std::vector<int> KeyColumns(const std::vector<TField*>& fields,
+                                std::vector<Variant>& keys) const;
     std::vector<Variant> KeyValues(const Variant& v, std::size_t count) const;
     void AddDataSource(TDataSource* s);
     void RemoveDataSource(TDataSource* s);

@@ -174,10 +174,10 @@ void TClientDataSet::UpdateIndex() {
     indexCols_ = std::move(cols);
 }
 
-void TClientDataSet::SetIndexName(const std::string& n) {
+void TClientDataSet::SetIndex(const std::string& name, const std::string& fieldNames) {
     std::string oldName = indexName_, oldFields = indexFieldNames_;
-    indexName_ = n;
-    if (!n.empty()) indexFieldNames_.clear();
+    indexName_ = name;
+    indexFieldNames_ = fieldNames;
     if (!Active()) return;
     try {
         UpdateIndex();
@@ -189,19 +189,12 @@ void TClientDataSet::SetIndexName(const std::string& n) {
     Reorder();
 }
 
+void TClientDataSet::SetIndexName(const std::string& n) {
+    SetIndex(n, n.empty() ? indexFieldNames_ : std::string());
+}
+
 void TClientDataSet::SetIndexFieldNames(const std::string& n) {
-    std::string oldName = indexName_, oldFields = indexFieldNames_;
-    indexFieldNames_ = n;
-    if (!n.empty()) indexName_.clear();
-    if (!Active()) return;
-    try {
-        UpdateIndex();
-    } catch (...) {
-        indexName_ = oldName;
-        indexFieldNames_ = oldFields;
-        throw;
-    }
-    Reorder();
+    SetIndex(n.empty() ? indexName_ : std::string(), n);
 }
 
 int TClientDataSet::CompareRows(const Row& a, const Row& b) const {

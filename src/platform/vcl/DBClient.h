@@ -152,6 +152,9 @@ private:
         bool descending, caseInsensitive;
     };
     IDataProvider* FindProvider() const;
+    // Sets both (one of them is empty unless both are) and orders the rows
+    // by them; an index that cannot be made leaves both as they were.
+    void SetIndex(const std::string& name, const std::string& fieldNames);
     void UpdateIndex();
     int CompareToKeys(const Row& r, const std::vector<Variant>& keys) const;
     std::vector<TProviderField> Layout() const;

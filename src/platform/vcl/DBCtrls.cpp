@@ -38,11 +38,8 @@ KV_IMPLEMENT_CLASS(TDBNavigator, {
     r.Event("OnClick", &TDBNavigator::OnClick);
 })
 
-namespace {
-
-// Writes the control's pending input into the record; an error keeps the
-// focus in the control, as the original's data-aware controls did.
-bool UpdateOnExit(TWinControl& control, TFieldDataLink& link) {
+// An error keeps the focus in the control, as the original's data-aware controls did.
+bool UpdateFieldOnExit(TWinControl& control, TFieldDataLink& link) {
     if (!link.IsModified() || !link.DataSet()) return true;
     try {
         link.DataSet()->UpdateRecord();
@@ -54,16 +51,14 @@ bool UpdateOnExit(TWinControl& control, TFieldDataLink& link) {
     }
 }
 
-void WatchSource(TComponent& self, TDataSource* old, TDataSource* now) {
-    if (old) old->RemoveFreeNotification(&self);
-    if (now) now->FreeNotification(&self);
+void WatchDataSource(TComponent& control, TDataSource* old, TDataSource* now) {
+    if (old) old->RemoveFreeNotification(&control);
+    if (now) now->FreeNotification(&control);
 }
-
-} // namespace
 
 // ------------------------------------------------------------------ TDBEdit
 
-TDBEdit::TDBEdit(TComponent* owner) : TCustomMaskEdit(owner) {
+TDBEdit::TDBEdit(TComponent* owner) : TFieldControlOf(owner) {
     link_.OnDataChange = [this] { ShowField(); };
     link_.OnUpdateData = [this] {
         if (TField* f = link_.Field()) f->SetText(Text());
@@ -75,26 +70,8 @@ TDBEdit::~TDBEdit() {
     link_.SetDataSource(nullptr);
 }
 
-void TDBEdit::SetDataSource(TDataSource* s) {
-    WatchSource(*this, link_.DataSource(), s);
-    link_.SetDataSource(s);
-}
-
-void TDBEdit::Notification(TComponent* c, TOperation op) {
-    TCustomMaskEdit::Notification(c, op);
-    if (op == opRemove && c == link_.DataSource()) link_.SetDataSource(nullptr);
-}
-
 void TDBEdit::ShowField() {
-    showing_ = true;
-    try {
-        TField* f = link_.Field();
-        SetText(f ? (Focused() ? f->Text() : f->DisplayText()) : std::string());
-    } catch (...) {
-        showing_ = false;
-        throw;
-    }
-    showing_ = false;
+    ShowFieldAs([this](TField& f) { return Focused() ? f.Text() : f.DisplayText(); });
 }
 
 bool TDBEdit::BeginInput() {
@@ -129,14 +106,9 @@ void TDBEdit::EditKey(Word key, TShiftState shift) {
     TCustomMaskEdit::EditKey(key, shift);
 }
 
-void TDBEdit::DoExit() {
-    if (!UpdateOnExit(*this, link_)) return;
-    TCustomMaskEdit::DoExit();
-}
-
 // -------------------------------------------------------------- TDBComboBox
 
-TDBComboBox::TDBComboBox(TComponent* owner) : TCustomComboBox(owner) {
+TDBComboBox::TDBComboBox(TComponent* owner) : TFieldControlOf(owner) {
     link_.OnDataChange = [this] { ShowField(); };
     link_.OnUpdateData = [this] {
         if (TField* f = link_.Field()) f->SetText(ValueOf(Text()));
@@ -147,26 +119,8 @@ TDBComboBox::~TDBComboBox() {
     link_.SetDataSource(nullptr);
 }
 
-void TDBComboBox::SetDataSource(TDataSource* s) {
-    WatchSource(*this, link_.DataSource(), s);
-    link_.SetDataSource(s);
-}
-
-void TDBComboBox::Notification(TComponent* c, TOperation op) {
-    TCustomComboBox::Notification(c, op);
-    if (op == opRemove && c == link_.DataSource()) link_.SetDataSource(nullptr);
-}
-
 void TDBComboBox::ShowField() {
-    showing_ = true;
-    try {
-        TField* f = link_.Field();
-        SetText(f ? DisplayOf(f->Text()) : std::string());
-    } catch (...) {
-        showing_ = false;
-        throw;
-    }
-    showing_ = false;
+    ShowFieldAs([this](TField& f) { return DisplayOf(f.Text()); });
 }
 
 void TDBComboBox::Change() {
@@ -178,11 +132,6 @@ void TDBComboBox::Change() {
         link_.Modified();
     }
     TCustomComboBox::Change();
-}
-
-void TDBComboBox::DoExit() {
-    if (!UpdateOnExit(*this, link_)) return;
-    TCustomComboBox::DoExit();
 }
 
 // ------------------------------------------------------------- TDBNavigator

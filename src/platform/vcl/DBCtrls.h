@@ -11,64 +11,90 @@
 
 namespace kv {
 
-class KV_EXPORT TDBEdit : public TCustomMaskEdit {
-    KV_CLASS(TDBEdit, TCustomMaskEdit)
+// Writes the control's pending input into the record; an error keeps the
+// focus in the control. False then.
+KV_EXPORT bool UpdateFieldOnExit(TWinControl& control, TFieldDataLink& link);
+// Moves the control's free notification from the old data source to the new one.
+KV_EXPORT void WatchDataSource(TComponent& control, TDataSource* old, TDataSource* now);
+
+// What the data-aware controls share: the link to one field of their data
+// source (published as DataSource, DataField and ReadOnly), and writing the
+// input into the record when the control is left.
+template <class Base> class KV_EXPORT TFieldControlOf : public Base {
 public:
-    explicit TDBEdit(TComponent* owner);
-    ~TDBEdit() override;
+    explicit TFieldControlOf(TComponent* owner) : Base(owner) {}
 
     TDataSource* DataSource() const { return link_.DataSource(); }
-    void SetDataSource(TDataSource* s);
+    void SetDataSource(TDataSource* s) {
+        WatchDataSource(*this, link_.DataSource(), s);
+        link_.SetDataSource(s);
+    }
     const std::string& DataField() const { return link_.FieldName(); }
     void SetDataField(const std::string& f) { link_.SetFieldName(f); }
     TField* Field() const { return link_.Field(); }
     bool DataReadOnly() const { return link_.ReadOnly(); }
     void SetDataReadOnly(bool v) { link_.SetReadOnly(v); }
 
-    void Notification(TComponent* c, TOperation op) override;
+    void Notification(TComponent* c, TOperation op) override {
+        Base::Notification(c, op);
+        if (op == opRemove && c == link_.DataSource()) link_.SetDataSource(nullptr);
+    }
+
+protected:
+    void DoExit() override {
+        if (UpdateFieldOnExit(*this, link_)) Base::DoExit();
+    }
+
+    // Shows the text that `shown` makes of the field (none without a field);
+    // what the control reports meanwhile is no input.
+    template <class F> void ShowFieldAs(F shown) {
+        showing_ = true;
+        try {
+            TField* f = link_.Field();
+            this->SetText(f ? shown(*f) : std::string());
+        } catch (...) {
+            showing_ = false;
+            throw;
+        }
+        showing_ = false;
+    }
+
+    TFieldDataLink link_;
+    bool showing_ = false;
+};
+
+class KV_EXPORT TDBEdit : public TFieldControlOf<TCustomMaskEdit> {
+    KV_CLASS(TDBEdit, TCustomMaskEdit)
+public:
+    explicit TDBEdit(TComponent* owner);
+    ~TDBEdit() override;
 
 protected:
     void TypeChar(char32_t c) override;
     void DeleteBackward() override;
     void DeleteForward() override;
     void EditKey(Word key, TShiftState shift) override;
-    void DoExit() override;
 
 private:
     bool BeginInput();
     void ShowField();
-    TFieldDataLink link_;
-    bool showing_ = false;
 };
 
-class KV_EXPORT TDBComboBox : public TCustomComboBox {
+class KV_EXPORT TDBComboBox : public TFieldControlOf<TCustomComboBox> {
     KV_CLASS(TDBComboBox, TCustomComboBox)
 public:
     explicit TDBComboBox(TComponent* owner);
     ~TDBComboBox() override;
-
-    TDataSource* DataSource() const { return link_.DataSource(); }
-    void SetDataSource(TDataSource* s);
-    const std::string& DataField() const { return link_.FieldName(); }
-    void SetDataField(const std::string& f) { link_.SetFieldName(f); }
-    TField* Field() const { return link_.Field(); }
-    bool DataReadOnly() const { return link_.ReadOnly(); }
-    void SetDataReadOnly(bool v) { link_.SetReadOnly(v); }
-
-    void Notification(TComponent* c, TOperation op) override;
 
 protected:
     // The text shown for a field value, and the value stored for the text shown.
     virtual std::string DisplayOf(const std::string& value) const { return value; }
     virtual std::string ValueOf(const std::string& shown) const { return shown; }
     void Change() override;
-    void DoExit() override;
     TFieldDataLink& Link() { return link_; }
 
 private:
     void ShowField();
-    TFieldDataLink link_;
-    bool showing_ = false;
 };
 
 KV_ENUM(TNavigateBtn, nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbPost,

@@ -31,21 +31,43 @@ KV_IMPLEMENT_CLASS(TListBox, {
     r.Enum("Style", &TListBox::Style, &TListBox::SetStyle);
 })
 
+// --------------------------------------------------------------- both lists
+
+TListControl::TListControl(TComponent* owner, const char* what)
+    : TWinControl(owner), items_(std::make_unique<TStringList>()), what_(what) {}
+
+void TListControl::CheckIndex(int index, bool allowNone) const {
+    if (index < (allowNone ? -1 : 0) || index >= items_->Count())
+        throw EListError(std::string(what_) + " item index out of bounds (" +
+                         std::to_string(index) + ")");
+}
+
+int TListControl::StepIndex(Word key) const {
+    const int n = items_->Count();
+    if ((key != VK_DOWN && key != VK_UP) || n <= 0) return -1;
+    return itemIndex_ < 0 ? 0 : std::clamp(itemIndex_ + (key == VK_DOWN ? 1 : -1), 0, n - 1);
+}
+
+void TListControl::ShowItems(TListPeer* p) const {
+    if (!p) return;
+    p->SetItems(*items_);
+    p->SetItemIndex(itemIndex_);
+}
+
+void TListControl::ReplayToPeer(TControlPeer& peer) {
+    TWinControl::ReplayToPeer(peer);
+    ShowItems(dynamic_cast<TListPeer*>(&peer));
+}
+
 // ------------------------------------------------------------------ combo box
 
-TCustomComboBox::TCustomComboBox(TComponent* owner)
-    : TWinControl(owner), items_(std::make_unique<TStringList>()) {
+TCustomComboBox::TCustomComboBox(TComponent* owner) : TListControl(owner, "Combo box") {
     SetTabStop(true);
     SetBounds(0, 0, 145, 21);
     SetParentColor(false);
     SetColor(clWindow);
     SetControlStyle(ControlStyle() - csSetCaption);
     items_->OnChange = [this](TObject*) { ItemsChanged(); };
-}
-
-void TCustomComboBox::CheckIndex(int index) const {
-    if (index < -1 || index >= items_->Count())
-        throw EListError("Combo box item index out of bounds (" + std::to_string(index) + ")");
 }
 
 void TCustomComboBox::ItemsChanged() {
@@ -55,10 +77,7 @@ void TCustomComboBox::ItemsChanged() {
         int i = items_->IndexOf(selectedText_);
         itemIndex_ = i >= 0 && items_->Get(i) == selectedText_ ? i : -1;
     }
-    if (auto* p = PeerAs<TListPeer>()) {
-        p->SetItems(*items_);
-        p->SetItemIndex(itemIndex_);
-    }
+    ShowItems(PeerAs<TListPeer>());
 }
 
 void TCustomComboBox::SetItemIndex(int index) {
@@ -134,10 +153,7 @@ void TCustomComboBox::SelectItem(int index) {
 void TCustomComboBox::DefaultHandler(TMessage& m) {
     if (m.Msg == WM_KEYDOWN) {
         auto key = static_cast<Word>(m.WParam);
-        int n = items_->Count();
-        if ((key == VK_DOWN || key == VK_UP) && n > 0) {
-            int i =
-                itemIndex_ < 0 ? 0 : std::clamp(itemIndex_ + (key == VK_DOWN ? 1 : -1), 0, n - 1);
+        if (int i = StepIndex(key); i >= 0) {
             if (i != itemIndex_) SelectItem(i);
         } else if (key == VK_F4) {
             SetDroppedDown(!droppedDown_);
@@ -180,14 +196,6 @@ void TCustomComboBox::DefaultHandler(TMessage& m) {
     TWinControl::DefaultHandler(m);
 }
 
-void TCustomComboBox::ReplayToPeer(TControlPeer& peer) {
-    TWinControl::ReplayToPeer(peer);
-    if (auto* p = dynamic_cast<TListPeer*>(&peer)) {
-        p->SetItems(*items_);
-        p->SetItemIndex(itemIndex_);
-    }
-}
-
 void TCustomComboBox::Loaded() {
     TWinControl::Loaded();
     // An index read before the items applies now.
@@ -199,8 +207,7 @@ TComboBox::TComboBox(TComponent* owner) : TCustomComboBox(owner) {}
 
 // ------------------------------------------------------------------- list box
 
-TCustomListBox::TCustomListBox(TComponent* owner)
-    : TWinControl(owner), items_(std::make_unique<TStringList>()) {
+TCustomListBox::TCustomListBox(TComponent* owner) : TListControl(owner, "List box") {
     SetTabStop(true);
     SetBounds(0, 0, 121, 97);
     SetParentColor(false);
@@ -208,18 +215,10 @@ TCustomListBox::TCustomListBox(TComponent* owner)
     items_->OnChange = [this](TObject*) { ItemsChanged(); };
 }
 
-void TCustomListBox::CheckIndex(int index) const {
-    if (index < -1 || index >= items_->Count())
-        throw EListError("List box item index out of bounds (" + std::to_string(index) + ")");
-}
-
 void TCustomListBox::ItemsChanged() {
     selected_.resize(static_cast<std::size_t>(items_->Count()), false);
     if (itemIndex_ >= items_->Count()) itemIndex_ = -1;
-    if (auto* p = PeerAs<TListPeer>()) {
-        p->SetItems(*items_);
-        p->SetItemIndex(itemIndex_);
-    }
+    ShowItems(PeerAs<TListPeer>());
 }
 
 void TCustomListBox::SetItemIndex(int index) {
@@ -243,14 +242,12 @@ void TCustomListBox::SetMultiSelect(bool v) {
 }
 
 bool TCustomListBox::Selected(int index) const {
-    if (index < 0 || index >= items_->Count())
-        throw EListError("List box item index out of bounds (" + std::to_string(index) + ")");
+    CheckIndex(index, false);
     return selected_[static_cast<std::size_t>(index)];
 }
 
 void TCustomListBox::SetSelected(int index, bool v) {
-    if (index < 0 || index >= items_->Count())
-        throw EListError("List box item index out of bounds (" + std::to_string(index) + ")");
+    CheckIndex(index, false);
     if (!multiSelect_) {
         SetItemIndex(v ? index : (itemIndex_ == index ? -1 : itemIndex_));
         return;
@@ -302,24 +299,10 @@ void TCustomListBox::ClickItem(int index, TShiftState shift) {
 
 void TCustomListBox::DefaultHandler(TMessage& m) {
     if (m.Msg == WM_KEYDOWN) {
-        auto key = static_cast<Word>(m.WParam);
-        int n = items_->Count();
-        if ((key == VK_DOWN || key == VK_UP) && n > 0) {
-            int i =
-                itemIndex_ < 0 ? 0 : std::clamp(itemIndex_ + (key == VK_DOWN ? 1 : -1), 0, n - 1);
-            ClickItem(i);
-        }
+        if (int i = StepIndex(static_cast<Word>(m.WParam)); i >= 0) ClickItem(i);
         return;
     }
     TWinControl::DefaultHandler(m);
-}
-
-void TCustomListBox::ReplayToPeer(TControlPeer& peer) {
-    TWinControl::ReplayToPeer(peer);
-    if (auto* p = dynamic_cast<TListPeer*>(&peer)) {
-        p->SetItems(*items_);
-        p->SetItemIndex(itemIndex_);
-    }
 }
 
 void TCustomListBox::Loaded() {

@@ -10,14 +10,43 @@ namespace kv {
 KV_ENUM(TComboBoxStyle, csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable)
 KV_ENUM(TListBoxStyle, lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable)
 
-class KV_EXPORT TCustomComboBox : public TWinControl {
+// What combo boxes and list boxes share: the lines, the selected index and
+// how both are shown by a peer. Not a published class of its own.
+class KV_EXPORT TListControl : public TWinControl {
+public:
+    TStrings* Items() const { return items_.get(); }
+    void SetItems(const TStrings* s) { items_->Assign(s); }
+    int ItemIndex() const { return itemIndex_; }
+    bool Sorted() const { return items_->Sorted(); }
+    int ItemHeight() const { return itemHeight_; }
+    void SetItemHeight(int h) { itemHeight_ = h; }
+    const std::string& ImeName() const { return imeName_; }
+    void SetImeName(const std::string& v) { imeName_ = v; }
+
+protected:
+    TListControl(TComponent* owner, const char* what);
+    // Raises EListError unless index is -1 or a line's (0..Count-1 with allowNone false).
+    void CheckIndex(int index, bool allowNone = true) const;
+    // The index that Up or Down moves the selection to; -1 for other keys or no lines.
+    int StepIndex(Word key) const;
+    // Hands the lines and the selection to the peer (nothing when p is nullptr).
+    void ShowItems(TListPeer* p) const;
+    void ReplayToPeer(TControlPeer& peer) override;
+
+    std::unique_ptr<TStringList> items_;
+    int itemIndex_ = -1;
+    int itemHeight_ = 16;
+    std::string imeName_;
+
+private:
+    const char* what_;
+};
+
+class KV_EXPORT TCustomComboBox : public TListControl {
     KV_CLASS(TCustomComboBox, TWinControl)
 public:
     explicit TCustomComboBox(TComponent* owner);
 
-    TStrings* Items() const { return items_.get(); }
-    void SetItems(const TStrings* s) { items_->Assign(s); }
-    int ItemIndex() const { return itemIndex_; }
     // From code: no OnChange.
     void SetItemIndex(int index);
     // A drop-down list shows its selected item; setting its text selects
@@ -26,16 +55,11 @@ public:
     void SetText(const std::string& s) override;
     TComboBoxStyle Style() const { return style_; }
     void SetStyle(TComboBoxStyle s);
-    bool Sorted() const { return items_->Sorted(); }
     void SetSorted(bool v);
     int DropDownCount() const { return dropDownCount_; }
     void SetDropDownCount(int n) { dropDownCount_ = n; }
-    int ItemHeight() const { return itemHeight_; }
-    void SetItemHeight(int h) { itemHeight_ = h; }
     int MaxLength() const { return maxLength_; }
     void SetMaxLength(int n) { maxLength_ = n < 0 ? 0 : n; }
-    const std::string& ImeName() const { return imeName_; }
-    void SetImeName(const std::string& v) { imeName_ = v; }
     bool DroppedDown() const { return droppedDown_; }
     void SetDroppedDown(bool v);
 
@@ -49,20 +73,14 @@ public:
 protected:
     virtual void Change();
     void DefaultHandler(TMessage& m) override;
-    void ReplayToPeer(TControlPeer& peer) override;
 
 private:
     void ItemsChanged();
-    void CheckIndex(int index) const;
 
-    std::unique_ptr<TStringList> items_;
-    int itemIndex_ = -1;
     std::string selectedText_;
     TComboBoxStyle style_ = csDropDown;
     int dropDownCount_ = 8;
-    int itemHeight_ = 16;
     int maxLength_ = 0;
-    std::string imeName_;
     bool droppedDown_ = false;
 };
 
@@ -72,15 +90,12 @@ public:
     explicit TComboBox(TComponent* owner);
 };
 
-class KV_EXPORT TCustomListBox : public TWinControl {
+class KV_EXPORT TCustomListBox : public TListControl {
     KV_CLASS(TCustomListBox, TWinControl)
 public:
     explicit TCustomListBox(TComponent* owner);
 
-    TStrings* Items() const { return items_.get(); }
-    void SetItems(const TStrings* s) { items_->Assign(s); }
-    // The focused item (the selected one without multi-select).
-    int ItemIndex() const { return itemIndex_; }
+    // ItemIndex is the focused item (the selected one without multi-select).
     void SetItemIndex(int index);
     bool MultiSelect() const { return multiSelect_; }
     void SetMultiSelect(bool v);
@@ -90,18 +105,13 @@ public:
     void SetSelected(int index, bool v);
     int SelCount() const;
     void ClearSelection();
-    bool Sorted() const { return items_->Sorted(); }
     void SetSorted(bool v);
     TListBoxStyle Style() const { return style_; }
     void SetStyle(TListBoxStyle s) { style_ = s; }
-    int ItemHeight() const { return itemHeight_; }
-    void SetItemHeight(int h) { itemHeight_ = h; }
     int Columns() const { return columns_; }
     void SetColumns(int n) { columns_ = n < 0 ? 0 : n; }
     int TopIndex() const { return topIndex_; }
     void SetTopIndex(int i) { topIndex_ = i; }
-    const std::string& ImeName() const { return imeName_; }
-    void SetImeName(const std::string& v) { imeName_ = v; }
 
     // The user clicked item index: selects it (Ctrl toggles and Shift extends
     // with multi-select), then OnClick.
@@ -110,22 +120,16 @@ public:
 
 protected:
     void DefaultHandler(TMessage& m) override;
-    void ReplayToPeer(TControlPeer& peer) override;
 
 private:
     void ItemsChanged();
-    void CheckIndex(int index) const;
 
-    std::unique_ptr<TStringList> items_;
-    std::vector<bool> selected_;
-    int itemIndex_ = -1;
     bool multiSelect_ = false;
     bool extendedSelect_ = true;
     TListBoxStyle style_ = lbStandard;
-    int itemHeight_ = 16;
     int columns_ = 0;
     int topIndex_ = 0;
-    std::string imeName_;
+    std::vector<bool> selected_;
 };
 
 class KV_EXPORT TListBox : public TCustomListBox {

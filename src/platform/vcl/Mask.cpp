@@ -99,11 +99,7 @@ void TCustomMaskEdit::TypeChar(char32_t c) {
     // Anything else does not fit its position and is refused.
 }
 
-void TCustomMaskEdit::DeleteBackward() {
-    if (!IsMasked()) {
-        TCustomEdit::DeleteBackward();
-        return;
-    }
+void TCustomMaskEdit::DeleteMasked(bool forward) {
     std::u32string edit = Chars();
     int caret = SelStart();
     if (SelLength() > 0) {
@@ -111,28 +107,24 @@ void TCustomMaskEdit::DeleteBackward() {
         StoreEdit(edit, true, caret);
         return;
     }
-    int p = mask_.PrevInput(caret);
-    if (p < 0) return;
+    int p = forward ? mask_.NextInput(caret) : mask_.PrevInput(caret);
+    if (forward ? p >= mask_.Length() : p < 0) return;
     edit[static_cast<std::size_t>(p)] = mask_.Blank();
     StoreEdit(edit, true, p);
 }
 
+void TCustomMaskEdit::DeleteBackward() {
+    if (IsMasked())
+        DeleteMasked(false);
+    else
+        TCustomEdit::DeleteBackward();
+}
+
 void TCustomMaskEdit::DeleteForward() {
-    if (!IsMasked()) {
+    if (IsMasked())
+        DeleteMasked(true);
+    else
         TCustomEdit::DeleteForward();
-        return;
-    }
-    std::u32string edit = Chars();
-    int caret = SelStart();
-    if (SelLength() > 0) {
-        ClearRange(edit, caret, caret + SelLength());
-        StoreEdit(edit, true, caret);
-        return;
-    }
-    int p = mask_.NextInput(caret);
-    if (p >= mask_.Length()) return;
-    edit[static_cast<std::size_t>(p)] = mask_.Blank();
-    StoreEdit(edit, true, p);
 }
 
 bool TCustomMaskEdit::WantsKey(Word key, TShiftState shift) const {

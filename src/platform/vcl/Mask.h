@@ -50,6 +50,9 @@ protected:
 private:
     void StoreEdit(const std::u32string& edit, bool byUser, int caret);
     void ClearRange(std::u32string& edit, int from, int to) const;
+    // Delete or Backspace in a masked entry: the selection, else the input
+    // position after (forward) or before the caret, becomes blank.
+    void DeleteMasked(bool forward);
 
     std::string editMask_;
     ParsedMask mask_;
