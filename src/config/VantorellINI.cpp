@@ -39,20 +39,20 @@ std::string_view ValueOf(std::string_view line) {
 // --- shared steps ---
 
 void TVantorellIni::Begin() {
-    FErrorCode.clear();
-    FBasePath.clear();
-    FProfilePath.clear();
-    FProfileType = "0";
-    FProfileName = "Default";
-    FUICodePage = "936";
-    FDBCodePage = "936";
-    FSystemCodePage = kv::SystemCodePage();
-    if (FSystemCodePage != "936" && FSystemCodePage != "950") FSystemCodePage = "437";
-    FUICodePage = FSystemCodePage;
-    FSupportCallBack = false;
-    FIniFileName.clear();
-    FWorkDllPaths.clear();
-    FProductVersion.clear();
+    errorCode_.clear();
+    basePath_.clear();
+    profilePath_.clear();
+    profileType_ = "0";
+    profileName_ = "Default";
+    uiCodePage_ = "936";
+    dbCodePage_ = "936";
+    systemCodePage_ = kv::SystemCodePage();
+    if (systemCodePage_ != "936" && systemCodePage_ != "950") systemCodePage_ = "437";
+    uiCodePage_ = systemCodePage_;
+    supportCallBack_ = false;
+    iniFileName_.clear();
+    workDllPaths_.clear();
+    productVersion_.clear();
     ComputeModes();
 }
 
@@ -60,50 +60,50 @@ bool TVantorellIni::Locate(const char* pathValue, const char* fileName) {
     kv::TRegistry reg;
     reg.RootKey = kv::HKEY_LOCAL_MACHINE;
     if (!reg.OpenKeyReadOnly(InstallKey)) {
-        FErrorCode = ErrNoInstallKey;
+        errorCode_ = ErrNoInstallKey;
         return false;
     }
-    FBasePath = reg.ReadString(pathValue);
-    FProfileType = reg.ReadString("ProfileType");
+    basePath_ = reg.ReadString(pathValue);
+    profileType_ = reg.ReadString("ProfileType");
     reg.CloseKey();
-    if (FBasePath.empty()) return false;
+    if (basePath_.empty()) return false;
 
-    FBasePath = kv::IncludeTrailingPathDelimiter(FBasePath);
-    FProfilePath = FBasePath;
-    if (!FProfileType.empty() && FProfileType != "0") {
+    basePath_ = kv::IncludeTrailingPathDelimiter(basePath_);
+    profilePath_ = basePath_;
+    if (!profileType_.empty() && profileType_ != "0") {
         std::string user = kv::GetUserName();
-        FProfileName = user;
+        profileName_ = user;
         if (IsPlainFolderName(user))
-            FProfilePath = FBasePath + "Profile" + kv::PathDelim + user + kv::PathDelim;
+            profilePath_ = basePath_ + "Profile" + kv::PathDelim + user + kv::PathDelim;
     }
-    FIniFileName = FProfilePath + fileName;
-    if (!kv::FileExists(FIniFileName)) {
-        FProfilePath = FBasePath;
-        FIniFileName = FBasePath + fileName;
+    iniFileName_ = profilePath_ + fileName;
+    if (!kv::FileExists(iniFileName_)) {
+        profilePath_ = basePath_;
+        iniFileName_ = basePath_ + fileName;
     }
     return true;
 }
 
 void TVantorellIni::ReadCodePages(const kv::TIniFile& ini) {
-    FUICodePage = ini.ReadString("CodePage", "UICodePage", FSystemCodePage);
-    FDBCodePage = ini.ReadString("CodePage", "DBCodePage", "936");
+    uiCodePage_ = ini.ReadString("CodePage", "UICodePage", systemCodePage_);
+    dbCodePage_ = ini.ReadString("CodePage", "DBCodePage", "936");
 }
 
 void TVantorellIni::ComputeModes() {
-    const std::string &U = FUICodePage, &D = FDBCodePage, &S = FSystemCodePage;
+    const std::string &U = uiCodePage_, &D = dbCodePage_, &S = systemCodePage_;
     if (U == "950")
-        FTextConvertMode = 2;
+        textConvertMode_ = 2;
     else if (U == "936" && S == "950")
-        FTextConvertMode = 4;
+        textConvertMode_ = 4;
     else
-        FTextConvertMode = 0;
+        textConvertMode_ = 0;
 
     if (U == "950" && D == "936")
-        FDataConvertMode = 2;
+        dataConvertMode_ = 2;
     else if (U == "936" && D == "950")
-        FDataConvertMode = 1;
+        dataConvertMode_ = 1;
     else
-        FDataConvertMode = 0;
+        dataConvertMode_ = 0;
 }
 
 std::string TVantorellIni::ResolvePath(std::string_view P) const {
@@ -113,62 +113,62 @@ std::string TVantorellIni::ResolvePath(std::string_view P) const {
     if (rootedBelowBase) P.remove_prefix(1);
     std::string path = kv::NormalizeDelimiters(P);
     if (!rootedBelowBase && kv::IsAbsolutePath(path)) return path;
-    return FBasePath + path;
+    return basePath_ + path;
 }
 
 void TVantorellIni::ResolveWorkDllPaths(const char* defaultFolder) {
-    if (FWorkDllPaths.empty()) {
-        FWorkDllPaths.push_back(FBasePath + defaultFolder + kv::PathDelim);
+    if (workDllPaths_.empty()) {
+        workDllPaths_.push_back(basePath_ + defaultFolder + kv::PathDelim);
         return;
     }
     std::vector<std::string> folders;
-    folders.reserve(FWorkDllPaths.size());
-    for (const std::string& line : FWorkDllPaths) {
+    folders.reserve(workDllPaths_.size());
+    for (const std::string& line : workDllPaths_) {
         // A line without "=" names no folder.
         if (line.find('=') == std::string::npos) continue;
         // Resolved before the delimiter is added, so an empty value means BasePath
         // and not the root folder.
         folders.push_back(kv::IncludeTrailingPathDelimiter(ResolvePath(ValueOf(line))));
     }
-    FWorkDllPaths = std::move(folders);
+    workDllPaths_ = std::move(folders);
 }
 
 // --- client ---
 
 bool TVantorellIniC::Load() {
     Begin();
-    FServerAddresses.Clear();
-    FLangType.clear();
-    FCreateGifBeforeSendEF.clear();
+    serverAddresses_.Clear();
+    langType_.clear();
+    createGifBeforeSendEF_.clear();
 #ifndef KV_REDUCED
-    FAutoCheckNewMsg.clear();
-    FCheckInterval.clear();
-    FPopupMsg.clear();
-    FLoginCheck.clear();
+    autoCheckNewMsg_.clear();
+    checkInterval_.clear();
+    popupMsg_.clear();
+    loginCheck_.clear();
 #endif
     if (!Locate("ClientPath", "VantorellC.ini")) return false;
 
-    kv::TIniFile ini(FIniFileName);
-    FLangType = ini.ReadString("Client Components", "LangType", "ENG");
-    FProductVersion = ini.ReadString("ProductVersion", "Version", "");
-    FCreateGifBeforeSendEF = ini.ReadString("UserDefine", "CreateGifBeforeSendEF", "Y");
+    kv::TIniFile ini(iniFileName_);
+    langType_ = ini.ReadString("Client Components", "LangType", "ENG");
+    productVersion_ = ini.ReadString("ProductVersion", "Version", "");
+    createGifBeforeSendEF_ = ini.ReadString("UserDefine", "CreateGifBeforeSendEF", "Y");
     ReadCodePages(ini);
-    FSupportCallBack = IsTrueFlag(ini.ReadString("Server Information", "SupportCallBack", "0"));
+    supportCallBack_ = IsTrueFlag(ini.ReadString("Server Information", "SupportCallBack", "0"));
     std::string computerName =
         kv::Trim(ini.ReadString("Server Information", "ComputerName", "127.0.0.1"));
     int serverPort = ini.ReadInteger("Server Information", "ServerPort", 211);
-    FWorkDllPaths = ini.ReadSectionValues("WorkDLLPath");
+    workDllPaths_ = ini.ReadSectionValues("WorkDLLPath");
 #ifndef KV_REDUCED
-    FAutoCheckNewMsg = ini.ReadString("TaskMessageCenter Setting", "AutoCheckNewMsg", "1");
-    FCheckInterval = ini.ReadString("TaskMessageCenter Setting", "CheckInterval", "1");
-    FPopupMsg = ini.ReadString("TaskMessageCenter Setting", "PopupMsg", "1");
-    FLoginCheck = ini.ReadString("TaskMessageCenter Setting", "LoginCheck", "0");
+    autoCheckNewMsg_ = ini.ReadString("TaskMessageCenter Setting", "AutoCheckNewMsg", "1");
+    checkInterval_ = ini.ReadString("TaskMessageCenter Setting", "CheckInterval", "1");
+    popupMsg_ = ini.ReadString("TaskMessageCenter Setting", "PopupMsg", "1");
+    loginCheck_ = ini.ReadString("TaskMessageCenter Setting", "LoginCheck", "0");
 #endif
     ComputeModes();
 
     if (!computerName.empty() && computerName.back() == ';') computerName.pop_back();
     if (computerName.empty()) {
-        FErrorCode = ErrNoServerAddress;
+        errorCode_ = ErrNoServerAddress;
         return false;
     }
     ReadServerAddresses(computerName, serverPort);
@@ -187,8 +187,8 @@ void TVantorellIniC::ReadServerAddresses(const std::string& computerName, int se
         rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep + 1);
     }
     const int n = static_cast<int>(entries.size());
-    FServerAddresses = kv::VarArrayCreate({{0, 1}, {0, n - 1}});
-    kv::VarArray& a = FServerAddresses.Array();
+    serverAddresses_ = kv::VarArrayCreate({{0, 1}, {0, n - 1}});
+    kv::VarArray& a = serverAddresses_.Array();
     for (int i = 0; i < n; ++i) {
         a.At({0, i}) = kv::Variant(entries[i]);
         a.At({1, i}) = kv::Variant(serverPort);
@@ -198,42 +198,42 @@ void TVantorellIniC::ReadServerAddresses(const std::string& computerName, int se
 // --- server ---
 
 std::string TVantorellIniS::ErpConnectString() const {
-    if (FMainConnectString.empty()) return {};
-    const kv::VarArray& db = FDBSettings.Array();
-    return kelm44::ErpConnectString(FMainConnectString, kv::VarToStr(db.At({0, 1})),
+    if (mainConnectString_.empty()) return {};
+    const kv::VarArray& db = dbSettings_.Array();
+    return kelm44::ErpConnectString(mainConnectString_, kv::VarToStr(db.At({0, 1})),
                                     kv::VarToStr(db.At({0, 2})));
 }
 
 bool TVantorellIniS::Load() {
     Begin();
-    FDBSettings.Clear();
-    FMainDBKind = 0;
-    FMainConnectString.clear();
-    FJobOutputPath.clear();
-    FTrustedKeys.clear();
+    dbSettings_.Clear();
+    mainDBKind_ = 0;
+    mainConnectString_.clear();
+    jobOutputPath_.clear();
+    trustedKeys_.clear();
 #ifndef KV_REDUCED
-    FSystemControlAddress.clear();
-    FOtherSystemControlAddress.clear();
+    systemControlAddress_.clear();
+    otherSystemControlAddress_.clear();
 #endif
     if (!Locate("ServerPath", "VantorellS.ini")) return false;
 
-    kv::TIniFile ini(FIniFileName);
-    FProductVersion = ini.ReadString("ProductVersion", "Version", "");
+    kv::TIniFile ini(iniFileName_);
+    productVersion_ = ini.ReadString("ProductVersion", "Version", "");
     ReadCodePages(ini);
     ReadDBSettings(ini);
-    FWorkDllPaths = ini.ReadSectionValues("WorkDLLPath");
-    FMainConnectString = ini.ReadString("DBE Setting", "MainConnectString", "");
+    workDllPaths_ = ini.ReadSectionValues("WorkDLLPath");
+    mainConnectString_ = ini.ReadString("DBE Setting", "MainConnectString", "");
     for (const std::string& line : ini.ReadSectionValues("CodeSignature")) {
         const std::string key = kv::Trim(line.substr(line.find('=') + 1));
-        if (!key.empty()) FTrustedKeys.push_back(key);
+        if (!key.empty()) trustedKeys_.push_back(key);
     }
     const std::string output = kv::Trim(ini.ReadString("Job Output", "Folder", "Output"));
-    FJobOutputPath = kv::IncludeTrailingPathDelimiter(ResolvePath(output.empty() ? "Output" : output));
-    const kv::Variant& dbType = FDBSettings.Array().At({0, 3});
+    jobOutputPath_ = kv::IncludeTrailingPathDelimiter(ResolvePath(output.empty() ? "Output" : output));
+    const kv::Variant& dbType = dbSettings_.Array().At({0, 3});
     if (kv::SameText(dbType.ToString(), "ORACLE"))
-        FMainDBKind = 1;
+        mainDBKind_ = 1;
     else if (kv::SameText(dbType.ToString(), "DB2"))
-        FMainDBKind = 2;
+        mainDBKind_ = 2;
     ComputeModes();
     ResolveWorkDllPaths("S_PKG");
     return true;
@@ -242,8 +242,8 @@ bool TVantorellIniS::Load() {
 void TVantorellIniS::ReadDBSettings(const kv::TIniFile& ini) {
     static constexpr const char* Dbe = "DBE Setting";
     static constexpr const char* Ctrl = "DBPasswordCtrl";
-    FDBSettings = kv::VarArrayCreate({{0, 3}, {0, 7}});
-    kv::VarArray& s = FDBSettings.Array();
+    dbSettings_ = kv::VarArrayCreate({{0, 3}, {0, 7}});
+    kv::VarArray& s = dbSettings_.Array();
     auto text = [&](int row, int col, const char* section, const char* key, const char* def) {
         s.At({row, col}) = kv::Variant(ini.ReadString(section, key, def));
     };
@@ -265,8 +265,8 @@ void TVantorellIniS::ReadDBSettings(const kv::TIniFile& ini) {
     auto orMainServer = [&](std::string value) {
         return kv::Trim(value).empty() ? mainServer : value;
     };
-    FSystemControlAddress = orMainServer(ini.ReadString(Dbe, "SystemControlAddress", ""));
-    FOtherSystemControlAddress = orMainServer(ini.ReadString(Dbe, "OtherSystemControlAddress", ""));
+    systemControlAddress_ = orMainServer(ini.ReadString(Dbe, "SystemControlAddress", ""));
+    otherSystemControlAddress_ = orMainServer(ini.ReadString(Dbe, "OtherSystemControlAddress", ""));
 #endif
     number(0, 6, Dbe, "MainConnectionTimeOut", 300);
     number(0, 7, Dbe, "MainCommandTimeOut", 3000);
@@ -283,7 +283,7 @@ void TVantorellIniS::ReadDBSettings(const kv::TIniFile& ini) {
     s.At({2, 0}) = kv::Variant(kv::Trim(ini.ReadString(Ctrl, "ComputerName", "")));
     number(2, 1, Ctrl, "ServerPort", 211);
     number(2, 2, Ctrl, "ClientSocketPort", 1024);
-    FSupportCallBack = IsTrueFlag(ini.ReadString(Ctrl, "SupportCallBack", "0"));
+    supportCallBack_ = IsTrueFlag(ini.ReadString(Ctrl, "SupportCallBack", "0"));
     text(2, 3, Dbe, "DataBaseCodeOrder", "Chinese_Taiwan_Stroke_BIN");
 
     text(3, 0, Dbe, "EctAlias", "EDIDATA");

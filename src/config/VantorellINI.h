@@ -21,27 +21,27 @@ namespace kelm44 {
 class TVantorellIni {
 public:
     // Installation folder, ending in a delimiter once loaded.
-    const std::string& BasePath() const { return FBasePath; }
+    const std::string& BasePath() const { return basePath_; }
     // Folder of the file actually read: BasePath or the user's profile folder.
-    const std::string& ProfilePath() const { return FProfilePath; }
-    const std::string& ProfileType() const { return FProfileType; }
+    const std::string& ProfilePath() const { return profilePath_; }
+    const std::string& ProfileType() const { return profileType_; }
     // "Default", or the user name when per-user profiles are on.
-    const std::string& ProfileName() const { return FProfileName; }
-    const std::string& UICodePage() const { return FUICodePage; }
-    const std::string& DBCodePage() const { return FDBCodePage; }
+    const std::string& ProfileName() const { return profileName_; }
+    const std::string& UICodePage() const { return uiCodePage_; }
+    const std::string& DBCodePage() const { return dbCodePage_; }
     // The system code page reduced to "936", "950" or "437".
-    const std::string& SystemCodePage() const { return FSystemCodePage; }
+    const std::string& SystemCodePage() const { return systemCodePage_; }
     // 0 nothing, 2 own texts to traditional Chinese, 4 simplified-Chinese fonts only.
-    uint8_t TextConvertMode() const { return FTextConvertMode; }
+    uint8_t TextConvertMode() const { return textConvertMode_; }
     // 0 nothing, 1 database texts traditional, 2 database texts simplified.
-    uint8_t DataConvertMode() const { return FDataConvertMode; }
-    bool SupportCallBack() const { return FSupportCallBack; }
-    const std::string& IniFileName() const { return FIniFileName; }
+    uint8_t DataConvertMode() const { return dataConvertMode_; }
+    bool SupportCallBack() const { return supportCallBack_; }
+    const std::string& IniFileName() const { return iniFileName_; }
     // Empty, or the message code of a failed load ("E;000015", "E;000016").
-    const std::string& ErrorCode() const { return FErrorCode; }
+    const std::string& ErrorCode() const { return errorCode_; }
     // Work-library folders, each ending in a delimiter.
-    const std::vector<std::string>& WorkDllPaths() const { return FWorkDllPaths; }
-    const std::string& ProductVersion() const { return FProductVersion; }
+    const std::vector<std::string>& WorkDllPaths() const { return workDllPaths_; }
+    const std::string& ProductVersion() const { return productVersion_; }
 
     // A work-library folder as configured: an absolute path stays as it is, anything
     // else is taken below BasePath (a single leading backslash, as older files have it,
@@ -60,13 +60,13 @@ protected:
     void ComputeModes();
     void ResolveWorkDllPaths(const char* defaultFolder);
 
-    std::string FBasePath, FProfilePath, FProfileType, FProfileName;
-    std::string FUICodePage, FDBCodePage, FSystemCodePage;
-    uint8_t FTextConvertMode = 0, FDataConvertMode = 0;
-    bool FSupportCallBack = false;
-    std::string FIniFileName, FErrorCode;
-    std::vector<std::string> FWorkDllPaths; // "key=value" lines until resolved
-    std::string FProductVersion;
+    std::string basePath_, profilePath_, profileType_, profileName_;
+    std::string uiCodePage_, dbCodePage_, systemCodePage_;
+    uint8_t textConvertMode_ = 0, dataConvertMode_ = 0;
+    bool supportCallBack_ = false;
+    std::string iniFileName_, errorCode_;
+    std::vector<std::string> workDllPaths_; // "key=value" lines until resolved
+    std::string productVersion_;
 };
 
 // The client configuration (VantorellC.ini, registry value ClientPath).
@@ -80,31 +80,31 @@ public:
 
     // Bounds [0..1, 0..n-1]: [0, i] the i-th address (text), [1, i] its port
     // (integer). Empty when loading did not reach the address list.
-    const kv::Variant& ServerAddresses() const { return FServerAddresses; }
-    const std::string& LangType() const { return FLangType; }
-    const std::string& CreateGifBeforeSendEF() const { return FCreateGifBeforeSendEF; }
+    const kv::Variant& ServerAddresses() const { return serverAddresses_; }
+    const std::string& LangType() const { return langType_; }
+    const std::string& CreateGifBeforeSendEF() const { return createGifBeforeSendEF_; }
 #ifndef KV_REDUCED
     const std::string& AutoCheckNewMsg() const {
-        return FAutoCheckNewMsg;
+        return autoCheckNewMsg_;
     }
     const std::string& CheckInterval() const {
-        return FCheckInterval;
+        return checkInterval_;
     }
     const std::string& PopupMsg() const {
-        return FPopupMsg;
+        return popupMsg_;
     }
     const std::string& LoginCheck() const {
-        return FLoginCheck;
+        return loginCheck_;
     }
 #endif
 
 private:
     void ReadServerAddresses(const std::string& computerName, int serverPort);
 
-    kv::Variant FServerAddresses;
-    std::string FLangType, FCreateGifBeforeSendEF;
+    kv::Variant serverAddresses_;
+    std::string langType_, createGifBeforeSendEF_;
 #ifndef KV_REDUCED
-    std::string FAutoCheckNewMsg, FCheckInterval, FPopupMsg, FLoginCheck;
+    std::string autoCheckNewMsg_, checkInterval_, popupMsg_, loginCheck_;
 #endif
 };
 
@@ -116,45 +116,45 @@ public:
     // Reads everything again; true when the installation was found.
     bool Load();
     // Replaces the contents of List with the work-library folders.
-    void GetWorkDllPaths(std::vector<std::string>& List) const { List = FWorkDllPaths; }
+    void GetWorkDllPaths(std::vector<std::string>& List) const { List = workDllPaths_; }
 
     // Bounds [0..3, 0..7]: row 0 the main database, 1 the temporary database,
     // 2 the application-server connection and the collation, 3 the EDI database.
     // Passwords of rows 0 and 1 are unscrambled; cells not configured are empty.
-    const kv::Variant& DBSettings() const { return FDBSettings; }
+    const kv::Variant& DBSettings() const { return dbSettings_; }
     // 1 for an ORACLE main database, 2 for DB2, else 0.
-    uint8_t MainDBKind() const { return FMainDBKind; }
+    uint8_t MainDBKind() const { return mainDBKind_; }
     // The ERP database as a connection string ([DBE Setting] MainConnectString), "" when none.
-    const std::string& MainConnectString() const { return FMainConnectString; }
+    const std::string& MainConnectString() const { return mainConnectString_; }
     // MainConnectString as the database layer takes it: with the main user and
     // password of DBSettings for a provider that signs on (ErpConnection.h).
     // Raises kv::Exception when the file holds a password in it.
     std::string ErpConnectString() const;
     // Publisher keys whose signatures make a server-side library loadable: Ed25519
     // public keys as hexadecimal text ([CodeSignature] Key1, Key2, ...), public keys only.
-    const std::vector<std::string>& TrustedPublisherKeys() const { return FTrustedKeys; }
+    const std::vector<std::string>& TrustedPublisherKeys() const { return trustedKeys_; }
     // Where server-side libraries write job output ([Job Output] Folder, below BasePath
     // unless absolute; default BasePath + "Output/"), ending in a delimiter.
-    const std::string& JobOutputPath() const { return FJobOutputPath; }
+    const std::string& JobOutputPath() const { return jobOutputPath_; }
 #ifndef KV_REDUCED
     // Blank values fall back to the main server name.
     const std::string& SystemControlAddress() const {
-        return FSystemControlAddress;
+        return systemControlAddress_;
     }
     const std::string& OtherSystemControlAddress() const {
-        return FOtherSystemControlAddress;
+        return otherSystemControlAddress_;
     }
 #endif
 
 private:
     void ReadDBSettings(const kv::TIniFile& ini);
 
-    kv::Variant FDBSettings;
-    uint8_t FMainDBKind = 0;
-    std::string FMainConnectString, FJobOutputPath;
-    std::vector<std::string> FTrustedKeys;
+    kv::Variant dbSettings_;
+    uint8_t mainDBKind_ = 0;
+    std::string mainConnectString_, jobOutputPath_;
+    std::vector<std::string> trustedKeys_;
 #ifndef KV_REDUCED
-    std::string FSystemControlAddress, FOtherSystemControlAddress;
+    std::string systemControlAddress_, otherSystemControlAddress_;
 #endif
 };
 

@@ -64,12 +64,12 @@ Variant AsVariantArray(const Variant& a) {
 
 TCodeConverter::TCodeConverter(kv::TComponent* AOwner) : kv::TComponent(AOwner) {
     TVantorellIniC ini;
-    FSystemCodePage = ini.SystemCodePage();
-    FUICodePage = ini.UICodePage();
-    FDBCodePage = ini.DBCodePage();
-    FTextConvertMode = ini.TextConvertMode();
-    FDataConvertMode = ini.DataConvertMode();
-    if (FTextConvertMode != 0) FTranslator = std::make_unique<TTranslator>();
+    systemCodePage_ = ini.SystemCodePage();
+    uiCodePage_ = ini.UICodePage();
+    dbCodePage_ = ini.DBCodePage();
+    textConvertMode_ = ini.TextConvertMode();
+    dataConvertMode_ = ini.DataConvertMode();
+    if (textConvertMode_ != 0) translator_ = std::make_unique<TTranslator>();
 }
 
 TCodeConverter::~TCodeConverter() = default;
@@ -77,9 +77,9 @@ TCodeConverter::~TCodeConverter() = default;
 // ---- values --------------------------------------------------------------------
 
 std::string TCodeConverter::Convert(uint8_t Kind, const std::string& S) const {
-    if (!FTranslator || S.empty()) return S;
-    if (Kind == ckToSimplified) return FTranslator->ToSimplified(S);
-    if (Kind == ckToTraditional) return FTranslator->ToTraditional(S);
+    if (!translator_ || S.empty()) return S;
+    if (Kind == ckToSimplified) return translator_->ToSimplified(S);
+    if (Kind == ckToTraditional) return translator_->ToTraditional(S);
     return S;
 }
 
@@ -106,7 +106,7 @@ void TCodeConverter::ConvertElements(uint8_t Kind, Variant& V) const {
 
 Variant TCodeConverter::ConvertValue(uint8_t Kind, const Variant& V) const {
     Variant r = V.Target();
-    if (!IsConvertingKind(Kind) || !FTranslator || r.IsEmpty() || r.IsNull()) return r;
+    if (!IsConvertingKind(Kind) || !translator_ || r.IsEmpty() || r.IsNull()) return r;
     if (r.IsArray()) {
         ConvertElements(Kind, r);
         return r;
@@ -115,26 +115,26 @@ Variant TCodeConverter::ConvertValue(uint8_t Kind, const Variant& V) const {
 }
 
 Variant TCodeConverter::DataToInterface(const Variant& V) const {
-    return ConvertValue(FDataConvertMode, V);
+    return ConvertValue(dataConvertMode_, V);
 }
 
 Variant TCodeConverter::InterfaceToData(const Variant& V) const noexcept {
     try {
-        if (FDataConvertMode == 1) return ConvertValue(ckToTraditional, V);
-        if (FDataConvertMode == 2) return ConvertValue(ckToSimplified, V);
+        if (dataConvertMode_ == 1) return ConvertValue(ckToTraditional, V);
+        if (dataConvertMode_ == 2) return ConvertValue(ckToSimplified, V);
     } catch (...) {
     }
     return V;
 }
 
 Variant TCodeConverter::TextToInterface(const Variant& V) const {
-    return ConvertValue(FTextConvertMode, V);
+    return ConvertValue(textConvertMode_, V);
 }
 
 Variant TCodeConverter::InterfaceToText(const Variant& V) const noexcept {
     try {
-        if (FTextConvertMode == 1) return ConvertValue(ckToTraditional, V);
-        if (FTextConvertMode == 2) return ConvertValue(ckToSimplified, V);
+        if (textConvertMode_ == 1) return ConvertValue(ckToTraditional, V);
+        if (textConvertMode_ == 2) return ConvertValue(ckToSimplified, V);
     } catch (...) {
     }
     return V;
@@ -175,14 +175,14 @@ int TCodeConverter::ShowMessageBox(const std::string& Text, kv::TMsgDlgType Dial
     if (Text.empty()) return 0;
     std::string text = Text;
     // The dialog measures its text too narrowly for GB2312 fonts.
-    if (FUICodePage == "936" || FSystemCodePage == "936") text += "      ";
+    if (uiCodePage_ == "936" || systemCodePage_ == "936") text += "      ";
     std::unique_ptr<kv::TMessageForm, kv::TFreeDeleter> dlg(
         kv::CreateMessageDialog(text, DialogType, Buttons));
     if (auto* owner = ObjectAs<kv::TCustomForm>(Owner())) {
         if (owner->WindowState() == kv::wsMinimized) owner->SetWindowState(kv::wsNormal);
         dlg->SetCaption(owner->Caption());
     }
-    ApplyModeFont(FTextConvertMode, dlg->Font());
+    ApplyModeFont(textConvertMode_, dlg->Font());
     return dlg->ShowModal();
 }
 
@@ -314,16 +314,16 @@ template <class F> void ConvertGrid(kv::TStringGrid& grid, uint8_t mode, F&& tex
 } // namespace
 
 void TCodeConverter::ConvertFormTexts(kv::TCustomForm* Form) const {
-    if (!FTranslator || !Form) return;
-    if (FSystemCodePage == "950") Form->SetCaption(Convert(ckToTraditional, Form->Caption()));
-    auto text = [this](const std::string& s) { return Convert(FTextConvertMode, s); };
-    if (IsConvertingKind(FTextConvertMode)) {
+    if (!translator_ || !Form) return;
+    if (systemCodePage_ == "950") Form->SetCaption(Convert(ckToTraditional, Form->Caption()));
+    auto text = [this](const std::string& s) { return Convert(textConvertMode_, s); };
+    if (IsConvertingKind(textConvertMode_)) {
         ConvertStrProp(Form, "Hint", text);
         ConvertStrProp(Form, "ButtonHint", text);
     }
-    ApplyModeFont(FTextConvertMode, kv::Screen->IconFont());
-    ApplyModeFont(FTextConvertMode, kv::Screen->HintFont());
-    ApplyModeFont(FTextConvertMode, kv::Screen->MenuFont());
+    ApplyModeFont(textConvertMode_, kv::Screen->IconFont());
+    ApplyModeFont(textConvertMode_, kv::Screen->HintFont());
+    ApplyModeFont(textConvertMode_, kv::Screen->MenuFont());
     // The hint window takes the new font when it is made again.
     kv::Application->SetShowHint(false);
     kv::Application->SetShowHint(true);
@@ -332,7 +332,7 @@ void TCodeConverter::ConvertFormTexts(kv::TCustomForm* Form) const {
 }
 
 void TCodeConverter::ConvertComponent(kv::TComponent* C) const {
-    const uint8_t mode = FTextConvertMode;
+    const uint8_t mode = textConvertMode_;
     ApplyModeFont(mode, ClassPropAs<kv::TFont>(C, "Font"));
     ApplyModeFont(mode, ClassPropAs<kv::TFont>(C, "TitleFont"));
     if (IsConvertingKind(mode)) {

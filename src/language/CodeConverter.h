@@ -28,15 +28,15 @@ public:
     ~TCodeConverter() override;
 
     // The bound library, or nullptr when no conversion is needed.
-    TTranslator* Translator() const { return FTranslator.get(); }
-    const std::string& SystemCodePage() const { return FSystemCodePage; }
-    const std::string& UICodePage() const { return FUICodePage; }
-    const std::string& DBCodePage() const { return FDBCodePage; }
-    uint8_t TextConvertMode() const { return FTextConvertMode; }
-    uint8_t DataConvertMode() const { return FDataConvertMode; }
+    TTranslator* Translator() const { return translator_.get(); }
+    const std::string& SystemCodePage() const { return systemCodePage_; }
+    const std::string& UICodePage() const { return uiCodePage_; }
+    const std::string& DBCodePage() const { return dbCodePage_; }
+    uint8_t TextConvertMode() const { return textConvertMode_; }
+    uint8_t DataConvertMode() const { return dataConvertMode_; }
     // Stored with the form; the configuration read at construction is always the client's.
-    TDesignType DesignType() const { return FDesignType; }
-    void SetDesignType(TDesignType Value) { FDesignType = Value; }
+    TDesignType DesignType() const { return designType_; }
+    void SetDesignType(TDesignType Value) { designType_ = Value; }
 
     // A copy of V with its texts converted (kind 1 or 2; other kinds convert
     // nothing). Arrays of one dimension are converted element by element (nested
@@ -75,13 +75,13 @@ private:
     void ConvertClassTexts(kv::TComponent* C, uint8_t Kind) const;
     void ConvertSelectPanel(kv::TComponent* C, uint8_t Kind) const;
 
-    std::unique_ptr<TTranslator> FTranslator;
-    std::string FSystemCodePage = "936";
-    std::string FUICodePage = "936";
-    std::string FDBCodePage = "936";
-    uint8_t FTextConvertMode = 0;
-    uint8_t FDataConvertMode = 0;
-    TDesignType FDesignType = dtClient;
+    std::unique_ptr<TTranslator> translator_;
+    std::string systemCodePage_ = "936";
+    std::string uiCodePage_ = "936";
+    std::string dbCodePage_ = "936";
+    uint8_t textConvertMode_ = 0;
+    uint8_t dataConvertMode_ = 0;
+    TDesignType designType_ = dtClient;
 };
 
 } // namespace kelm44

@@ -204,16 +204,16 @@ std::string LookupText(TDesignType DesignType, const std::string& ClassName, con
 // ---- component readers -----------------------------------------------------------
 
 TComponentRead::TComponentRead(kv::TComponent* Component, const kv::xml::Element& Node)
-    : FComponent(Component), FNode(Node) {}
+    : component_(Component), node_(Node) {}
 
 void TComponentRead::SetNode(const kv::xml::Element& Node) {
-    FNode = Node;
-    FAttributes.reset();
+    node_ = Node;
+    attributes_.reset();
 }
 
 const std::vector<kv::xml::Attribute>& TComponentRead::Attributes() {
-    if (!FAttributes) FAttributes = FNode.Attributes();
-    return *FAttributes;
+    if (!attributes_) attributes_ = node_.Attributes();
+    return *attributes_;
 }
 
 void TComponentRead::Dispatch(const kv::xml::Attribute& Attribute) {
@@ -224,7 +224,7 @@ void TComponentRead::Dispatch(const kv::xml::Attribute& Attribute) {
 }
 
 void TComponentRead::ApplyAttribute(const kv::xml::Attribute& Attribute) {
-    SetLangProperty(FComponent, Attribute.Name, Attribute.Value);
+    SetLangProperty(component_, Attribute.Name, Attribute.Value);
 }
 
 void TComponentRead::ReadAttribute(const kv::Variant& IndexOrName) {
@@ -286,42 +286,42 @@ std::unique_ptr<TComponentRead> TReaderFactory::CreateReader(kv::TComponent* Com
 // ---- the document reader -------------------------------------------------------------
 
 TLangReader::TLangReader(const kv::xml::Document& Document)
-    : FDocument(Document), FDataModuleClass(kv::GetClass("TDataModule")) {
-    Element root = FDocument.DocumentElement();
+    : document_(Document), dataModuleClass_(kv::GetClass("TDataModule")) {
+    Element root = document_.DocumentElement();
     if (!root) return;
     ForEachElement(root, [this](const Element& e) {
-        FElements.try_emplace(e.Name(), e);
+        elements_.try_emplace(e.Name(), e);
         return false;
     });
 }
 
 void TLangReader::SetExcludeControls(const kv::TStrings* List) {
-    FExcludeControls.clear();
+    excludeControls_.clear();
     if (!List) return;
     for (int i = 0; i < List->Count(); ++i)
-        FExcludeControls.insert(UpperTrimmed(List->Get(i)));
+        excludeControls_.insert(UpperTrimmed(List->Get(i)));
 }
 
 bool TLangReader::IsExcluded(std::string_view Name) const {
-    return !FExcludeControls.empty() && FExcludeControls.count(UpperTrimmed(Name)) != 0;
+    return !excludeControls_.empty() && excludeControls_.count(UpperTrimmed(Name)) != 0;
 }
 
 kv::xml::Element TLangReader::FindElement(std::string_view Name) const {
-    auto it = FElements.find(std::string(Name));
-    return it == FElements.end() ? Element() : it->second;
+    auto it = elements_.find(std::string(Name));
+    return it == elements_.end() ? Element() : it->second;
 }
 
 void TLangReader::ApplyElement(kv::TComponent* Component, const kv::xml::Element& Node) {
     DoBeforeLoadComponent(Component, Node);
-    FFactory.CreateReader(Component, Node)->ReadAttributes();
+    factory_.CreateReader(Component, Node)->ReadAttributes();
     DoAfterLoadComponent(Component, Node);
 }
 
 void TLangReader::ApplyTo(kv::TComponent* Component) {
     if (!Component) return;
-    Element root = FDocument.DocumentElement();
+    Element root = document_.DocumentElement();
     if (root && (ObjectAs<kv::TCustomForm>(Component) ||
-                 (FDataModuleClass && Component->InheritsFrom(*FDataModuleClass))))
+                 (dataModuleClass_ && Component->InheritsFrom(*dataModuleClass_))))
         ApplyElement(Component, root);
     const std::string& name = Component->Name();
     if (!name.empty() && !IsExcluded(name))
@@ -342,44 +342,44 @@ void TLangReader::DoBeforeLoadComponent(kv::TComponent* Component, const kv::xml
 // ---- TLanguageController -----------------------------------------------------------------
 
 TLanguageController::TLanguageController(kv::TComponent* AOwner)
-    : kv::TComponent(AOwner), FExcludeControls(std::make_unique<kv::TStringList>()),
-      FLangText(std::make_unique<kv::TStringList>()) {
-    FExcludeControls->OnChange = [this](kv::TObject*) {
-        if (FReader) FReader->SetExcludeControls(FExcludeControls.get());
+    : kv::TComponent(AOwner), excludeControls_(std::make_unique<kv::TStringList>()),
+      langText_(std::make_unique<kv::TStringList>()) {
+    excludeControls_->OnChange = [this](kv::TObject*) {
+        if (reader_) reader_->SetExcludeControls(excludeControls_.get());
     };
-    FLangText->OnChange = [this](kv::TObject* Sender) { LangTextChanged(Sender); };
+    langText_->OnChange = [this](kv::TObject* Sender) { LangTextChanged(Sender); };
 }
 
 TLanguageController::~TLanguageController() {
     // No events while the owner is half destroyed.
-    FReader.reset();
-    FDocument.reset();
+    reader_.reset();
+    document_.reset();
 }
 
 void TLanguageController::SetFileName(const std::string& Name) {
-    if (Name == FFileName) return;
-    FFileName = Name;
-    FLangText->Clear();
+    if (Name == fileName_) return;
+    fileName_ = Name;
+    langText_->Clear();
     SetActive(false);
 }
 
 void TLanguageController::SetExcludeControls(const kv::TStrings* List) {
     if (List)
-        FExcludeControls->Assign(List);
+        excludeControls_->Assign(List);
     else
-        FExcludeControls->Clear();
-    if (FReader) FReader->SetExcludeControls(FExcludeControls.get());
+        excludeControls_->Clear();
+    if (reader_) reader_->SetExcludeControls(excludeControls_.get());
 }
 
 void TLanguageController::LangTextChanged(kv::TObject*) {
     if (IsLoading()) return;
-    if (!FLangText->Text().empty()) FFileName.clear();
+    if (!langText_->Text().empty()) fileName_.clear();
     SetActive(false);
 }
 
 void TLanguageController::SetActive(bool Value) {
     if (IsLoading()) {
-        FStreamedActive = Value;
+        streamedActive_ = Value;
         return;
     }
     if (Value == Active()) return;
@@ -391,52 +391,52 @@ void TLanguageController::SetActive(bool Value) {
 
 void TLanguageController::Open() {
     DoBeforeOpen();
-    FReader.reset();
-    FDocument.reset();
+    reader_.reset();
+    document_.reset();
     auto doc = std::make_unique<kv::xml::Document>();
-    const std::string text = FLangText->Text();
+    const std::string text = langText_->Text();
     bool parsed;
     if (!text.empty()) {
         parsed = doc->LoadXml(text);
     } else {
-        if (FFileName.empty()) throw LanguageControllerError("Cannot Find File " + FFileName + "!");
-        std::optional<std::string> bytes = kv::ReadFileText(FFileName);
-        if (!bytes) throw LanguageControllerError("Cannot Find File " + FFileName + "!");
-        parsed = LoadLanguageText(*doc, *bytes, FFileCodePage);
+        if (fileName_.empty()) throw LanguageControllerError("Cannot Find File " + fileName_ + "!");
+        std::optional<std::string> bytes = kv::ReadFileText(fileName_);
+        if (!bytes) throw LanguageControllerError("Cannot Find File " + fileName_ + "!");
+        parsed = LoadLanguageText(*doc, *bytes, fileCodePage_);
     }
     if (!parsed) throw LanguageControllerError(doc->ParseError().Message());
     if (!doc->DocumentElement()) throw LanguageControllerError("The document has no root element");
     auto reader = std::make_unique<TLangReader>(*doc);
-    reader->SetExcludeControls(FExcludeControls.get());
+    reader->SetExcludeControls(excludeControls_.get());
     reader->BeforeLoadComponent = [this](kv::TComponent* c, const kv::xml::Element& n) {
         DoBeforeLoadComponent(c, n);
     };
     reader->AfterLoadComponent = [this](kv::TComponent* c, const kv::xml::Element& n) {
         DoAfterLoadComponent(c, n);
     };
-    FDocument = std::move(doc);
-    FReader = std::move(reader);
+    document_ = std::move(doc);
+    reader_ = std::move(reader);
     DoAfterOpen();
 }
 
 void TLanguageController::Close() {
     DoBeforeClose();
-    FReader.reset();
-    FDocument.reset();
+    reader_.reset();
+    document_.reset();
     DoAfterClose();
 }
 
 void TLanguageController::ApplyTo(kv::TComponent* Component) {
-    if (!FReader || !FDocument || !FDocument->DocumentElement())
+    if (!reader_ || !document_ || !document_->DocumentElement())
         throw LanguageControllerError("No active LanguageController!");
-    FReader->ApplyTo(Component);
+    reader_->ApplyTo(Component);
 }
 
 void TLanguageController::Loaded() {
     kv::TComponent::Loaded();
     // The flag is still set while Loaded runs.
     SetComponentStateFlag(kv::csLoading, false);
-    if (FStreamedActive) SetActive(true);
+    if (streamedActive_) SetActive(true);
 }
 
 void TLanguageController::DoAfterClose() {
@@ -465,20 +465,20 @@ void TLanguageController::DoBeforeLoadComponent(kv::TComponent* Component,
 TKvLangController::TKvLangController(kv::TComponent* AOwner) : TLanguageController(AOwner) {}
 
 void TKvLangController::SetDesignType(TDesignType Value) {
-    if (Value == FDesignType) return;
-    FDesignType = Value;
-    FLocation.reset();
+    if (Value == designType_) return;
+    designType_ = Value;
+    location_.reset();
 }
 
 void TKvLangController::SetLangPackageName(const std::string& Name) {
-    if (Name == FLangPackageName) return;
-    FLangPackageName = Name;
-    if (!FLocation) {
-        TLanguageLocation loc = LocateLanguage(FDesignType);
-        FLocation.emplace(std::move(loc.Folder), std::move(loc.CodePage));
+    if (Name == langPackageName_) return;
+    langPackageName_ = Name;
+    if (!location_) {
+        TLanguageLocation loc = LocateLanguage(designType_);
+        location_.emplace(std::move(loc.Folder), std::move(loc.CodePage));
     }
-    SetFileCodePage(FLocation->second);
-    SetFileName(FLocation->first + Name + ".Lng");
+    SetFileCodePage(location_->second);
+    SetFileName(location_->first + Name + ".Lng");
 }
 
 bool TKvLangController::ApplyPackage(const std::string& Name, kv::TComponent* Component) {

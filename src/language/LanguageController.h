@@ -76,9 +76,9 @@ public:
     void ReadAttribute(const kv::Variant& IndexOrName) override;
     void ReadAttributes() override;
 
-    kv::TComponent* GetComponent() const override { return FComponent; }
-    kv::xml::Element GetNode() const override { return FNode; }
-    void SetComponent(kv::TComponent* Component) override { FComponent = Component; }
+    kv::TComponent* GetComponent() const override { return component_; }
+    kv::xml::Element GetNode() const override { return node_; }
+    void SetComponent(kv::TComponent* Component) override { component_ = Component; }
     void SetNode(const kv::xml::Element& Node) override;
 
     TAttributeHandler AttributeHandler;
@@ -88,9 +88,9 @@ protected:
     void Dispatch(const kv::xml::Attribute& Attribute);
 
 private:
-    kv::TComponent* FComponent;
-    kv::xml::Element FNode;
-    std::optional<std::vector<kv::xml::Attribute>> FAttributes;
+    kv::TComponent* component_;
+    kv::xml::Element node_;
+    std::optional<std::vector<kv::xml::Attribute>> attributes_;
 };
 
 // Replacing a combo box's items would lose its selection: the selected index is
@@ -141,11 +141,11 @@ protected:
 private:
     void ApplyElement(kv::TComponent* Component, const kv::xml::Element& Node);
 
-    std::unordered_set<std::string> FExcludeControls; // trimmed, upper case
-    const kv::xml::Document& FDocument;
-    std::unordered_map<std::string, kv::xml::Element> FElements;
-    const kv::TClassInfo* FDataModuleClass; // when one is registered
-    TReaderFactory FFactory;
+    std::unordered_set<std::string> excludeControls_; // trimmed, upper case
+    const kv::xml::Document& document_;
+    std::unordered_map<std::string, kv::xml::Element> elements_;
+    const kv::TClassInfo* dataModuleClass_; // when one is registered
+    TReaderFactory factory_;
 };
 
 // ---- the controllers ---------------------------------------------------------------
@@ -156,27 +156,27 @@ public:
     explicit TLanguageController(kv::TComponent* AOwner);
     ~TLanguageController() override;
 
-    const std::string& FileName() const { return FFileName; }
+    const std::string& FileName() const { return fileName_; }
     // Points at another file; deactivates when the name changes.
     void SetFileName(const std::string& Name);
     // The code page that decodes a legacy file without an encoding declaration.
-    const std::string& FileCodePage() const { return FFileCodePage; }
-    void SetFileCodePage(const std::string& CodePage) { FFileCodePage = CodePage; }
+    const std::string& FileCodePage() const { return fileCodePage_; }
+    void SetFileCodePage(const std::string& CodePage) { fileCodePage_ = CodePage; }
 
     // Names of components whose own texts are kept (their components are still translated).
-    kv::TStrings* ExcludeControls() const { return FExcludeControls.get(); }
+    kv::TStrings* ExcludeControls() const { return excludeControls_.get(); }
     // Copies the list (nullptr clears it); an active reader takes the copy at once.
     void SetExcludeControls(const kv::TStrings* List);
     // XML text used instead of the file when not empty; changing it deactivates
     // and, when the new text is not empty, clears FileName.
-    kv::TStrings* LangText() const { return FLangText.get(); }
+    kv::TStrings* LangText() const { return langText_.get(); }
 
     // A document is loaded and has a root element.
-    bool Active() const { return FDocument != nullptr; }
+    bool Active() const { return document_ != nullptr; }
     // Raises LanguageControllerError when the file is not named, cannot be read or
     // is not well-formed; the controller then stays inactive.
     void SetActive(bool Value);
-    const kv::xml::Document* Document() const { return FDocument.get(); }
+    const kv::xml::Document* Document() const { return document_.get(); }
 
     // Applies the active document to Component and everything it owns; raises
     // LanguageControllerError "No active LanguageController!" when none is loaded.
@@ -204,14 +204,14 @@ private:
     void Close();
     void LangTextChanged(kv::TObject* Sender);
 
-    std::string FFileName;
-    std::string FFileCodePage = "936";
-    std::unique_ptr<kv::xml::Document> FDocument;
-    std::unique_ptr<kv::TStringList> FExcludeControls;
-    std::unique_ptr<TLangReader> FReader;
-    std::unique_ptr<kv::TStringList> FLangText;
-    bool FStreamedActive = false;
-    bool FChangingLangText = false;
+    std::string fileName_;
+    std::string fileCodePage_ = "936";
+    std::unique_ptr<kv::xml::Document> document_;
+    std::unique_ptr<kv::TStringList> excludeControls_;
+    std::unique_ptr<TLangReader> reader_;
+    std::unique_ptr<kv::TStringList> langText_;
+    bool streamedActive_ = false;
+    bool changingLangText_ = false;
 };
 
 // The controller the forms own: the file is the package (a class name) in the
@@ -221,11 +221,11 @@ class TKvLangController : public TLanguageController {
 public:
     explicit TKvLangController(kv::TComponent* AOwner);
 
-    const std::string& LangPackageName() const { return FLangPackageName; }
+    const std::string& LangPackageName() const { return langPackageName_; }
     // Stores the name and points FileName at folder + Name + ".Lng"; a different
     // file deactivates the controller and clears LangText.
     void SetLangPackageName(const std::string& Name);
-    TDesignType DesignType() const { return FDesignType; }
+    TDesignType DesignType() const { return designType_; }
     void SetDesignType(TDesignType Value);
 
     // One step of a form's language pass: point at the package, and when its file
@@ -235,11 +235,11 @@ public:
     bool ApplyPackage(const std::string& Name, kv::TComponent* Component);
 
 private:
-    std::string FLangPackageName;
-    TDesignType FDesignType = dtClient;
+    std::string langPackageName_;
+    TDesignType designType_ = dtClient;
     // The folder and legacy code page of the design type, read from the
     // configuration once per controller (a form applies several packages per showing).
-    std::optional<std::pair<std::string, std::string>> FLocation;
+    std::optional<std::pair<std::string, std::string>> location_;
 };
 
 } // namespace kelm44

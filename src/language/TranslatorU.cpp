@@ -36,11 +36,11 @@ TTranslator::TTranslator() {
 }
 
 TTranslator::~TTranslator() {
-    if (Library) kv::FreeLibrary(Library);
+    if (library_) kv::FreeLibrary(library_);
 }
 
 void TTranslator::Bind() {
-    if (Library) return;
+    if (library_) return;
     kv::LibHandle lib = kv::LoadLibrary(kLibraryName);
     if (!lib) throw kv::Exception(std::string("Load Library ") + kLibraryName + " Error!");
     auto toBig5 = reinterpret_cast<TTranslateProc>(kv::GetProcAddress(lib, "GBtoBIG5"));
@@ -50,7 +50,7 @@ void TTranslator::Bind() {
         kv::FreeLibrary(lib);
         throw kv::Exception("Get Library Procedure Address Error!");
     }
-    Library = lib;
+    library_ = lib;
     GBtoBIG5 = toBig5;
     BIG5toGB = toGb;
     GetBIG5Data = kv::GetProcAddress(lib, "GetBIG5Data");

@@ -28,7 +28,7 @@ public:
     std::string ToTraditional(const std::string& S);
 
 private:
-    kv::LibHandle Library = nullptr;
+    kv::LibHandle library_ = nullptr;
     TTranslateProc GBtoBIG5 = nullptr;
     TTranslateProc BIG5toGB = nullptr;
     // Looked up as the library offers them; this module does not call them.

@@ -16,7 +16,7 @@ struct Factories {
     std::map<std::string, OleFactory> byId; // keyed by lower-case identifier
 };
 
-Factories& factories() {
+Factories& Registered() {
     static Factories f;
     return f;
 }
@@ -24,7 +24,7 @@ Factories& factories() {
 using FactoryFn = Dispatch* (*)();
 
 // A library that serves objects stays loaded: its objects' code lives there.
-DispatchPtr createFromRegistry(const std::string& progId) {
+DispatchPtr CreateFromRegistry(const std::string& progId) {
     TRegistry reg;
     reg.RootKey = HKEY_CLASSES_ROOT;
     if (!reg.OpenKeyReadOnly(progId)) throw EOleError("Invalid class string: " + progId);
@@ -44,13 +44,13 @@ DispatchPtr createFromRegistry(const std::string& progId) {
 } // namespace
 
 void RegisterOleFactory(const std::string& progId, OleFactory factory) {
-    auto& f = factories();
+    auto& f = Registered();
     std::lock_guard g(f.lock);
     f.byId[LowerCase(progId)] = std::move(factory);
 }
 
 void UnregisterOleFactory(const std::string& progId) {
-    auto& f = factories();
+    auto& f = Registered();
     std::lock_guard g(f.lock);
     f.byId.erase(LowerCase(progId));
 }
@@ -58,7 +58,7 @@ void UnregisterOleFactory(const std::string& progId) {
 DispatchPtr CreateOleObject(const std::string& progId) {
     OleFactory factory;
     {
-        auto& f = factories();
+        auto& f = Registered();
         std::lock_guard g(f.lock);
         auto it = f.byId.find(LowerCase(progId));
         if (it != f.byId.end()) factory = it->second;
@@ -68,7 +68,7 @@ DispatchPtr CreateOleObject(const std::string& progId) {
         if (!obj) throw EOleError("The factory of " + progId + " returned no object");
         return obj;
     }
-    return createFromRegistry(progId);
+    return CreateFromRegistry(progId);
 }
 
 } // namespace kv

@@ -6,26 +6,26 @@ namespace kv {
 
 namespace {
 
-std::string key(std::string_view name) { return LowerCase(std::string(name)); }
+std::string Key(std::string_view name) { return LowerCase(std::string(name)); }
 
 } // namespace
 
 void DispatchObject::AddMethod(std::string name, Method fn) {
-    members_[key(name)].method = std::move(fn);
+    members_[Key(name)].method = std::move(fn);
 }
 
 void DispatchObject::AddProperty(std::string name, Getter get, Setter set) {
-    Member& m = members_[key(name)];
+    Member& m = members_[Key(name)];
     m.get = std::move(get);
     m.set = std::move(set);
 }
 
 bool DispatchObject::HasMember(std::string_view name) const {
-    return members_.count(key(name)) != 0;
+    return members_.count(Key(name)) != 0;
 }
 
 Variant DispatchObject::Invoke(std::string_view name, InvokeKind kind, std::span<Variant> args) {
-    auto it = members_.find(key(name));
+    auto it = members_.find(Key(name));
     if (it == members_.end())
         throw EOleError("Method '" + std::string(name) + "' not supported by automation object");
     Member& m = it->second;
