@@ -87,53 +87,53 @@ template <class B> B* MakeButton(TSelectPanel* panel, TWinControl* parent, int g
 } // namespace
 
 TSelectPanel::TSelectPanel(TComponent* owner)
-    : TGroupBox(owner), FBeginWords(std::make_unique<TStringList>()),
-      FFinalWords(std::make_unique<TStringList>()), FChildHints(std::make_unique<TStringList>()),
-      FColumnCaptions(std::make_unique<TStringList>()) {
+    : TGroupBox(owner), beginWords_(std::make_unique<TStringList>()),
+      finalWords_(std::make_unique<TStringList>()), childHints_(std::make_unique<TStringList>()),
+      columnCaptions_(std::make_unique<TStringList>()) {
     SetBounds(Left(), Top(), 353, 45);
-    FBeginWords->Add("起");
-    FBeginWords->Add("起");
-    FFinalWords->Add("止");
-    FFinalWords->Add("止");
+    beginWords_->Add("起");
+    beginWords_->Add("起");
+    finalWords_->Add("止");
+    finalWords_->Add("止");
     // Stored without being applied: a description that carries hints applies them.
     for (const char* h : kDefaultHints)
-        FChildHints->Add(h);
+        childHints_->Add(h);
     CreateChildren();
     HookChildren();
-    FReady = true;
-    ApplyStyleVisibility(FStyle);
+    ready_ = true;
+    ApplyStyleVisibility(style_);
     UpdateLayout();
 }
 
 TSelectPanel::~TSelectPanel() {
     // The children go with the panel's components; nothing may reach back here.
-    FReady = false;
+    ready_ = false;
 }
 
 void TSelectPanel::CreateChildren() {
     FChoiceBox = New<TYenCheckBox>(this);
     FChoiceBox->SetParent(this);
     FChoiceBox->SetCaption("区间选择");
-    FChoiceBox->SetChecked(FUserChoice);
+    FChoiceBox->SetChecked(userChoice_);
 
     FRangePanel = MakeSubPanel(this);
     FBeginLabel = New<TLabel>(this);
     FBeginLabel->SetParent(FRangePanel);
-    FBeginLabel->SetCaption(FBeginWords->Get(0));
+    FBeginLabel->SetCaption(beginWords_->Get(0));
     FBeginEdit = New<TYenMaskEdit>(this);
     FBeginEdit->SetParent(FRangePanel);
     FBeginEdit->SetHeight(kEditHeight);
-    FBeginButton = MakeButton<TF2Button>(this, FRangePanel, FGlyphIndex);
+    FBeginButton = MakeButton<TF2Button>(this, FRangePanel, glyphIndex_);
     FEndLabel = New<TLabel>(this);
     FEndLabel->SetParent(FRangePanel);
-    FEndLabel->SetCaption(FFinalWords->Get(0));
+    FEndLabel->SetCaption(finalWords_->Get(0));
     FEndEdit = New<TYenMaskEdit>(this);
     FEndEdit->SetParent(FRangePanel);
     FEndEdit->SetHeight(kEditHeight);
-    FEndButton = MakeButton<TF2Button>(this, FRangePanel, FGlyphIndex);
+    FEndButton = MakeButton<TF2Button>(this, FRangePanel, glyphIndex_);
 
     FListPanel = MakeSubPanel(this);
-    FListButton = MakeButton<TF2Button>(this, FListPanel, FGlyphIndex);
+    FListButton = MakeButton<TF2Button>(this, FListPanel, glyphIndex_);
     FDeleteButton = MakeButton<TGSpeedButton>(this, FListPanel, 47);
     FDeleteButton->SetNumGlyphs(1);
     FClearButton = MakeButton<TGSpeedButton>(this, FListPanel, 4);
@@ -233,14 +233,14 @@ void TSelectPanel::HookChildren() {
         result = CompareRows(*a, *b);
     };
 
-    FBeginWords->OnChange = [this](TObject*) { WordsChanged(*FBeginWords); };
-    FFinalWords->OnChange = [this](TObject*) { WordsChanged(*FFinalWords); };
-    FChildHints->OnChange = [this](TObject*) { ApplyChildHints(); };
-    FColumnCaptions->OnChange = [this](TObject*) { ColumnCaptionsChanged(); };
+    beginWords_->OnChange = [this](TObject*) { WordsChanged(*beginWords_); };
+    finalWords_->OnChange = [this](TObject*) { WordsChanged(*finalWords_); };
+    childHints_->OnChange = [this](TObject*) { ApplyChildHints(); };
+    columnCaptions_->OnChange = [this](TObject*) { ColumnCaptionsChanged(); };
 }
 
 bool TSelectPanel::IsRangeMode() const {
-    return FStyle == sp_Range || (FStyle == sp_UserChoice && FUserChoice);
+    return style_ == sp_Range || (style_ == sp_UserChoice && userChoice_);
 }
 
 void TSelectPanel::SetEnabled(bool v) {
@@ -263,7 +263,7 @@ void TSelectPanel::SetFocus() {
 
 void TSelectPanel::Loaded() {
     TGroupBox::Loaded();
-    ApplyStyleVisibility(FStyle);
+    ApplyStyleVisibility(style_);
     UpdateLayout();
 }
 
@@ -285,20 +285,20 @@ void TSelectPanel::DoExit() {
 // ---------------------------------------------------------------- setters
 
 void TSelectPanel::SetUserChoice(bool v) {
-    if (FStyle != sp_UserChoice) return;
+    if (style_ != sp_UserChoice) return;
     FChoiceBox->SetChecked(v);
     ShowMode();
 }
 
 void TSelectPanel::ChoiceBoxClick(TObject*) {
-    if (FStyle == sp_UserChoice) ShowMode();
+    if (style_ == sp_UserChoice) ShowMode();
 }
 
 // The mode the check box now shows comes to the front.
 void TSelectPanel::ShowMode() {
-    FUserChoice = FChoiceBox->Checked();
-    (FUserChoice ? static_cast<TControl*>(FRangePanel) : FListPanel)->BringToFront();
-    ApplyStyleVisibility(FStyle);
+    userChoice_ = FChoiceBox->Checked();
+    (userChoice_ ? static_cast<TControl*>(FRangePanel) : FListPanel)->BringToFront();
+    ApplyStyleVisibility(style_);
     OnTypeClick(this);
 }
 
@@ -325,32 +325,32 @@ void TSelectPanel::AssignWords(TStringList& words, const TStrings* source) {
 
 // A list of words that changed: the labels show their entry and the rows are laid out again.
 void TSelectPanel::WordsChanged(TStringList& words) {
-    if (!FReady || words.Count() == 0) return;
-    TLabel* label = &words == FBeginWords.get() ? FBeginLabel : FEndLabel;
-    int entry = FStyle == sp_UserChoice && words.Count() > 1 ? 1 : 0;
+    if (!ready_ || words.Count() == 0) return;
+    TLabel* label = &words == beginWords_.get() ? FBeginLabel : FEndLabel;
+    int entry = style_ == sp_UserChoice && words.Count() > 1 ? 1 : 0;
     label->SetCaption(words.Get(entry));
     UpdateLayout();
 }
 
 void TSelectPanel::SetChildHints(const TStrings* s) {
-    if (s) FChildHints->Assign(s);
+    if (s) childHints_->Assign(s);
 }
 
 void TSelectPanel::ApplyChildHints() {
-    if (!FReady) return;
+    if (!ready_) return;
     TControl* children[] = {FChoiceBox, FBeginEdit,  FBeginButton,  FEndEdit,    FEndButton,
                             FListView,  FListButton, FDeleteButton, FClearButton};
-    for (int i = 0; i < FChildHints->Count() && i < 9; ++i)
-        children[i]->SetHint(FChildHints->Get(i));
+    for (int i = 0; i < childHints_->Count() && i < 9; ++i)
+        children[i]->SetHint(childHints_->Get(i));
 }
 
 void TSelectPanel::SetGlyphIndex(int n) {
-    if (n == FGlyphIndex) return;
+    if (n == glyphIndex_) return;
     try {
         FBeginButton->SetGlyphIndex(n);
         FEndButton->SetGlyphIndex(FBeginButton->GlyphIndex());
         FListButton->SetGlyphIndex(FBeginButton->GlyphIndex());
-        FGlyphIndex = n;
+        glyphIndex_ = n;
     } catch (const std::exception&) {
         for (TF2Button* b : {FBeginButton, FEndButton, FListButton}) {
             try {
@@ -362,22 +362,22 @@ void TSelectPanel::SetGlyphIndex(int n) {
 }
 
 void TSelectPanel::SetCanOpenWin(bool v) {
-    if (v == FCanOpenWin) return;
-    FCanOpenWin = v;
+    if (v == canOpenWin_) return;
+    canOpenWin_ = v;
     for (TF2Button* b : {FBeginButton, FEndButton, FListButton})
         b->SetVisible(v);
     UpdateLayout();
 }
 
 void TSelectPanel::SetUseVertical(bool v) {
-    if (FStyle != sp_Range || v == FUseVertical) return;
-    FUseVertical = v;
+    if (style_ != sp_Range || v == useVertical_) return;
+    useVertical_ = v;
     if (!IsLoading()) SwapOtherSize();
     UpdateLayout();
 }
 
 void TSelectPanel::SetEditMask(const std::string& mask) {
-    FEditMask = mask;
+    editMask_ = mask;
     std::string saved = FBeginEdit->Text(), oldMask = FBeginEdit->EditMask();
     FBeginEdit->FSuppressChange = true;
     try {
@@ -407,28 +407,28 @@ void TSelectPanel::SetColumns(const TListColumns* columns) {
 }
 
 TStrings* TSelectPanel::ColumnCaptions() const {
-    FReadingCaptions = true;
-    FColumnCaptions->BeginUpdate();
-    FColumnCaptions->Clear();
+    readingCaptions_ = true;
+    columnCaptions_->BeginUpdate();
+    columnCaptions_->Clear();
     for (int i = 0; i < FListView->Columns()->Count(); ++i)
-        FColumnCaptions->Add(FListView->Column(i)->Caption());
-    FColumnCaptions->EndUpdate();
-    FReadingCaptions = false;
-    return FColumnCaptions.get();
+        columnCaptions_->Add(FListView->Column(i)->Caption());
+    columnCaptions_->EndUpdate();
+    readingCaptions_ = false;
+    return columnCaptions_.get();
 }
 
 void TSelectPanel::SetColumnCaptions(const TStrings* s) {
-    if (s && s != FColumnCaptions.get()) FColumnCaptions->Assign(s);
+    if (s && s != columnCaptions_.get()) columnCaptions_->Assign(s);
 }
 
 // The caption list changed (assigned, or filled by a description): one column per line.
 void TSelectPanel::ColumnCaptionsChanged() {
-    if (FReadingCaptions || !FReady) return;
+    if (readingCaptions_ || !ready_) return;
     TListColumns* cols = FListView->Columns();
     cols->BeginUpdate();
     cols->Clear();
-    for (int i = 0; i < FColumnCaptions->Count(); ++i)
-        cols->Add()->SetCaption(FColumnCaptions->Get(i));
+    for (int i = 0; i < columnCaptions_->Count(); ++i)
+        cols->Add()->SetCaption(columnCaptions_->Get(i));
     cols->EndUpdate();
     for (int i = 0; i < cols->Count(); ++i)
         cols->Items(i)->SetWidth(ColumnTextWidth);

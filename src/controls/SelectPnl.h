@@ -136,45 +136,45 @@ public:
     void SetFocus() override;
 
     // ---- published properties
-    TSelectStyle Style() const { return FStyle; }
+    TSelectStyle Style() const { return style_; }
     void SetStyle(TSelectStyle s);
-    bool UserChoice() const { return FUserChoice; }
+    bool UserChoice() const { return userChoice_; }
     void SetUserChoice(bool v);
     std::string HintWord() const;
     void SetHintWord(const std::string& s);
-    kv::TStrings* BeginWords() const { return FBeginWords.get(); }
-    void SetBeginWords(const kv::TStrings* s) { AssignWords(*FBeginWords, s); }
-    kv::TStrings* FinalWords() const { return FFinalWords.get(); }
-    void SetFinalWords(const kv::TStrings* s) { AssignWords(*FFinalWords, s); }
-    kv::TStrings* ChildHints() const { return FChildHints.get(); }
+    kv::TStrings* BeginWords() const { return beginWords_.get(); }
+    void SetBeginWords(const kv::TStrings* s) { AssignWords(*beginWords_, s); }
+    kv::TStrings* FinalWords() const { return finalWords_.get(); }
+    void SetFinalWords(const kv::TStrings* s) { AssignWords(*finalWords_, s); }
+    kv::TStrings* ChildHints() const { return childHints_.get(); }
     void SetChildHints(const kv::TStrings* s);
-    bool UseVertical() const { return FUseVertical; }
+    bool UseVertical() const { return useVertical_; }
     void SetUseVertical(bool v);
-    int OtherWidth() const { return FOtherWidth; }
-    void SetOtherWidth(int v) { FOtherWidth = v; }
-    int OtherHeight() const { return FOtherHeight; }
-    void SetOtherHeight(int v) { FOtherHeight = v; }
-    bool CanOpenWin() const { return FCanOpenWin; }
+    int OtherWidth() const { return otherWidth_; }
+    void SetOtherWidth(int v) { otherWidth_ = v; }
+    int OtherHeight() const { return otherHeight_; }
+    void SetOtherHeight(int v) { otherHeight_ = v; }
+    bool CanOpenWin() const { return canOpenWin_; }
     void SetCanOpenWin(bool v);
-    int GlyphIndex() const { return FGlyphIndex; }
+    int GlyphIndex() const { return glyphIndex_; }
     void SetGlyphIndex(int n);
-    const std::string& EditMask() const { return FEditMask; }
+    const std::string& EditMask() const { return editMask_; }
     void SetEditMask(const std::string& mask);
-    TValueType ValueType() const { return FValueType; }
-    void SetValueType(TValueType v) { FValueType = v; }
-    TDateType DateType() const { return FDateType; }
-    void SetDateType(TDateType v) { FDateType = v; }
-    const std::string& DateSign() const { return FDateSign; }
-    void SetDateSign(const std::string& s) { FDateSign = s; }
-    bool AutoChangeDateSite() const { return FAutoChangeDateSite; }
-    void SetAutoChangeDateSite(bool v) { FAutoChangeDateSite = v; }
-    const std::string& Discard() const { return FDiscard; }
-    void SetDiscard(const std::string& s) { FDiscard = s; }
-    bool UseDiscard() const { return FUseDiscard; }
-    void SetUseDiscard(bool v) { FUseDiscard = v; }
-    TCheckDuplicate CheckDuplicate() const { return FCheckDuplicate; }
+    TValueType ValueType() const { return valueType_; }
+    void SetValueType(TValueType v) { valueType_ = v; }
+    TDateType DateType() const { return dateType_; }
+    void SetDateType(TDateType v) { dateType_ = v; }
+    const std::string& DateSign() const { return dateSign_; }
+    void SetDateSign(const std::string& s) { dateSign_ = s; }
+    bool AutoChangeDateSite() const { return autoChangeDateSite_; }
+    void SetAutoChangeDateSite(bool v) { autoChangeDateSite_ = v; }
+    const std::string& Discard() const { return discard_; }
+    void SetDiscard(const std::string& s) { discard_ = s; }
+    bool UseDiscard() const { return useDiscard_; }
+    void SetUseDiscard(bool v) { useDiscard_ = v; }
+    TCheckDuplicate CheckDuplicate() const { return checkDuplicate_; }
     void SetCheckDuplicate(TCheckDuplicate v);
-    bool SortListBox() const { return FSortListBox; }
+    bool SortListBox() const { return sortListBox_; }
     void SetSortListBox(bool v);
     kv::TListItems* Items() const { return FListView->Items(); }
     void SetItems(const kv::TListItems* items);
@@ -294,33 +294,33 @@ private:
     TGSpeedButton* FClearButton = nullptr;
     TYenListView* FListView = nullptr;
 
-    TSelectStyle FStyle = sp_Range;
-    bool FUserChoice = true;
-    std::unique_ptr<kv::TStringList> FBeginWords, FFinalWords, FChildHints;
-    mutable std::unique_ptr<kv::TStringList> FColumnCaptions;
-    mutable bool FReadingCaptions = false;
-    bool FUseVertical = false;
-    int FOtherWidth = 200, FOtherHeight = 105;
-    bool FCanOpenWin = true;
-    int FGlyphIndex = 8;
-    std::string FEditMask;
-    TValueType FValueType = vt_String;
-    TDateType FDateType = dt_NoneCare;
-    std::string FDateSign = "/";
-    bool FAutoChangeDateSite = true;
-    std::string FDiscard;
-    bool FUseDiscard = false;
-    TCheckDuplicate FCheckDuplicate = cd_None;
-    bool FSortListBox = false;
+    TSelectStyle style_ = sp_Range;
+    bool userChoice_ = true;
+    std::unique_ptr<kv::TStringList> beginWords_, finalWords_, childHints_;
+    mutable std::unique_ptr<kv::TStringList> columnCaptions_;
+    mutable bool readingCaptions_ = false;
+    bool useVertical_ = false;
+    int otherWidth_ = 200, otherHeight_ = 105;
+    bool canOpenWin_ = true;
+    int glyphIndex_ = 8;
+    std::string editMask_;
+    TValueType valueType_ = vt_String;
+    TDateType dateType_ = dt_NoneCare;
+    std::string dateSign_ = "/";
+    bool autoChangeDateSite_ = true;
+    std::string discard_;
+    bool useDiscard_ = false;
+    TCheckDuplicate checkDuplicate_ = cd_None;
+    bool sortListBox_ = false;
 
     std::string FBlankText;
     int FSortColumn = 0;
     bool FSortAscending = true;
-    bool FReady = false; // children made: layout may run
+    bool ready_ = false; // children made: layout may run
     // The list had no neighbouring duplicates (by FDupMode) at this stamp.
-    bool FDupClean = false;
-    unsigned FDupStamp = 0;
-    TCheckDuplicate FDupMode = cd_None;
+    bool dupClean_ = false;
+    unsigned dupStamp_ = 0;
+    TCheckDuplicate dupMode_ = cd_None;
 };
 
 // ---- the panel value text ------------------------------------------------------

@@ -27,14 +27,14 @@ void FitLabel(TLabel* label, int left, int rowTop, int rowHeight) {
 void TSelectPanel::SetStyle(TSelectStyle s) {
     TSelectStyle next = s;
     bool accept = true;
-    OnStyleChanging(this, FStyle, next, accept);
+    OnStyleChanging(this, style_, next, accept);
     if (!accept) return;
     ApplyStyleVisibility(next);
-    if (next != FStyle && (next == sp_Range || FStyle == sp_Range) && !FUseVertical && !IsLoading())
+    if (next != style_ && (next == sp_Range || style_ == sp_Range) && !useVertical_ && !IsLoading())
         SwapOtherSize();
     LayoutFor(next);
-    OnStyleChange(this, FStyle, next);
-    FStyle = next;
+    OnStyleChange(this, style_, next);
+    style_ = next;
 }
 
 void TSelectPanel::ApplyStyleVisibility(TSelectStyle s) {
@@ -48,15 +48,15 @@ void TSelectPanel::ApplyStyleVisibility(TSelectStyle s) {
 void TSelectPanel::SwapOtherSize() {
     if (Parent() && Parent()->IsLoading()) return;
     int w = Width(), h = Height();
-    SetBounds(Left(), Top(), FOtherWidth, FOtherHeight);
-    FOtherWidth = w;
-    FOtherHeight = h;
+    SetBounds(Left(), Top(), otherWidth_, otherHeight_);
+    otherWidth_ = w;
+    otherHeight_ = h;
 }
 
 void TSelectPanel::UpdateLayout() {
-    if (!FReady) return;
+    if (!ready_) return;
     SizeChoiceBox();
-    LayoutFor(FStyle);
+    LayoutFor(style_);
 }
 
 void TSelectPanel::SizeChoiceBox() {
@@ -68,14 +68,14 @@ void TSelectPanel::SizeChoiceBox() {
 // Both sub-panels take the room below the group caption (and below the check
 // box in sp_UserChoice); the one of the style's mode lies in front.
 void TSelectPanel::LayoutFor(TSelectStyle s) {
-    if (!FReady) return;
+    if (!ready_) return;
     int top = TextHeight(*Font()) + kFrame, width = std::max(0, Width() - 2 * kFrame);
     TControl* front = s == sp_Discrete ? static_cast<TControl*>(FListPanel) : FRangePanel;
-    bool vertical = FUseVertical;
+    bool vertical = useVertical_;
     if (s == sp_UserChoice) {
         FChoiceBox->SetBounds(kFrame, top, FChoiceBox->Width(), FChoiceBox->Height());
         top += FChoiceBox->Height();
-        front = FUserChoice ? static_cast<TControl*>(FRangePanel) : FListPanel;
+        front = userChoice_ ? static_cast<TControl*>(FRangePanel) : FListPanel;
         // A flat panel cannot hold two rows below its check box: the range keeps
         // one line unless the panel asks for the vertical arrangement.
     }
@@ -85,8 +85,8 @@ void TSelectPanel::LayoutFor(TSelectStyle s) {
     front->BringToFront();
     // sp_UserChoice always shows the second words, whatever its arrangement.
     int entry = vertical || s == sp_UserChoice ? 1 : 0;
-    FBeginLabel->SetCaption(Entry(*FBeginWords, entry, FBeginLabel->Caption()));
-    FEndLabel->SetCaption(Entry(*FFinalWords, entry, FEndLabel->Caption()));
+    FBeginLabel->SetCaption(Entry(*beginWords_, entry, FBeginLabel->Caption()));
+    FEndLabel->SetCaption(Entry(*finalWords_, entry, FEndLabel->Caption()));
     if (vertical)
         LayoutRangeColumn(width, height);
     else
@@ -98,7 +98,7 @@ void TSelectPanel::LayoutFor(TSelectStyle s) {
 void TSelectPanel::LayoutRangeRow(int width, int height) {
     int lb = TextWidth(*FBeginLabel->Font(), FBeginLabel->Caption());
     int le = TextWidth(*FEndLabel->Font(), FEndLabel->Caption());
-    int button = FCanOpenWin ? kButton + kGap : 0;
+    int button = canOpenWin_ ? kButton + kGap : 0;
     int fixed = kGap + lb + kGap + kGap + button + le + kGap + kGap + button;
     int edit = std::max(0, (width - fixed) / 2);
     int editTop = (height - kEdit) / 2, buttonTop = (height - kButton) / 2;
@@ -121,7 +121,7 @@ void TSelectPanel::LayoutRangeColumn(int width, int height) {
     int labels = std::max(TextWidth(*FBeginLabel->Font(), FBeginLabel->Caption()),
                           TextWidth(*FEndLabel->Font(), FEndLabel->Caption()));
     int editLeft = kGap + labels + kGap;
-    int button = FCanOpenWin ? kButton + kGap : 0;
+    int button = canOpenWin_ ? kButton + kGap : 0;
     int edit = std::max(0, width - editLeft - button - kGap);
     int gap = std::max(0, (height - 2 * kEdit) / 3);
     int rows[] = {gap, 2 * gap + kEdit};

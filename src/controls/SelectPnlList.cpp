@@ -226,30 +226,30 @@ void TYenListView::AutoSizeColumns() {
 // ---------------------------------------------------------------- the panel's rows
 
 bool TSelectPanel::SameCaption(const TListItem& a, const TListItem& b) const {
-    if (FCheckDuplicate == cd_CheckCase) return a.Caption() == b.Caption();
+    if (checkDuplicate_ == cd_CheckCase) return a.Caption() == b.Caption();
     const std::string &x = a.Caption(), &y = b.Caption();
     return x.size() == y.size() && (SameText(x, y) || (!IsAscii(x) && !IsAscii(y) &&
                                                        AnsiUpperCase(x) == AnsiUpperCase(y)));
 }
 
 void TSelectPanel::RemoveDuplicates() {
-    if (FCheckDuplicate == cd_None) return;
+    if (checkDuplicate_ == cd_None) return;
     TListItems* items = FListView->Items();
     for (int i = items->Count() - 1; i >= 1; --i)
         if (SameCaption(*items->Item(i), *items->Item(i - 1))) FListView->DeleteRow(i);
-    FDupClean = true;
-    FDupMode = FCheckDuplicate;
-    FDupStamp = FListView->ChangeStamp();
+    dupClean_ = true;
+    dupMode_ = checkDuplicate_;
+    dupStamp_ = FListView->ChangeStamp();
 }
 
 // After AddRow: a list that had no neighbouring duplicates can only have them
 // beside the new row, so only its two neighbours are looked at.
 void TSelectPanel::RowAdded(TListItem& row) {
-    if (FCheckDuplicate == cd_None) {
-        FDupClean = false;
+    if (checkDuplicate_ == cd_None) {
+        dupClean_ = false;
         return;
     }
-    if (!FDupClean || FDupMode != FCheckDuplicate || FDupStamp != FListView->ChangeStamp()) {
+    if (!dupClean_ || dupMode_ != checkDuplicate_ || dupStamp_ != FListView->ChangeStamp()) {
         RemoveDuplicates();
         return;
     }
@@ -264,12 +264,12 @@ void TSelectPanel::RowAdded(TListItem& row) {
 
 void TSelectPanel::SetCheckDuplicate(TCheckDuplicate v) {
     if (v != cd_None) SetSortListBox(true);
-    FCheckDuplicate = v;
+    checkDuplicate_ = v;
     if (!IsRangeMode()) RemoveDuplicates();
 }
 
 void TSelectPanel::SetSortListBox(bool v) {
-    FSortListBox = v;
+    sortListBox_ = v;
     FListView->SetSortType(v ? stText : stNone);
 }
 

@@ -61,10 +61,10 @@ void TSelectPanel::NormaliseRange() {
     if (b.empty() || e.empty()) return;
     auto exempt = [&] {
         if (b == FBlankText || e == FBlankText) return true;
-        return FUseDiscard && (Trim(b) == FDiscard || Trim(e) == FDiscard);
+        return useDiscard_ && (Trim(b) == discard_ || Trim(e) == discard_);
     };
     bool swap = false;
-    switch (FValueType) {
+    switch (valueType_) {
     case vt_String:
     case vt_Time:
         swap = !exempt() && CompareStr(b, e) > 0;
@@ -73,8 +73,8 @@ void TSelectPanel::NormaliseRange() {
         swap = StrToInt64Def(e, 0) < StrToInt64Def(b, 0);
         break;
     case vt_Date:
-        if (!FAutoChangeDateSite || exempt()) break;
-        if (FDateType == dt_NoneCare)
+        if (!autoChangeDateSite_ || exempt()) break;
+        if (dateType_ == dt_NoneCare)
             swap = CompareStr(b, e) > 0;
         else
             swap = ParseRangeDate(b) > ParseRangeDate(e);
@@ -99,10 +99,10 @@ void TSelectPanel::NormaliseRange() {
 TDateTime TSelectPanel::ParseRangeDate(const std::string& text) const {
     std::string t = Trim(text);
     if (t.empty() || t == Trim(FBlankText)) return 0;
-    const std::string& sign = FDateSign;
+    const std::string& sign = dateSign_;
     switch (CountOf(t, sign)) {
     case 1: // a month without its day: the first of that month
-        switch (FDateType) {
+        switch (dateType_) {
         case dt_YYYYMMDD:
         case dt_YYMMDD:
         case dt_YYYMMDD:
@@ -133,7 +133,7 @@ TDateTime TSelectPanel::ParseRangeDate(const std::string& text) const {
         from = to == std::string::npos ? to : to + sign.size();
     }
     int y, m, d;
-    switch (FDateType) {
+    switch (dateType_) {
     case dt_YYYYMMDD:
         y = part[0], m = part[1], d = part[2];
         break;

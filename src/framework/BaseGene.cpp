@@ -47,9 +47,9 @@ KV_IMPLEMENT_CLASS(TfrmBaseGene, {
     r.Field("ImageList1", &TfrmBaseGene::ImageList1);
     r.Field("ImageList2", &TfrmBaseGene::ImageList2);
 
-    r.Event("OnDateFieldEnter", &TfrmBaseGene::FOnDateFieldEnter).SetMethod = nullptr;
-    r.Event("OnDateFieldExit", &TfrmBaseGene::FOnDateFieldExit).SetMethod = nullptr;
-    r.Event("OnRequiredExit", &TfrmBaseGene::FOnRequiredExit).SetMethod = nullptr;
+    r.Event("OnDateFieldEnter", &TfrmBaseGene::onDateFieldEnter_).SetMethod = nullptr;
+    r.Event("OnDateFieldExit", &TfrmBaseGene::onDateFieldExit_).SetMethod = nullptr;
+    r.Event("OnRequiredExit", &TfrmBaseGene::onRequiredExit_).SetMethod = nullptr;
     r.Bool(
         "WantLog", [](const TfrmBaseGene& f) { return f.WantLog; },
         [](TfrmBaseGene& f, bool v) { f.WantLog = v; });
@@ -133,9 +133,9 @@ void TfrmBaseGene::FormCreate(kv::TObject* Sender) {
     RequiredSpec.clear();
     DateFieldNames.clear();
     MonthFieldNames.clear();
-    FOnDateFieldEnter = kv::TNotifyEvent(this, &TfrmBaseGene::DateFieldEnter);
-    FOnDateFieldExit = kv::TNotifyEvent(this, &TfrmBaseGene::DateFieldExit);
-    FOnRequiredExit = kv::TNotifyEvent(this, &TfrmBaseGene::RequiredExit);
+    onDateFieldEnter_ = kv::TNotifyEvent(this, &TfrmBaseGene::DateFieldEnter);
+    onDateFieldExit_ = kv::TNotifyEvent(this, &TfrmBaseGene::DateFieldExit);
+    onRequiredExit_ = kv::TNotifyEvent(this, &TfrmBaseGene::RequiredExit);
     CheckFailed = false;
     SystemPageArranged = false;
     LastFocused = this;

@@ -306,8 +306,8 @@ public:
     // Behind OnDateFieldEnter and OnDateFieldExit.
     void DateFieldEnter(kv::TObject* Sender);
     void DateFieldExit(kv::TObject* Sender);
-    const kv::TNotifyEvent& OnDateFieldEnter() const { return FOnDateFieldEnter; }
-    const kv::TNotifyEvent& OnDateFieldExit() const { return FOnDateFieldExit; }
+    const kv::TNotifyEvent& OnDateFieldEnter() const { return onDateFieldEnter_; }
+    const kv::TNotifyEvent& OnDateFieldExit() const { return onDateFieldExit_; }
 
     // ---- required fields (BaseGeneRequired.cpp) ---------------------------------------------
     // True, after "E;000037" and focusing the field, when a checked field is empty.
@@ -316,7 +316,7 @@ public:
     bool TextEmpty(kv::TComponent* AComponent);
     // Behind OnRequiredExit.
     void RequiredExit(kv::TObject* Sender);
-    const kv::TNotifyEvent& OnRequiredExit() const { return FOnRequiredExit; }
+    const kv::TNotifyEvent& OnRequiredExit() const { return onRequiredExit_; }
 
 private:
     // Creation, destruction and the session (BaseGene.cpp).
@@ -344,7 +344,7 @@ private:
     // Required fields (BaseGeneRequired.cpp).
     kv::TControl* FindButton(const char* AName) const;
 
-    kv::TNotifyEvent FOnDateFieldEnter, FOnDateFieldExit, FOnRequiredExit;
+    kv::TNotifyEvent onDateFieldEnter_, onDateFieldExit_, onRequiredExit_;
 };
 
 // The context a stand-alone run starts with: user, company, system database.

@@ -174,8 +174,8 @@ void TfrmBaseGene::SetDateFields(const std::string& ANames) {
     while (!rest.empty()) {
         SplitFirst(rest, ",", item);
         if (kv::TComponent* c = FindComponent(kv::Trim(item))) {
-            DateHooks.Unhook(c, "OnEnter", FOnDateFieldEnter);
-            DateHooks.Unhook(c, "OnExit", FOnDateFieldExit);
+            DateHooks.Unhook(c, "OnEnter", onDateFieldEnter_);
+            DateHooks.Unhook(c, "OnExit", onDateFieldExit_);
         }
     }
     DateFieldNames = names;
@@ -186,8 +186,8 @@ void TfrmBaseGene::SetDateFields(const std::string& ANames) {
         SplitFirst(rest, ",", item);
         kv::TComponent* c = FindComponent(kv::Trim(item));
         if (!c) continue;
-        DateHooks.Hook(c, "OnEnter", FOnDateFieldEnter);
-        DateHooks.Hook(c, "OnExit", FOnDateFieldExit);
+        DateHooks.Hook(c, "OnEnter", onDateFieldEnter_);
+        DateHooks.Hook(c, "OnExit", onDateFieldExit_);
         if (auto* panel = dynamic_cast<TSelectPanel*>(c)) {
             panel->SetValueType(vt_Date);
             panel->SetDateSign(sep);

@@ -131,14 +131,14 @@ void TfrmBaseGene::SetRequiredFields(const std::string& ASpec) {
     const std::string spec = kv::Trim(ASpec);
     if (!RequiredSpec.empty()) {
         Required.RestoreColours(*this);
-        Required.UnhookButtons(*this, FOnRequiredExit);
+        Required.UnhookButtons(*this, onRequiredExit_);
     }
     RequiredSpec = spec;
     for (const TRequiredItem& item : ParseRequired(spec)) {
         kv::TComponent* c = FindComponent(item.Name);
         if (!c) continue;
         TRequiredFields::Tint(c, item.Part);
-        Required.HookButtons(*this, FOnRequiredExit);
+        Required.HookButtons(*this, onRequiredExit_);
     }
 }
 

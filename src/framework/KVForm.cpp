@@ -113,20 +113,20 @@ int TKVForm::ShowMessageBox(const std::string& AText, kv::TMsgDlgType ADlgType,
     return KvConverter ? KvConverter->ShowMessageBox(AText, ADlgType, AButtons) : 0;
 }
 
-TKVForm::TBoxScope::TBoxScope(TKVForm& AForm) : FForm(AForm) {
-    ++FForm.FBoxDepth;
+TKVForm::TBoxScope::TBoxScope(TKVForm& AForm) : form_(AForm) {
+    ++form_.boxDepth_;
 }
 
 TKVForm::TBoxScope::~TBoxScope() {
-    if (--FForm.FBoxDepth == 0 && FForm.FCloseDeferred) {
-        FForm.FCloseDeferred = false;
-        kv::Application->PostMessage(FForm.Handle(), kv::WM_CLOSE);
+    if (--form_.boxDepth_ == 0 && form_.closeDeferred_) {
+        form_.closeDeferred_ = false;
+        kv::Application->PostMessage(form_.Handle(), kv::WM_CLOSE);
     }
 }
 
 void TKVForm::WndProc(kv::TMessage& M) {
-    if (M.Msg == kv::WM_CLOSE && FBoxDepth > 0) {
-        FCloseDeferred = true;
+    if (M.Msg == kv::WM_CLOSE && boxDepth_ > 0) {
+        closeDeferred_ = true;
         return;
     }
     kv::TForm::WndProc(M);

@@ -78,14 +78,14 @@ protected:
         TBoxScope& operator=(const TBoxScope&) = delete;
 
     private:
-        TKVForm& FForm;
+        TKVForm& form_;
     };
 
 private:
     void ApplyChain(kv::TComponent* AComponent, bool AWholeChain, bool AWithBase);
 
-    int FBoxDepth = 0;
-    bool FCloseDeferred = false;
+    int boxDepth_ = 0;
+    bool closeDeferred_ = false;
 };
 
 // ---- disabled images of glyph buttons -------------------------------------------

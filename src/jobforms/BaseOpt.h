@@ -241,7 +241,7 @@ private:
     std::string SelectedRule() const;
     std::string FirstRunText();
     kv::Variant PeriodDescription(); // element 3 of the request, from the controls
-    bool InRuleShow = false; // cboconditionChange is setting the rule controls
+    bool inRuleShow_ = false; // cboconditionChange is setting the rule controls
 };
 
 } // namespace kelm44

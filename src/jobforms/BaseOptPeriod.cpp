@@ -372,17 +372,17 @@ void TfrmBaseOpt::cboconditionChange(kv::TObject*) {
         const bool range = GetField(rule, kSep, 1) == "0";
         pnSp->SetVisible(range);
         pnEdit->SetVisible(!range);
-        InRuleShow = true;
+        inRuleShow_ = true;
         if (range) {
             ShowRuleLine(spChangeDate_B, seDay_B1, cboDay_B1, cboDay_B2, seDay_B2, rule, 3);
             ShowRuleLine(spChangeDate_E, seDay_E1, cboDay_E1, cboDay_E2, seDay_E2, rule, 8);
         } else {
             ShowRuleLine(edChangeDate, seDay1, cboDay1, cboDay2, seDay2, rule, 3);
         }
-        InRuleShow = false;
+        inRuleShow_ = false;
         StoreDynamicRule();
     } catch (const std::exception& e) {
-        InRuleShow = false;
+        inRuleShow_ = false;
         ReportError(e.what());
     }
 }
@@ -396,17 +396,17 @@ void TfrmBaseOpt::EnableRuleLine(kv::TCheckBox* ACheck, kv::TSpinEdit* AAmount,
 
 void TfrmBaseOpt::spChangeDate_BClick(kv::TObject*) {
     EnableRuleLine(spChangeDate_B, seDay_B1, cboDay_B1, cboDay_B2, seDay_B2, false);
-    if (!InRuleShow) StoreDynamicRule();
+    if (!inRuleShow_) StoreDynamicRule();
 }
 
 void TfrmBaseOpt::spChangeDate_EClick(kv::TObject*) {
     EnableRuleLine(spChangeDate_E, seDay_E1, cboDay_E1, cboDay_E2, seDay_E2, true);
-    if (!InRuleShow) StoreDynamicRule();
+    if (!inRuleShow_) StoreDynamicRule();
 }
 
 void TfrmBaseOpt::edChangeDateClick(kv::TObject*) {
     EnableRuleLine(edChangeDate, seDay1, cboDay1, cboDay2, seDay2, false);
-    if (!InRuleShow) StoreDynamicRule();
+    if (!inRuleShow_) StoreDynamicRule();
 }
 
 void TfrmBaseOpt::cboDay2Change(kv::TObject*) {

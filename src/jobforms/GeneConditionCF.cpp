@@ -167,7 +167,7 @@ void TfrmGeneCondition::cbodateconditionChange(kv::TObject*) {
     const bool range = IsRangeRule(rule), month = IsMonthRule(rule);
     pnSp->SetVisible(range);
     pnEdit->SetVisible(!range);
-    InRuleShow = true;
+    inRuleShow_ = true;
     try {
         if (range) {
             BeginLine().Show(rule, 3);
@@ -180,7 +180,7 @@ void TfrmGeneCondition::cbodateconditionChange(kv::TObject*) {
         }
     } catch (const std::exception&) { // a damaged rule shows as far as it can
     }
-    InRuleShow = false;
+    inRuleShow_ = false;
     StoreRule();
 }
 
@@ -202,7 +202,7 @@ void TfrmGeneCondition::StoreRule() {
 
 void TfrmGeneCondition::LineClicked(const TRuleLine<TBitCheckBox>& ALine, bool AEndLine) {
     ALine.Enable(IsMonthRule(SelectedRule()), AEndLine);
-    if (!InRuleShow) StoreRule();
+    if (!inRuleShow_) StoreRule();
 }
 
 void TfrmGeneCondition::spDate_BClick(kv::TObject*) {

@@ -85,7 +85,7 @@ private:
     std::vector<std::string> EditCaptions(kv::TComponent* AEdit, const kv::Variant& ATexts);
     std::string SelectedRule() const;
     void LineClicked(const TRuleLine<TBitCheckBox>& ALine, bool AEndLine);
-    bool InRuleShow = false;
+    bool inRuleShow_ = false;
 };
 
 // Shows the dialog for AOwner and destroys it again: [scheme name, the date

@@ -18,13 +18,13 @@ constexpr long long kUnixEpochDay = 25569;
 namespace chr = std::chrono;
 
 // Days since 1970-01-01 of a proleptic Gregorian date (a valid one).
-long long daysFromCivil(long long y, int m, int d) {
+long long DaysFromCivil(long long y, int m, int d) {
     const chr::year_month_day ymd{chr::year(int(y)), chr::month(unsigned(m)),
                                   chr::day(unsigned(d))};
     return chr::sys_days(ymd).time_since_epoch().count();
 }
 
-void civilFromDays(long long z, int& y, int& m, int& d) {
+void CivilFromDays(long long z, int& y, int& m, int& d) {
     const chr::year_month_day ymd{chr::sys_days(chr::days(z))};
     y = int(ymd.year());
     m = int(unsigned(ymd.month()));
@@ -33,7 +33,7 @@ void civilFromDays(long long z, int& y, int& m, int& d) {
 
 // A value as its day and the millisecond of that day, rounded to the nearest
 // millisecond; false when it lies outside the calendar.
-bool split(TDateTime value, long long& day, int& msOfDay) {
+bool Split(TDateTime value, long long& day, int& msOfDay) {
     if (!std::isfinite(value) || value < kMinDay - 1.0 || value > kMaxDay + 1.0) return false;
     double whole = std::trunc(value);
     long long ms = std::llround(std::fabs(value - whole) * MSecsPerDay);
@@ -50,17 +50,17 @@ bool split(TDateTime value, long long& day, int& msOfDay) {
 }
 
 // The inverse of split: the fraction counts forward from midnight on both sides of 0.
-TDateTime compose(long long day, long long msOfDay) {
+TDateTime Compose(long long day, long long msOfDay) {
     double t = double(msOfDay) / MSecsPerDay;
     return day >= 0 ? double(day) + t : double(day) - t;
 }
 
-[[noreturn]] void invalidValue(TDateTime value) {
+[[noreturn]] void InvalidValue(TDateTime value) {
     throw EConvertError("Invalid date and time value " + FloatToStr(value));
 }
 
-void splitOrThrow(TDateTime value, long long& day, int& ms) {
-    if (!split(value, day, ms)) invalidValue(value);
+void SplitOrThrow(TDateTime value, long long& day, int& ms) {
+    if (!Split(value, day, ms)) InvalidValue(value);
 }
 
 } // namespace
@@ -77,7 +77,7 @@ int DaysInAMonth(int year, int month) {
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& date) {
     if (day < 1 || day > DaysInAMonth(year, month)) return false;
-    date = double(daysFromCivil(year, month, day) + kUnixEpochDay);
+    date = double(DaysFromCivil(year, month, day) + kUnixEpochDay);
     return true;
 }
 
@@ -91,7 +91,7 @@ bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& time) {
     if (hour < 0 || hour > 23 || min < 0 || min > 59 || sec < 0 || sec > 59 || msec < 0 ||
         msec > 999)
         return false;
-    time = compose(0, ((hour * 60LL + min) * 60 + sec) * 1000 + msec);
+    time = Compose(0, ((hour * 60LL + min) * 60 + sec) * 1000 + msec);
     return true;
 }
 
@@ -121,8 +121,8 @@ bool TryDecodeDateTime(TDateTime value, int& year, int& month, int& day, int& ho
                        int& sec, int& msec) {
     long long d;
     int ms;
-    if (!split(value, d, ms)) return false;
-    civilFromDays(d - kUnixEpochDay, year, month, day);
+    if (!Split(value, d, ms)) return false;
+    CivilFromDays(d - kUnixEpochDay, year, month, day);
     hour = ms / 3600000;
     min = ms / 60000 % 60;
     sec = ms / 1000 % 60;
@@ -132,7 +132,7 @@ bool TryDecodeDateTime(TDateTime value, int& year, int& month, int& day, int& ho
 
 void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& min, int& sec,
                     int& msec) {
-    if (!TryDecodeDateTime(value, year, month, day, hour, min, sec, msec)) invalidValue(value);
+    if (!TryDecodeDateTime(value, year, month, day, hour, min, sec, msec)) InvalidValue(value);
 }
 
 bool TryDecodeDate(TDateTime value, int& year, int& month, int& day) {
@@ -153,22 +153,22 @@ void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec) {
 int DayOfWeek(TDateTime value) {
     long long day;
     int ms;
-    splitOrThrow(value, day, ms);
+    SplitOrThrow(value, day, ms);
     return int(((day - 1) % 7 + 7) % 7) + 1; // day 0, 1899-12-30, was a Saturday
 }
 
 TDateTime IncMonth(TDateTime value, int months) {
     long long day;
     int ms;
-    splitOrThrow(value, day, ms);
+    SplitOrThrow(value, day, ms);
     int y, m, d;
-    civilFromDays(day - kUnixEpochDay, y, m, d);
+    CivilFromDays(day - kUnixEpochDay, y, m, d);
     long long total = y * 12LL + (m - 1) + months;
     long long ny = total >= 0 ? total / 12 : (total - 11) / 12;
     int nm = int(total - ny * 12) + 1;
     if (ny < 1 || ny > 9999) throw EConvertError("Invalid argument to date encode");
     int nd = std::min(d, DaysInAMonth(int(ny), nm));
-    return compose(daysFromCivil(ny, nm, nd) + kUnixEpochDay, ms);
+    return Compose(DaysFromCivil(ny, nm, nd) + kUnixEpochDay, ms);
 }
 
 TDateTime Now() {
@@ -176,11 +176,11 @@ TDateTime Now() {
     clock_gettime(CLOCK_REALTIME, &ts);
     std::tm tm{};
     localtime_r(&ts.tv_sec, &tm);
-    long long day = daysFromCivil(tm.tm_year + 1900LL, tm.tm_mon + 1, tm.tm_mday) + kUnixEpochDay;
+    long long day = DaysFromCivil(tm.tm_year + 1900LL, tm.tm_mon + 1, tm.tm_mday) + kUnixEpochDay;
     // A leap second (tm_sec 60) is folded into the last second of the minute.
     long long ms = ((tm.tm_hour * 60LL + tm.tm_min) * 60 + std::min(tm.tm_sec, 59)) * 1000 +
                    ts.tv_nsec / 1000000;
-    return compose(day, ms);
+    return Compose(day, ms);
 }
 
 TDateTime Date() {
@@ -200,20 +200,20 @@ struct Parts {
     int year, month, day, hour, min, sec, msec, dayOfWeek;
 };
 
-inline char upper(char c) {
+inline char Upper(char c) {
     return c >= 'a' && c <= 'z' ? char(c - 32) : c;
 }
-inline bool isLetter(char c) {
+inline bool IsLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-bool startsNoCase(std::string_view f, std::size_t i, std::string_view word) {
+bool StartsNoCase(std::string_view f, std::size_t i, std::string_view word) {
     return f.size() - i >= word.size() && SameText(f.substr(i, word.size()), word);
 }
 
 // An hour pattern uses the 12-hour clock when the next "a" after it (outside
 // quotes and before another hour) starts an am/pm marker.
-bool twelveHourAfter(std::string_view f, std::size_t j) {
+bool TwelveHourAfter(std::string_view f, std::size_t j) {
     char quote = 0;
     for (; j < f.size(); ++j) {
         char c = f[j];
@@ -222,8 +222,8 @@ bool twelveHourAfter(std::string_view f, std::size_t j) {
         } else if (c == '\'' || c == '"') {
             quote = c;
         } else if (c == 'a' || c == 'A') {
-            return startsNoCase(f, j, "am/pm") || startsNoCase(f, j, "a/p") ||
-                   startsNoCase(f, j, "ampm");
+            return StartsNoCase(f, j, "am/pm") || StartsNoCase(f, j, "a/p") ||
+                   StartsNoCase(f, j, "ampm");
         } else if (c == 'h' || c == 'H') {
             return false;
         }
@@ -243,14 +243,14 @@ public:
         char last = 0;
         for (std::size_t i = 0; i < f.size();) {
             char c = f[i];
-            char token = upper(c);
-            if (isLetter(c)) {
+            char token = Upper(c);
+            if (IsLetter(c)) {
                 if (token == 'M' && last == 'H') token = 'N';
                 last = token;
             }
             std::size_t count = 1;
             if (std::string_view("YMNDHSZTC").find(token) != std::string_view::npos)
-                while (i + count < f.size() && upper(f[i + count]) == upper(c))
+                while (i + count < f.size() && Upper(f[i + count]) == Upper(c))
                     ++count;
             std::size_t used = count;
             switch (token) {
@@ -273,7 +273,7 @@ public:
                 number(p_.msec, int(std::min<std::size_t>(count, 3)));
                 break;
             case 'H':
-                hour(count == 1 ? 1 : 2, twelveHourAfter(f, i + count));
+                hour(count == 1 ? 1 : 2, TwelveHourAfter(f, i + count));
                 break;
             case 'D':
                 day(count, depth);
@@ -335,15 +335,15 @@ private:
     // am/pm and a/p copy the pattern's own letters; ampm uses the settings.
     std::size_t ampm(std::string_view f, std::size_t i) {
         bool pm = p_.hour >= 12;
-        if (startsNoCase(f, i, "am/pm")) {
+        if (StartsNoCase(f, i, "am/pm")) {
             out_.append(f.substr(pm ? i + 3 : i, 2));
             return 5;
         }
-        if (startsNoCase(f, i, "a/p")) {
+        if (StartsNoCase(f, i, "a/p")) {
             out_ += f[pm ? i + 2 : i];
             return 3;
         }
-        if (startsNoCase(f, i, "ampm")) {
+        if (StartsNoCase(f, i, "ampm")) {
             out_ += pm ? fs_.TimePMString : fs_.TimeAMString;
             return 4;
         }
@@ -380,7 +380,7 @@ bool TryFormatDateTime(std::string_view format, TDateTime value, std::string& te
 
 std::string FormatDateTime(std::string_view format, TDateTime value) {
     std::string s;
-    if (!TryFormatDateTime(format, value, s)) invalidValue(value);
+    if (!TryFormatDateTime(format, value, s)) InvalidValue(value);
     return s;
 }
 
@@ -517,7 +517,7 @@ private:
                 i = close;
                 continue;
             }
-            char c = upper(f[i]);
+            char c = Upper(f[i]);
             if (c == 'Y' || c == 'M' || c == 'D') return c;
         }
         return 'M';
@@ -543,7 +543,7 @@ private:
     std::size_t i_ = 0;
 };
 
-[[noreturn]] void notValid(std::string_view s, const char* what) {
+[[noreturn]] void NotValid(std::string_view s, const char* what) {
     throw EConvertError("'" + std::string(s) + "' is not a valid " + what);
 }
 
@@ -561,7 +561,7 @@ bool TryStrToTime(std::string_view s, TDateTime& value) {
     DateScanner sc(s);
     int ms;
     if (!sc.time(ms) || !sc.atEnd()) return false;
-    value = compose(0, ms);
+    value = Compose(0, ms);
     return true;
 }
 
@@ -574,25 +574,25 @@ bool TryStrToDateTime(std::string_view s, TDateTime& value) {
     } else if (!sc.time(ms) || !sc.atEnd()) {
         return false;
     }
-    value = compose(day, ms);
+    value = Compose(day, ms);
     return true;
 }
 
 TDateTime StrToDate(std::string_view s) {
     TDateTime v;
-    if (!TryStrToDate(s, v)) notValid(s, "date");
+    if (!TryStrToDate(s, v)) NotValid(s, "date");
     return v;
 }
 
 TDateTime StrToTime(std::string_view s) {
     TDateTime v;
-    if (!TryStrToTime(s, v)) notValid(s, "time");
+    if (!TryStrToTime(s, v)) NotValid(s, "time");
     return v;
 }
 
 TDateTime StrToDateTime(std::string_view s) {
     TDateTime v;
-    if (!TryStrToDateTime(s, v)) notValid(s, "date and time");
+    if (!TryStrToDateTime(s, v)) NotValid(s, "date and time");
     return v;
 }
 

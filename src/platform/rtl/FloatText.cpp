@@ -22,7 +22,7 @@ struct Digits {
     char d[24] = {};
 };
 
-Digits decompose(double v) {
+Digits Decompose(double v) {
     Digits r;
     r.negative = std::signbit(v);
     v = std::fabs(v);
@@ -45,7 +45,7 @@ Digits decompose(double v) {
 }
 
 // Keeps `keep` significant digits, rounding half away from zero.
-void roundDigits(Digits& r, int keep) {
+void RoundDigits(Digits& r, int keep) {
     if (keep >= r.count) return;
     if (keep < 0) {
         r.count = 0;
@@ -70,11 +70,11 @@ void roundDigits(Digits& r, int keep) {
         --r.count;
 }
 
-inline char digitAt(const Digits& r, long long i) {
+inline char DigitAt(const Digits& r, long long i) {
     return i >= 0 && i < r.count ? r.d[i] : '0';
 }
 
-void appendExponent(std::string& s, int exp, int minDigits, bool plus) {
+void AppendExponent(std::string& s, int exp, int minDigits, bool plus) {
     s += 'E';
     if (exp < 0)
         s += '-';
@@ -88,33 +88,33 @@ void appendExponent(std::string& s, int exp, int minDigits, bool plus) {
 }
 
 // Integer part (grouped when asked) and `decimals` fraction digits, no sign.
-void appendFixed(std::string& s, const Digits& r, int decimals, bool group,
+void AppendFixed(std::string& s, const Digits& r, int decimals, bool group,
                  const FormatSettings& fs) {
     const int e = r.count ? r.exponent : 0;
     if (e <= 0) s += '0';
     for (int i = 0; i < e; ++i) {
         if (group && i > 0 && (e - i) % 3 == 0 && fs.ThousandSeparator) s += fs.ThousandSeparator;
-        s += digitAt(r, i);
+        s += DigitAt(r, i);
     }
     if (decimals > 0) {
         s += fs.DecimalSeparator;
         for (int j = 0; j < decimals; ++j)
-            s += digitAt(r, (long long)e + j);
+            s += DigitAt(r, (long long)e + j);
     }
 }
 
-void appendExponentLayout(std::string& s, const Digits& r, int precision, int expDigits,
+void AppendExponentLayout(std::string& s, const Digits& r, int precision, int expDigits,
                           const FormatSettings& fs) {
-    s += digitAt(r, 0);
+    s += DigitAt(r, 0);
     if (precision > 1) {
         s += fs.DecimalSeparator;
         for (int i = 1; i < precision; ++i)
-            s += digitAt(r, i);
+            s += DigitAt(r, i);
     }
-    appendExponent(s, r.count ? r.exponent - 1 : 0, expDigits, true);
+    AppendExponent(s, r.count ? r.exponent - 1 : 0, expDigits, true);
 }
 
-void appendGeneral(std::string& s, const Digits& r, int precision, int expDigits,
+void AppendGeneral(std::string& s, const Digits& r, int precision, int expDigits,
                    const FormatSettings& fs) {
     if (r.count == 0) {
         s += '0';
@@ -124,14 +124,14 @@ void appendGeneral(std::string& s, const Digits& r, int precision, int expDigits
             s += fs.DecimalSeparator;
             s.append(r.d + 1, std::size_t(r.count - 1));
         }
-        appendExponent(s, r.exponent - 1, expDigits, false);
+        AppendExponent(s, r.exponent - 1, expDigits, false);
     } else {
-        appendFixed(s, r, std::max(0, r.count - r.exponent), false, fs);
+        AppendFixed(s, r, std::max(0, r.count - r.exponent), false, fs);
     }
 }
 
 // Wraps the number text of a currency value in the layout of the settings.
-std::string currencyLayout(const std::string& num, bool negative, const FormatSettings& fs) {
+std::string CurrencyLayout(const std::string& num, bool negative, const FormatSettings& fs) {
     const std::string& c = fs.CurrencyString;
     if (!negative) {
         switch (fs.CurrencyFormat) {
@@ -181,7 +181,7 @@ std::string currencyLayout(const std::string& num, bool negative, const FormatSe
     }
 }
 
-const char* specialText(double v) {
+const char* SpecialText(double v) {
     if (std::isnan(v)) return "NAN";
     return v < 0 ? "-INF" : "INF";
 }
@@ -189,34 +189,34 @@ const char* specialText(double v) {
 } // namespace
 
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits) {
-    if (!std::isfinite(value)) return specialText(value);
+    if (!std::isfinite(value)) return SpecialText(value);
     const FormatSettings& fs = GetFormatSettings();
     precision = std::clamp(precision, 1, 18);
-    Digits r = decompose(value);
+    Digits r = Decompose(value);
     std::string s;
     if (format == ffGeneral || format == ffExponent) {
-        roundDigits(r, precision);
+        RoundDigits(r, precision);
         if (r.count && r.negative) s += '-';
         if (format == ffGeneral)
-            appendGeneral(s, r, precision, std::clamp(digits, 0, 4), fs);
+            AppendGeneral(s, r, precision, std::clamp(digits, 0, 4), fs);
         else
-            appendExponentLayout(s, r, precision, std::clamp(digits, 0, 4), fs);
+            AppendExponentLayout(s, r, precision, std::clamp(digits, 0, 4), fs);
         return s;
     }
     digits = std::clamp(digits, 0, 18);
-    roundDigits(r, std::min<long long>(precision, (long long)r.exponent + digits));
+    RoundDigits(r, std::min<long long>(precision, (long long)r.exponent + digits));
     if (r.count && r.exponent > precision) {
         if (r.negative) s += '-';
-        appendExponentLayout(s, r, precision, 3, fs);
+        AppendExponentLayout(s, r, precision, 3, fs);
         return s;
     }
     bool negative = r.count && r.negative;
     if (format == ffCurrency) {
-        appendFixed(s, r, digits, true, fs);
-        return currencyLayout(s, negative, fs);
+        AppendFixed(s, r, digits, true, fs);
+        return CurrencyLayout(s, negative, fs);
     }
     if (negative) s += '-';
-    appendFixed(s, r, digits, format == ffNumber, fs);
+    AppendFixed(s, r, digits, format == ffNumber, fs);
     return s;
 }
 
@@ -238,23 +238,23 @@ struct Picture {
     bool scientific = false;
 };
 
-inline bool isQuote(char c) {
+inline bool IsQuote(char c) {
     return c == '\'' || c == '"';
 }
 
 // Index just past the quoted literal that starts at i.
-std::size_t skipQuoted(std::string_view f, std::size_t i) {
+std::size_t SkipQuoted(std::string_view f, std::size_t i) {
     std::size_t close = f.find(f[i], i + 1);
     return close == std::string_view::npos ? f.size() : close + 1;
 }
 
 // Up to three sections "positive;negative;zero"; anything after a third ';' is ignored.
-std::vector<std::string_view> splitSections(std::string_view f) {
+std::vector<std::string_view> SplitSections(std::string_view f) {
     std::vector<std::string_view> out;
     std::size_t start = 0;
     for (std::size_t i = 0; i < f.size();) {
-        if (isQuote(f[i])) {
-            i = skipQuoted(f, i);
+        if (IsQuote(f[i])) {
+            i = SkipQuoted(f, i);
             continue;
         }
         if (f[i] == ';') {
@@ -268,18 +268,18 @@ std::vector<std::string_view> splitSections(std::string_view f) {
     return out;
 }
 
-inline bool isExponentAt(std::string_view f, std::size_t i) {
+inline bool IsExponentAt(std::string_view f, std::size_t i) {
     return (f[i] == 'E' || f[i] == 'e') && i + 1 < f.size() && (f[i + 1] == '+' || f[i + 1] == '-');
 }
 
-Picture analyse(std::string_view f) {
+Picture Analyse(std::string_view f) {
     Picture p;
     int firstIntZero = -1, lastFracZero = -1;
     bool inFraction = false;
     for (std::size_t i = 0; i < f.size() && !p.scientific;) {
         char c = f[i];
-        if (isQuote(c)) {
-            i = skipQuoted(f, i);
+        if (IsQuote(c)) {
+            i = SkipQuoted(f, i);
             continue;
         }
         if (c == '0' || c == '#') {
@@ -294,7 +294,7 @@ Picture analyse(std::string_view f) {
             inFraction = true;
         } else if (c == ',') {
             if (!inFraction) p.group = true;
-        } else if (isExponentAt(f, i)) {
+        } else if (IsExponentAt(f, i)) {
             p.scientific = true;
         }
         ++i;
@@ -312,28 +312,28 @@ struct PictureDigits {
     bool zero = true;
 };
 
-PictureDigits pictureDigits(double value, const Picture& p) {
+PictureDigits DigitsForPicture(double value, const Picture& p) {
     constexpr int kSignificant = 15;
-    Digits r = decompose(value);
+    Digits r = Decompose(value);
     PictureDigits out;
     int intCount;
-    roundDigits(r, kSignificant); // what the value means, before the picture rounds it
+    RoundDigits(r, kSignificant); // what the value means, before the picture rounds it
     if (p.scientific) {
-        roundDigits(r, std::clamp(p.intPlaces + p.fracPlaces, 1, kSignificant));
+        RoundDigits(r, std::clamp(p.intPlaces + p.fracPlaces, 1, kSignificant));
         out.exponent = r.count ? r.exponent - p.intPlaces : 0;
         intCount = p.intPlaces;
         for (int i = 0; i < intCount; ++i)
-            out.intDigits += digitAt(r, i);
+            out.intDigits += DigitAt(r, i);
         for (int j = 0; j < p.fracPlaces; ++j)
-            out.fracDigits += digitAt(r, intCount + j);
+            out.fracDigits += DigitAt(r, intCount + j);
     } else {
-        roundDigits(r, std::min<long long>(kSignificant, (long long)r.exponent + p.fracPlaces));
+        RoundDigits(r, std::min<long long>(kSignificant, (long long)r.exponent + p.fracPlaces));
         const long long e = r.count ? r.exponent : 0;
         intCount = int(std::max(e, 0LL));
         for (int i = 0; i < intCount; ++i)
-            out.intDigits += digitAt(r, i);
+            out.intDigits += DigitAt(r, i);
         for (int j = 0; j < p.fracPlaces; ++j)
-            out.fracDigits += digitAt(r, e + j);
+            out.fracDigits += DigitAt(r, e + j);
     }
     out.zero = r.count == 0;
     std::size_t start = out.intDigits.find_first_not_of('0');
@@ -348,7 +348,7 @@ PictureDigits pictureDigits(double value, const Picture& p) {
 }
 
 // Lays out one section: literals stay in place, digits fill the placeholders.
-std::string renderPicture(std::string_view f, const Picture& p, const PictureDigits& d,
+std::string RenderPicture(std::string_view f, const Picture& p, const PictureDigits& d,
                           const FormatSettings& fs) {
     std::string s;
     const int n = (int)d.intDigits.size();
@@ -366,7 +366,7 @@ std::string renderPicture(std::string_view f, const Picture& p, const PictureDig
     };
     for (std::size_t i = 0; i < f.size();) {
         char c = f[i];
-        if (isQuote(c)) { // an unclosed quote runs to the end of the section
+        if (IsQuote(c)) { // an unclosed quote runs to the end of the section
             std::size_t close = f.find(c, i + 1);
             std::size_t stop = close == std::string_view::npos ? f.size() : close;
             s.append(f.substr(i + 1, stop - i - 1));
@@ -387,7 +387,7 @@ std::string renderPicture(std::string_view f, const Picture& p, const PictureDig
             if (!d.fracDigits.empty()) s += fs.DecimalSeparator;
         } else if (c == ',') {
             // grouping is a property of the whole section
-        } else if (isExponentAt(f, i)) {
+        } else if (IsExponentAt(f, i)) {
             s += c;
             bool plus = f[i + 1] == '+';
             if (d.exponent < 0)
@@ -413,25 +413,25 @@ std::string renderPicture(std::string_view f, const Picture& p, const PictureDig
 } // namespace
 
 std::string FormatFloat(std::string_view format, double value) {
-    if (!std::isfinite(value)) return specialText(value);
+    if (!std::isfinite(value)) return SpecialText(value);
     if (format.empty()) return FloatToStr(value);
     const FormatSettings& fs = GetFormatSettings();
-    std::vector<std::string_view> sections = splitSections(format);
+    std::vector<std::string_view> sections = SplitSections(format);
     std::size_t index = value < 0 && sections.size() > 1 && !sections[1].empty() ? 1 : 0;
-    Picture pic = analyse(sections[index]);
-    PictureDigits digits = pictureDigits(value, pic);
+    Picture pic = Analyse(sections[index]);
+    PictureDigits digits = DigitsForPicture(value, pic);
     if (digits.zero && index != 0) {
         index = 0; // a value that rounds to zero is never shown as negative
-        pic = analyse(sections[0]);
-        digits = pictureDigits(0.0, pic);
+        pic = Analyse(sections[0]);
+        digits = DigitsForPicture(0.0, pic);
     }
     if (digits.zero && sections.size() > 2 && !sections[2].empty()) {
         index = 2;
-        pic = analyse(sections[2]);
-        digits = pictureDigits(0.0, pic);
+        pic = Analyse(sections[2]);
+        digits = DigitsForPicture(0.0, pic);
     }
     if (sections[index].empty()) return FloatToStr(digits.zero ? 0.0 : value);
-    std::string s = renderPicture(sections[index], pic, digits, fs);
+    std::string s = RenderPicture(sections[index], pic, digits, fs);
     if (index == 0 && value < 0 && !digits.zero) s.insert(0, 1, '-');
     return s;
 }

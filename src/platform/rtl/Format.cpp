@@ -18,19 +18,19 @@ namespace {
 constexpr long long kMaxWidth = 4096;
 constexpr std::size_t kMaxQuoted = 100;
 
-inline bool isLead(char c) {
+inline bool IsLead(char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
 }
 
-std::size_t charCount(std::string_view s) {
-    return std::size_t(std::count_if(s.begin(), s.end(), isLead));
+std::size_t CharCount(std::string_view s) {
+    return std::size_t(std::count_if(s.begin(), s.end(), IsLead));
 }
 
 // The first `chars` characters of s, never cutting a UTF-8 sequence.
-std::string_view firstChars(std::string_view s, std::size_t chars) {
+std::string_view FirstChars(std::string_view s, std::size_t chars) {
     std::size_t i = 0;
     for (std::size_t seen = 0; i < s.size(); ++i) {
-        if (isLead(s[i]) && seen++ == chars) break;
+        if (IsLead(s[i]) && seen++ == chars) break;
     }
     return s.substr(0, i);
 }
@@ -74,7 +74,7 @@ private:
         std::string tail;
         if (shown.size() > kMaxQuoted) {
             std::size_t cut = kMaxQuoted;
-            while (cut > 0 && !isLead(shown[cut]))
+            while (cut > 0 && !IsLead(shown[cut]))
                 --cut;
             shown = shown.substr(0, cut);
             tail = "...";
@@ -167,7 +167,7 @@ private:
         default:
             invalid();
         }
-        std::size_t len = t == 's' ? charCount(text) : text.size();
+        std::size_t len = t == 's' ? CharCount(text) : text.size();
         std::size_t pad = std::size_t(s.width) > len ? std::size_t(s.width) - len : 0;
         if (!s.left) out.append(pad, ' ');
         out.append(text);
@@ -238,7 +238,7 @@ private:
             v = a.text();
         else
             invalid();
-        return s.precision ? firstChars(v, std::size_t(*s.precision)) : v;
+        return s.precision ? FirstChars(v, std::size_t(*s.precision)) : v;
     }
 
     std::string_view fmt_;

@@ -17,19 +17,19 @@ FormatSettings& GetFormatSettings() {
 
 namespace {
 
-inline bool isBlank(char c) {
+inline bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }
-inline char upperAscii(char c) {
+inline char UpperAscii(char c) {
     return c >= 'a' && c <= 'z' ? char(c - 32) : c;
 }
-inline char lowerAscii(char c) {
+inline char LowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
 }
 
 // Paired letters outside ASCII. Every pair has the same UTF-8 length on both
 // sides, which lets case-insensitive searches map positions one to one.
-char32_t upperOf(char32_t c) {
+char32_t UpperOf(char32_t c) {
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;
     if (c == 0xFF) return 0x178;
     if (c >= 0x100 && c <= 0x17E) {
@@ -61,7 +61,7 @@ char32_t upperOf(char32_t c) {
     return c;
 }
 
-char32_t lowerOf(char32_t c) {
+char32_t LowerOf(char32_t c) {
     if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
     if (c == 0x178) return 0xFF;
     if (c >= 0x100 && c <= 0x17E) {
@@ -93,20 +93,20 @@ char32_t lowerOf(char32_t c) {
     return c;
 }
 
-inline bool isCont(unsigned char b) {
+inline bool IsCont(unsigned char b) {
     return (b & 0xC0) == 0x80;
 }
 
 // Maps the letters of s in place. Only two-byte sequences and the EF lead of the
 // full-width block can hold mapped letters; every other byte is left alone, so
 // invalid UTF-8 passes through untouched.
-template <class Map> void mapLetters(std::string& s, Map map, char (*ascii)(char)) {
+template <class Map> void MapLetters(std::string& s, Map map, char (*ascii)(char)) {
     const std::size_t n = s.size();
     for (std::size_t i = 0; i < n; ++i) {
         auto b = static_cast<unsigned char>(s[i]);
         if (b < 0x80) {
             s[i] = ascii(s[i]);
-        } else if (b >= 0xC2 && b <= 0xDF && i + 1 < n && isCont(s[i + 1])) {
+        } else if (b >= 0xC2 && b <= 0xDF && i + 1 < n && IsCont(s[i + 1])) {
             char32_t c = (char32_t(b & 0x1F) << 6) | (s[i + 1] & 0x3F);
             char32_t m = map(c);
             if (m != c) {
@@ -114,7 +114,7 @@ template <class Map> void mapLetters(std::string& s, Map map, char (*ascii)(char
                 s[i + 1] = char(0x80 | (m & 0x3F));
             }
             ++i;
-        } else if (b == 0xEF && i + 2 < n && isCont(s[i + 1]) && isCont(s[i + 2])) {
+        } else if (b == 0xEF && i + 2 < n && IsCont(s[i + 1]) && IsCont(s[i + 2])) {
             char32_t c =
                 (char32_t(b & 0x0F) << 12) | (char32_t(s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
             char32_t m = map(c);
@@ -131,23 +131,23 @@ template <class Map> void mapLetters(std::string& s, Map map, char (*ascii)(char
 
 std::string TrimLeft(std::string_view s) {
     std::size_t i = 0;
-    while (i < s.size() && isBlank(s[i]))
+    while (i < s.size() && IsBlank(s[i]))
         ++i;
     return std::string(s.substr(i));
 }
 
 std::string TrimRight(std::string_view s) {
     std::size_t n = s.size();
-    while (n > 0 && isBlank(s[n - 1]))
+    while (n > 0 && IsBlank(s[n - 1]))
         --n;
     return std::string(s.substr(0, n));
 }
 
 std::string Trim(std::string_view s) {
     std::size_t i = 0, n = s.size();
-    while (i < n && isBlank(s[i]))
+    while (i < n && IsBlank(s[i]))
         ++i;
-    while (n > i && isBlank(s[n - 1]))
+    while (n > i && IsBlank(s[n - 1]))
         --n;
     return std::string(s.substr(i, n - i));
 }
@@ -155,34 +155,34 @@ std::string Trim(std::string_view s) {
 std::string UpperCase(std::string_view s) {
     std::string r(s);
     for (char& c : r)
-        c = upperAscii(c);
+        c = UpperAscii(c);
     return r;
 }
 
 std::string LowerCase(std::string_view s) {
     std::string r(s);
     for (char& c : r)
-        c = lowerAscii(c);
+        c = LowerAscii(c);
     return r;
 }
 
 std::string AnsiUpperCase(std::string_view s) {
     std::string r(s);
-    mapLetters(r, upperOf, upperAscii);
+    MapLetters(r, UpperOf, UpperAscii);
     return r;
 }
 
 std::string AnsiLowerCase(std::string_view s) {
     std::string r(s);
-    mapLetters(r, lowerOf, lowerAscii);
+    MapLetters(r, LowerOf, LowerAscii);
     return r;
 }
 
 int CompareText(std::string_view a, std::string_view b) {
     std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
-        auto x = static_cast<unsigned char>(upperAscii(a[i]));
-        auto y = static_cast<unsigned char>(upperAscii(b[i]));
+        auto x = static_cast<unsigned char>(UpperAscii(a[i]));
+        auto y = static_cast<unsigned char>(UpperAscii(b[i]));
         if (x != y) return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
@@ -259,7 +259,7 @@ namespace {
 constexpr int kMaxDigits = 4096;
 
 // Reads an integer text of `bits` (32 or 64) width by the rules in the header.
-bool parseInteger(std::string_view s, int bits, std::int64_t& out) {
+bool ParseInteger(std::string_view s, int bits, std::int64_t& out) {
     std::size_t i = 0, n = s.size();
     while (i < n && s[i] == ' ')
         ++i;
@@ -300,7 +300,7 @@ bool parseInteger(std::string_view s, int bits, std::int64_t& out) {
     return true;
 }
 
-[[noreturn]] void invalidInteger(std::string_view s) {
+[[noreturn]] void InvalidInteger(std::string_view s) {
     throw EConvertError("'" + std::string(s) + "' is not a valid integer value");
 }
 
@@ -320,30 +320,30 @@ std::string IntToHex(std::int64_t value, int digits) {
     std::string s(width > len ? width - len : 0, '0');
     s.append(buf, len);
     for (char& c : s)
-        c = upperAscii(c);
+        c = UpperAscii(c);
     return s;
 }
 
 bool TryStrToInt64(std::string_view s, std::int64_t& value) {
-    return parseInteger(s, 64, value);
+    return ParseInteger(s, 64, value);
 }
 
 bool TryStrToInt(std::string_view s, int& value) {
     std::int64_t v;
-    if (!parseInteger(s, 32, v)) return false;
+    if (!ParseInteger(s, 32, v)) return false;
     value = static_cast<int>(v);
     return true;
 }
 
 std::int64_t StrToInt64(std::string_view s) {
     std::int64_t v;
-    if (!TryStrToInt64(s, v)) invalidInteger(s);
+    if (!TryStrToInt64(s, v)) InvalidInteger(s);
     return v;
 }
 
 int StrToInt(std::string_view s) {
     int v;
-    if (!TryStrToInt(s, v)) invalidInteger(s);
+    if (!TryStrToInt(s, v)) InvalidInteger(s);
     return v;
 }
 

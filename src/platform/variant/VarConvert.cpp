@@ -48,18 +48,18 @@ EVariantTypeCastError CastError(VarType from, VarType to) {
 
 namespace {
 
-std::string textOf(const Variant& v) {
+std::string TextOf(const Variant& v) {
     if (auto s = v.StringPtr()) return *s;
     return Utf16ToUtf8(*v.WStringPtr());
 }
 
 // Text read as a number: blanks around it are allowed, nothing else.
-bool parseNumber(const Variant& v, double& out) {
-    std::string s = Trim(textOf(v));
+bool ParseNumber(const Variant& v, double& out) {
+    std::string s = Trim(TextOf(v));
     return !s.empty() && TryStrToFloat(s, out);
 }
 
-int64_t roundToInt64(double d, VarType from) {
+int64_t RoundToInt64(double d, VarType from) {
     if (!std::isfinite(d) || d >= 9.2233720368547758e18 || d < -9.2233720368547758e18)
         throw EVariantError("Overflow while converting variant of type (" + VarTypeName(from) +
                             ") into type (Int64)");
@@ -74,14 +74,14 @@ int64_t VarToInt64(const Variant& v) {
     switch (t) {
     case varEmpty: return 0;
     case varBoolean: return Raw::B(v) ? -1 : 0;
-    case varSingle: case varDouble: case varDate: return roundToInt64(Raw::D(v), t);
-    case varCurrency: return roundToInt64(static_cast<double>(Raw::I(v)) / 10000.0, t);
+    case varSingle: case varDouble: case varDate: return RoundToInt64(Raw::D(v), t);
+    case varCurrency: return RoundToInt64(static_cast<double>(Raw::I(v)) / 10000.0, t);
     case varString: case varOleStr: {
-        std::string s = Trim(textOf(v));
+        std::string s = Trim(TextOf(v));
         int64_t i;
         if (TryStrToInt64(s, i)) return i;
         double d;
-        if (parseNumber(v, d)) return roundToInt64(d, t);
+        if (ParseNumber(v, d)) return RoundToInt64(d, t);
         throw CastError(t, varInt64);
     }
     default: throw CastError(t, varInt64);
@@ -98,7 +98,7 @@ double VarToDouble(const Variant& v) {
     case varCurrency: return static_cast<double>(Raw::I(v)) / 10000.0;
     case varString: case varOleStr: {
         double d;
-        if (parseNumber(v, d)) return d;
+        if (ParseNumber(v, d)) return d;
         throw CastError(t, varDouble);
     }
     default: throw CastError(t, varDouble);
@@ -109,11 +109,11 @@ bool VarToBool(const Variant& v) {
     VarType t = v.VType();
     if (t == varBoolean) return Raw::B(v);
     if (t == varString || t == varOleStr) {
-        std::string s = Trim(textOf(v));
+        std::string s = Trim(TextOf(v));
         if (SameText(s, "True")) return true;
         if (SameText(s, "False")) return false;
         double d;
-        if (parseNumber(v, d)) return d != 0;
+        if (ParseNumber(v, d)) return d != 0;
         throw CastError(t, varBoolean);
     }
     try {
@@ -127,7 +127,7 @@ double VarToDate(const Variant& v) {
     VarType t = v.VType();
     if (t == varString || t == varOleStr) {
         TDateTime d;
-        if (TryStrToDateTime(Trim(textOf(v)), d)) return d;
+        if (TryStrToDateTime(Trim(TextOf(v)), d)) return d;
         throw CastError(t, varDate);
     }
     try {
