@@ -21,7 +21,7 @@ TScheduler::~TScheduler() {
 void TScheduler::StartWorkers() {
     std::lock_guard lock(mutex_);
     if (!workers_.empty()) return;
-    stopping_ = false;
+    stopping_ = claimsDone_ = false;
     for (int i = 0; i < settings_.Workers; ++i)
         workers_.emplace_back([this] { WorkerLoop(); });
 }
@@ -43,9 +43,10 @@ void TScheduler::Stop() {
     }
     wake_.notify_all();
     if (dispatcher_.joinable()) dispatcher_.join();
+    // Only now is nothing more claimed: the workers make what is queued, then end.
     {
-        std::unique_lock lock(mutex_);
-        idle_.wait(lock, [this] { return queue_.empty() && busy_ == 0; });
+        std::lock_guard lock(mutex_);
+        claimsDone_ = true;
     }
     work_.notify_all();
     for (std::thread& t : workers_)
@@ -146,7 +147,8 @@ void TScheduler::WorkerLoop() {
         TClaimedRun run;
         {
             std::unique_lock lock(mutex_);
-            work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            // Not on stopping_: the dispatcher may still queue what it claimed.
+            work_.wait(lock, [this] { return claimsDone_ || !queue_.empty(); });
             if (queue_.empty()) return;
             run = std::move(queue_.front());
             queue_.pop_front();

@@ -72,6 +72,7 @@ private:
     std::deque<TClaimedRun> queue_;
     int busy_ = 0;
     bool stopping_ = false, woken_ = false;
+    bool claimsDone_ = false; // Stop: the dispatcher has ended, the queue only drains
     std::vector<std::thread> workers_;
     std::thread dispatcher_;
 };

@@ -1,6 +1,9 @@
 // The scheduler: due runs are claimed once and made through the server
 // library on the workers; periodic jobs move their dates on per run.
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <future>
 #include <set>
 #include <thread>
 
@@ -229,4 +232,30 @@ TEST_F(JobFixture, ALockedDatabaseIsRetriedWithABound) {
     }
     holder.Connection().RollbackTrans();
     EXPECT_EQ(store.ClaimDue("test/1/x", now_, 4).size(), 1u);
+}
+
+// Stopping while the dispatcher is still claiming: every claimed run is made
+// before Stop returns, and Stop returns.
+TEST_F(JobFixture, StopWhileClaimingMakesEveryClaimedRun) {
+    auto server = Local();
+    for (int i = 0; i < 1000; ++i)
+        Invoke(server, "Request", {TestJob("ok")});
+    for (int round = 0; round < 200; ++round) {
+        auto sched = Scheduler(1);
+        sched->Start();
+        // Into the claims and runs, a little further each round.
+        std::this_thread::sleep_for(std::chrono::microseconds(250 * (round % 16)));
+        auto stopped = std::async(std::launch::async, [&] { sched->Stop(); });
+        if (stopped.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            ADD_FAILURE() << "Stop did not return in round " << round;
+            std::_Exit(1); // the scheduler's threads are stuck; nothing more can be checked
+        }
+        EXPECT_EQ(db_->Select("SELECT 1 FROM ADMJC WHERE JC004 = 'R'", {}).size(), 0u)
+            << "a claimed run was left unmade in round " << round;
+    }
+    // Nothing lost: the rounds between them made every job.
+    auto last = Scheduler(2);
+    last->StartWorkers();
+    last->RunDue();
+    EXPECT_EQ(db_->Select("SELECT 1 FROM ADMJC WHERE JC004 <> 'D'", {}).size(), 0u);
 }
