@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "NotifyFixture.h"
@@ -14,7 +15,31 @@ namespace kelm44::test {
 namespace {
 
 using Strings = std::vector<std::string>;
-using PortalPick = NotifyFixture;
+// The picker's result files go to the temp folder: one of the test's own, so that
+// what other tests and programs leave in the shared one is not taken for ours.
+class PortalPick : public NotifyFixture {
+protected:
+    void SetUp() override {
+        NotifyFixture::SetUp();
+        char folder[] = "/tmp/kvportal-test-XXXXXX";
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        temp_ = folder;
+        if (const char* old = std::getenv("TMPDIR")) oldTemp_ = old;
+        ::setenv("TMPDIR", temp_.c_str(), 1);
+    }
+    void TearDown() override {
+        if (oldTemp_)
+            ::setenv("TMPDIR", oldTemp_->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        std::filesystem::remove_all(temp_);
+        NotifyFixture::TearDown();
+    }
+
+private:
+    std::string temp_;
+    std::optional<std::string> oldTemp_;
+};
 
 std::string ExpectedRequest(const std::string& user, const std::string& company,
                             const std::string& locale) {
