@@ -27,25 +27,16 @@ public:
     virtual Variant Invoke(std::string_view name, InvokeKind kind, std::span<Variant> args) = 0;
 
     template <class... A> Variant Call(std::string_view name, A&&... args) {
-        std::vector<Variant> v = Pack(std::forward<A>(args)...);
+        std::vector<Variant> v{Variant(std::forward<A>(args))...};
         return Invoke(name, InvokeKind::Method, v);
     }
     template <class... A> Variant Get(std::string_view name, A&&... index) {
-        std::vector<Variant> v = Pack(std::forward<A>(index)...);
+        std::vector<Variant> v{Variant(std::forward<A>(index))...};
         return Invoke(name, InvokeKind::PropertyGet, v);
     }
     void Set(std::string_view name, Variant value) {
         Variant args[1] = {std::move(value)};
         Invoke(name, InvokeKind::PropertyPut, args);
-    }
-
-private:
-    // Each argument made once: an initializer list would copy every one again.
-    template <class... A> static std::vector<Variant> Pack(A&&... args) {
-        std::vector<Variant> v;
-        v.reserve(sizeof...(A));
-        (v.emplace_back(std::forward<A>(args)), ...);
-        return v;
     }
 };
 
