@@ -21,8 +21,11 @@ namespace {
 class Echo : public kv::DispatchObject {
 public:
     Echo() {
-        AddMethod("Echo",
-                  [](std::span<kv::Variant> a) { return a.empty() ? kv::Variant() : a[0]; });
+        // Answers with its argument itself, as the raw echo sends back the bytes it got:
+        // the argument, now empty, goes back to the caller as changed.
+        AddMethod("Echo", [](std::span<kv::Variant> a) {
+            return a.empty() ? kv::Variant() : std::move(a[0]);
+        });
     }
 };
 

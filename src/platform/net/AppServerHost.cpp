@@ -12,6 +12,12 @@ namespace {
 // How long a refusal may take to send to a peer that reads nothing.
 constexpr int RefusalSendMs = 1000;
 
+// The frame buffers stay with the session for its next call, unless a large call took much.
+constexpr size_t KeptBufferBytes = 4u << 20;
+void TrimBuffer(std::string& s) {
+    if (s.capacity() > KeptBufferBytes) std::string().swap(s);
+}
+
 const VarArray& Request(const Variant& v, size_t n, const char* what) {
     if (VarArrayDimCount(v) != 1 || v.Array().Size() != n)
         throw EWireError(std::string("A malformed ") + what + " request");
@@ -232,6 +238,8 @@ void AppServerHost::Serve(Socket& s, std::atomic<bool>* done) {
                 out = wire::Encode(PackFault(e));
             }
             s.Send(answerKind, out);
+            TrimBuffer(payload);
+            TrimBuffer(out);
             // A peer that breaks the protocol before signing on is dropped.
             if (answerKind == FrameKind::Fault && !obj) break;
         }

@@ -144,18 +144,9 @@ public:
         Need(1);
         return static_cast<uint8_t>(b_[pos_++]);
     }
-    // Little-endian, as PutUint writes them.
-    template <class T> T Uint() {
-        Need(sizeof(T));
-        T v = 0;
-        for (std::size_t i = 0; i < sizeof(T); ++i)
-            v = static_cast<T>(v | T(static_cast<uint8_t>(b_[pos_ + i])) << (8 * i));
-        pos_ += sizeof(T);
-        return v;
-    }
-    uint16_t U16() { return Uint<uint16_t>(); }
-    uint32_t U32() { return Uint<uint32_t>(); }
-    uint64_t U64() { return Uint<uint64_t>(); }
+    uint16_t U16() { return Load<uint16_t>(); }
+    uint32_t U32() { return Load<uint32_t>(); }
+    uint64_t U64() { return Load<uint64_t>(); }
     std::string_view Bytes(size_t n) {
         Need(n);
         std::string_view s = b_.substr(pos_, n);
@@ -163,12 +154,32 @@ public:
         return s;
     }
 
-    Variant Value(int depth);
+    Variant Value(int depth) {
+        Variant v;
+        ValueInto(v, depth);
+        return v;
+    }
+    // Decodes one value into v, which is empty: array elements are made where they stay.
+    void ValueInto(Variant& v, int depth);
     // Steps over one value without making it (its bytes were decoded before).
     void Skip(int depth);
     size_t Pos() const { return pos_; }
 
 private:
+    // A little-endian unsigned number of the next sizeof(T) bytes.
+    template <class T> T Load() {
+        Need(sizeof(T));
+        T v;
+        if constexpr (kLittleEndian) {
+            std::memcpy(&v, b_.data() + pos_, sizeof(T));
+        } else {
+            v = 0;
+            for (size_t i = 0; i < sizeof(T); ++i)
+                v |= T(static_cast<uint8_t>(b_[pos_ + i])) << (8 * i);
+        }
+        pos_ += sizeof(T);
+        return v;
+    }
     Variant ArrayValue(VarType t, int depth);
     std::string_view b_;
     size_t pos_ = 0;
@@ -227,41 +238,56 @@ Variant Reader::ArrayValue(VarType t, int depth) {
     for (const auto& b : bounds)
         pairs.emplace_back(b.Low, static_cast<int>(int64_t(b.Low) + b.Count - 1));
     Variant out = VarArrayCreate(pairs, elem);
-    for (Variant& e : out.Array().Elements())
-        e = Value(depth + 1);
+    for (Variant& e : out.Array().Elements()) {
+        // Typed arrays start with zero values; their elements are decoded over them.
+        if (elem != varVariant) e.Clear();
+        ValueInto(e, depth + 1);
+    }
     return out;
 }
 
-Variant Reader::Value(int depth) {
+void Reader::ValueInto(Variant& v, int depth) {
     const VarType t = static_cast<VarType>(U16());
     if (t & varArray) {
         if (t & ~(varArray | varTypeMask)) throw Malformed("bad type flags");
-        return ArrayValue(t, depth);
+        v = ArrayValue(t, depth);
+        return;
     }
-    if (VarIsOrdinalType(t)) return Variant::OfType(t, static_cast<int64_t>(U64()));
+    if (VarIsOrdinalType(t)) {
+        v = Variant::OfType(t, static_cast<int64_t>(U64()));
+        return;
+    }
     switch (t) {
     case varEmpty:
-        return Variant();
+        return;
     case varNull:
-        return Variant::Null();
+        v = Variant::Null();
+        return;
     case varBoolean: {
         const uint8_t b = U8();
         if (b > 1) throw Malformed("bad boolean");
-        return Variant(b == 1);
+        v = Variant(b == 1);
+        return;
     }
     case varError:
-        return Variant::OfType(t, static_cast<int64_t>(U64()));
+        v = Variant::OfType(t, static_cast<int64_t>(U64()));
+        return;
     case varCurrency:
-        return Variant::CurrencyScaled(static_cast<int64_t>(U64()));
+        v = Variant::CurrencyScaled(static_cast<int64_t>(U64()));
+        return;
     case varSingle:
-        return Variant::Single(static_cast<float>(std::bit_cast<double>(U64())));
+        v = Variant::Single(static_cast<float>(std::bit_cast<double>(U64())));
+        return;
     case varDouble:
-        return Variant(std::bit_cast<double>(U64()));
+        v = Variant(std::bit_cast<double>(U64()));
+        return;
     case varDate:
-        return Variant::Date(std::bit_cast<double>(U64()));
+        v = Variant::Date(std::bit_cast<double>(U64()));
+        return;
     case varString: {
         const uint32_t n = U32();
-        return Variant(std::string(Bytes(n)));
+        v = Variant(std::string(Bytes(n)));
+        return;
     }
     case varOleStr: {
         const uint32_t n = U32();
@@ -272,7 +298,8 @@ Variant Reader::Value(int depth) {
         else
             for (auto& c : w)
                 c = static_cast<char16_t>(U16());
-        return Variant(std::move(w));
+        v = Variant(std::move(w));
+        return;
     }
     default:
         throw Malformed("unknown variant type " + std::to_string(t));
