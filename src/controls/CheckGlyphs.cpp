@@ -54,6 +54,23 @@ kv::TColor ColourOf(char c) {
     }
 }
 
+// The picture of rows, drawn once: every check box of every form loads the same three.
+const kv::TBitmap& Picture(const Rows& rows) {
+    auto draw = [](const Rows& r) {
+        auto* b = new kv::TBitmap(kCheckGlyphWidth, kCheckGlyphHeight);
+        for (int y = 0; y < kCheckGlyphHeight; ++y)
+            for (int x = 0; x < kCheckGlyphWidth; ++x)
+                b->SetPixel(x, y, ColourOf(r[static_cast<std::size_t>(y)][x]));
+        b->SetTransparentColor(kTransparent);
+        b->SetTransparent(true);
+        return b;
+    };
+    static const kv::TBitmap* unchecked = draw(kUnchecked);
+    static const kv::TBitmap* checked = draw(kChecked);
+    static const kv::TBitmap* grayed = draw(kGrayed);
+    return &rows == &kChecked ? *checked : &rows == &kGrayed ? *grayed : *unchecked;
+}
+
 } // namespace
 
 bool LoadCheckGlyph(std::string_view name, kv::TBitmap& bmp) {
@@ -62,13 +79,7 @@ bool LoadCheckGlyph(std::string_view name, kv::TBitmap& bmp) {
                        : kv::SameText(name, "GRAYED")    ? &kGrayed
                                                          : nullptr;
     if (!rows) return false;
-    kv::TBitmap b(kCheckGlyphWidth, kCheckGlyphHeight);
-    for (int y = 0; y < kCheckGlyphHeight; ++y)
-        for (int x = 0; x < kCheckGlyphWidth; ++x)
-            b.SetPixel(x, y, ColourOf((*rows)[static_cast<std::size_t>(y)][x]));
-    b.SetTransparentColor(kTransparent);
-    b.SetTransparent(true);
-    bmp.Assign(b);
+    bmp.Assign(Picture(*rows));
     return true;
 }
 

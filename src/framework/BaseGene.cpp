@@ -3,6 +3,7 @@
 // file of its own; BaseGene.h names them.
 #include "framework/BaseGene.h"
 #include "controls/GlyphLibrary.h"
+#include "language/LangPropPath.h"
 
 #include <algorithm>
 
@@ -90,7 +91,7 @@ TfrmBaseGene::TfrmBaseGene(kv::TComponent* AOwner) : TKVForm(AOwner) {}
 void TfrmBaseGene::AfterConstruction() {
     TKVForm::AfterConstruction();
     for (kv::TComponent* c : ComponentList())
-        if (auto* button = dynamic_cast<TF2Button*>(c)) button->SetFlat(true);
+        if (auto* button = ObjectAs<TF2Button>(c)) button->SetFlat(true);
 }
 
 // ---- creation and destruction --------------------------------------------------
@@ -149,7 +150,7 @@ void TfrmBaseGene::FormCreate(kv::TObject* Sender) {
 
 void TfrmBaseGene::PrepareDataSets() {
     for (kv::TComponent* c : ComponentList()) {
-        auto* ds = dynamic_cast<kv::TwwClientDataSet*>(c);
+        auto* ds = ObjectAs<kv::TwwClientDataSet>(c);
         if (!ds) continue;
         ds->DisableControls();
         try {

@@ -3,6 +3,7 @@
 #include "framework/BaseGene.h"
 
 #include "controls/SelectPnl.h"
+#include "language/LangPropPath.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Mask.h"
 #include "platform/vcl/PageControl.h"
@@ -46,7 +47,7 @@ std::vector<TRequiredItem> ParseRequired(const std::string& ASpec) {
 void CollectColours(const kv::TWinControl& AParent, kv::TNameMap<kv::TColor>& AColours) {
     for (kv::TControl* c : AParent.ControlList()) {
         const std::string& name = c->Name();
-        if (auto* panel = dynamic_cast<TSelectPanel*>(c)) {
+        if (auto* panel = ObjectAs<TSelectPanel>(c)) {
             if (name.empty()) continue;
             AColours.emplace(name + ".edBegin", panel->BeginEdit()->Color());
             AColours.emplace(name + ".edFinal", panel->EndEdit()->Color());
@@ -54,8 +55,8 @@ void CollectColours(const kv::TWinControl& AParent, kv::TNameMap<kv::TColor>& AC
             continue;
         }
         if (!name.empty()) AColours.emplace(name, c->Color());
-        if (dynamic_cast<kv::TSpinEdit*>(c)) continue; // one control
-        if (auto* w = dynamic_cast<kv::TWinControl*>(c)) CollectColours(*w, AColours);
+        if (ObjectAs<kv::TSpinEdit>(c)) continue; // one control
+        if (auto* w = ObjectAs<kv::TWinControl>(c)) CollectColours(*w, AColours);
     }
 }
 

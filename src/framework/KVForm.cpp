@@ -2,6 +2,7 @@
 
 #include "controls/KvtEdit.h"
 #include "controls/SelectPnl.h"
+#include "language/LangPropPath.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/packs/KvBtnDBCombo.h"
@@ -174,6 +175,34 @@ kv::TControl* TKVForm::ControlOfMessage(std::intptr_t LParam) const {
 
 // ---- disabled images of glyph buttons -------------------------------------------
 
+namespace {
+
+// The pixel at a byte offset of a 24-bit row (B, G, R), as a colour.
+kv::TColor PixelAt(const std::uint8_t* p) {
+    return kv::RGBColor(p[2], p[1], p[0]);
+}
+
+// Paints the pixels of ink, shifted by (dx, dy) and clipped, in one colour.
+void PaintInk(kv::TBitmap& out, const std::vector<char>& ink, int dx, int dy, kv::TColor colour) {
+    const int w = out.Width(), h = out.Height();
+    const auto b = static_cast<std::uint8_t>(kv::GetBValue(colour)),
+               g = static_cast<std::uint8_t>(kv::GetGValue(colour)),
+               r = static_cast<std::uint8_t>(kv::GetRValue(colour));
+    for (int y = 0; y + dy < h; ++y) {
+        std::uint8_t* row = out.ScanLine(y + dy);
+        const char* in = &ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)];
+        for (int x = 0; x + dx < w; ++x)
+            if (in[x]) {
+                std::uint8_t* p = row + 3 * static_cast<std::size_t>(x + dx);
+                p[0] = b;
+                p[1] = g;
+                p[2] = r;
+            }
+    }
+}
+
+} // namespace
+
 std::unique_ptr<kv::TBitmap> MakeDisabledGlyph(const kv::TBitmap& B) {
     const int w = B.Width(), h = B.Height();
     const kv::TColor face = kv::ColorToRGB(kv::clBtnFace);
@@ -184,35 +213,28 @@ std::unique_ptr<kv::TBitmap> MakeDisabledGlyph(const kv::TBitmap& B) {
     if (B.Empty()) return result;
     const kv::TColor t = kv::ColorToRGB(B.TransparentColor());
     std::vector<char> ink(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    auto at = [&](int x, int y) -> char& {
-        return ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                   static_cast<std::size_t>(x)];
+    std::vector<const std::uint8_t*> rows(static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y)
+        rows[static_cast<std::size_t>(y)] = B.ScanLine(y);
+    // At the border the pixel itself stands in for the missing neighbour.
+    auto transparent = [&](int nx, int ny) {
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h) return false;
+        return PixelAt(rows[static_cast<std::size_t>(ny)] + 3 * static_cast<std::size_t>(nx)) ==
+               t;
     };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            kv::TColor p = B.Pixel(x, y);
+            kv::TColor p = PixelAt(rows[static_cast<std::size_t>(y)] + 3 * static_cast<std::size_t>(x));
             if (p == t) continue;
-            if (kv::GetRValue(p) + kv::GetGValue(p) + kv::GetBValue(p) < 384) {
-                at(x, y) = 1;
-                continue;
-            }
-            // At the border the pixel itself stands in for the missing neighbour.
-            auto transparent = [&](int nx, int ny) {
-                if (nx < 0 || ny < 0 || nx >= w || ny >= h) return false;
-                return B.Pixel(nx, ny) == t;
-            };
-            if (transparent(x, y - 1) || transparent(x, y + 1) || transparent(x - 1, y) ||
+            char& at = ink[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                           static_cast<std::size_t>(x)];
+            if (kv::GetRValue(p) + kv::GetGValue(p) + kv::GetBValue(p) < 384 ||
+                transparent(x, y - 1) || transparent(x, y + 1) || transparent(x - 1, y) ||
                 transparent(x + 1, y))
-                at(x, y) = 1;
+                at = 1;
         }
-    const kv::TColor highlight = kv::ColorToRGB(kv::clBtnHighlight);
-    const kv::TColor shadow = kv::ColorToRGB(kv::clBtnShadow);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (at(x, y)) out.SetPixel(x + 1, y + 1, highlight);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (at(x, y)) out.SetPixel(x, y, shadow);
+    PaintInk(out, ink, 1, 1, kv::ColorToRGB(kv::clBtnHighlight));
+    PaintInk(out, ink, 0, 0, kv::ColorToRGB(kv::clBtnShadow));
     return result;
 }
 
@@ -229,12 +251,13 @@ void AddDisabledGlyph(kv::TBitmap& B) {
 }
 
 std::vector<kv::TComponent*> GlyphButtonsOf(kv::TComponent& C) {
+    // Every component of every form passes here: the class chain, not dynamic_cast.
 #ifndef KV_REDUCED
-    if (auto* edit = dynamic_cast<TKvBtnDBEdit*>(&C)) return {edit->Button()};
+    if (auto* edit = ObjectAs<TKvBtnDBEdit>(&C)) return {edit->Button()};
 #endif
-    if (auto* combo = dynamic_cast<kv::TKvBtnDBCombo*>(&C)) return {combo->Button()};
-    if (dynamic_cast<kv::TSpeedButton*>(&C) || dynamic_cast<kv::TBitBtn*>(&C)) return {&C};
-    if (auto* panel = dynamic_cast<TSelectPanel*>(&C))
+    if (auto* combo = ObjectAs<kv::TKvBtnDBCombo>(&C)) return {combo->Button()};
+    if (ObjectAs<kv::TSpeedButton>(&C) || ObjectAs<kv::TBitBtn>(&C)) return {&C};
+    if (auto* panel = ObjectAs<TSelectPanel>(&C))
         return {panel->ListButton(), panel->DeleteButton(), panel->ClearButton()};
     return {};
 }

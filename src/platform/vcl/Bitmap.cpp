@@ -172,10 +172,19 @@ void TBitmap::Draw(int x, int y, const TBitmap& src) {
         return;
     }
     TColor t = ColorToRGB(src.TransparentColor());
-    for (int sy = 0; sy < src.height_; ++sy)
-        for (int sx = 0; sx < src.width_; ++sx) {
-            TColor c = src.Pixel(sx, sy);
-            if (c != t) SetPixel(x + sx, y + sy, c);
+    // Only the part that lands on this bitmap.
+    const auto clip = [](std::int64_t v, std::int64_t hi) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, 0, hi));
+    };
+    const int top = clip(-std::int64_t(y), src.height_),
+              bottom = clip(std::int64_t(height_) - y, src.height_);
+    const int left = clip(-std::int64_t(x), src.width_),
+              right = clip(std::int64_t(width_) - x, src.width_);
+    for (int sy = top; sy < bottom; ++sy)
+        for (int sx = left; sx < right; ++sx) {
+            const std::uint8_t* p = &src.pixels_[src.Offset(sx, sy)];
+            if (RGBColor(p[2], p[1], p[0]) != t)
+                std::memmove(&pixels_[Offset(x + sx, y + sy)], p, 3); // src may be this
         }
     Changed();
 }
