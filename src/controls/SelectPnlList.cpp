@@ -10,6 +10,7 @@
 #include "controls/SelectPnl.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/TextMetrics.h"
+#include <bit>
 
 namespace kelm44 {
 
@@ -67,6 +68,19 @@ int CompareNoCase(std::string_view a, std::string_view b) {
         if (x != y) return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// CompareNoCase of the captions when their folded keys decide it (they differ
+// within the bytes both know), else 0: the rows' own keys, no caption bytes.
+int CompareFoldedKeys(const TListItem& a, const TListItem& b) {
+    int known = std::min(a.FoldedLength(), b.FoldedLength());
+    for (int w = 0; w < 2; ++w, known -= 8) {
+        std::uint64_t x = a.FoldedKey(w), y = b.FoldedKey(w);
+        if (x == y) continue;
+        if (std::countl_zero(x ^ y) / 8 >= known) return 0;
+        return x < y ? -1 : 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -279,7 +293,8 @@ int TSelectPanel::CompareRows(const TListItem& a, const TListItem& b) const {
         return c == 0 ? CompareNoCase(a.Caption(), b.Caption())
                       : CompareNoCase(a.ColumnText(c), b.ColumnText(c));
     };
-    int r = column(FSortColumn, a, b);
+    int r = FSortColumn == 0 ? CompareFoldedKeys(a, b) : 0;
+    if (r == 0) r = column(FSortColumn, a, b);
     if (r == 0 && FSortColumn != 0) r = column(0, a, b);
     if (r == 0 && FSortColumn != 1) r = column(1, a, b);
     return FSortAscending ? r : -r;

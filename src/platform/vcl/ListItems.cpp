@@ -86,9 +86,29 @@ void TListItem::Changed(TItemChange change) {
     if (owner_->observer_) owner_->observer_->ItemChanged(*this, change);
 }
 
+namespace {
+
+// See TListItem::FoldedKey.
+void FoldCaption(const std::string& caption, std::uint64_t (&key)[2], std::uint8_t& length) {
+    key[0] = key[1] = 0;
+    length = 16;
+    for (std::size_t i = 0; i < 16 && i < caption.size(); ++i) {
+        auto c = static_cast<unsigned char>(caption[i]);
+        if (c >= 0x80) {
+            length = static_cast<std::uint8_t>(i);
+            return;
+        }
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+        key[i / 8] |= static_cast<std::uint64_t>(c) << (56 - 8 * (i % 8));
+    }
+}
+
+} // namespace
+
 void TListItem::SetCaption(const std::string& caption) {
     if (caption == caption_ || !Changing(ctText)) return;
     caption_ = caption;
+    FoldCaption(caption_, foldedKey_, foldedLength_);
     if (owner_ && owner_->observer_) owner_->observer_->CaptionChanged(*this);
     Changed(ctText);
 }
