@@ -137,7 +137,9 @@ void TYenListView::CountRow(const TListItem& item, int delta) {
     if (lengths_.size() < static_cast<std::size_t>(subCount_) + 1)
         lengths_.resize(static_cast<std::size_t>(subCount_) + 1);
     for (int c = 0; c <= subCount_; ++c) {
-        int len = InterfaceByteLength(item.ColumnText(c));
+        // The caption in place: ColumnText would copy it.
+        int len = c == 0 ? InterfaceByteLength(item.Caption())
+                         : InterfaceByteLength(item.ColumnText(c));
         auto& counts = lengths_[static_cast<std::size_t>(c)];
         auto it = counts.try_emplace(len, 0).first;
         it->second += delta;
@@ -240,6 +242,8 @@ void TYenListView::AutoSizeColumns() {
 // ---------------------------------------------------------------- the panel's rows
 
 bool TSelectPanel::SameCaption(const TListItem& a, const TListItem& b) const {
+    // Keys that differ where both know their bytes differ after any folding.
+    if (CompareFoldedKeys(a, b) != 0) return false;
     if (FCheckDuplicate == cd_CheckCase) return a.Caption() == b.Caption();
     const std::string &x = a.Caption(), &y = b.Caption();
     return x.size() == y.size() && (SameText(x, y) || (!IsAscii(x) && !IsAscii(y) &&
