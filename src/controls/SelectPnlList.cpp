@@ -138,8 +138,8 @@ void TYenListView::CountRow(const TListItem& item, int delta) {
         lengths_.resize(static_cast<std::size_t>(subCount_) + 1);
     for (int c = 0; c <= subCount_; ++c) {
         // The caption in place: ColumnText would copy it.
-        int len = c == 0 ? InterfaceByteLength(item.Caption())
-                         : InterfaceByteLength(item.ColumnText(c));
+        int len =
+            c == 0 ? InterfaceByteLength(item.Caption()) : InterfaceByteLength(item.ColumnText(c));
         auto& counts = lengths_[static_cast<std::size_t>(c)];
         auto it = counts.try_emplace(len, 0).first;
         it->second += delta;

@@ -146,12 +146,33 @@ TEST_F(ListTest, SortingByColumnWithDirection) {
 // Rows compare by their upper-cased captions' bytes wherever the captions
 // differ: early or late, on either side of a character beyond ASCII.
 TEST_F(ListTest, CaptionsCompareByTheirUpperCasedBytes) {
-    const std::string captions[] = {
-        "", "a", "A", "_", "ab", "Ab", "a b", std::string("ab\0", 3), std::string("ab\0c", 4),
-        "abcdefgh", "ABCDEFGI", "abcdefgh\xC3\xA4", "ABCDEFGH\xC3\x84", "ab\xC3\xA4", "AB\xC3\x84",
-        "PO12-00012345678", "po12-00012345679", "PO12-0001234567", "PO12-00012345678x",
-        "abcdefghijklmnop", "ABCDEFGHIJKLMNOPq", "abcdefghijklmno\xC3\xA4",
-        "ABCDEFGHIJKLMNO\xC3\x84", "\xC3\xA4rger", "\xC3\x84rger", "\xE4\xB8\xAD", "\xE4\xB8\xAD\xE6\x96\x87"};
+    const std::string captions[] = {"",
+                                    "a",
+                                    "A",
+                                    "_",
+                                    "ab",
+                                    "Ab",
+                                    "a b",
+                                    std::string("ab\0", 3),
+                                    std::string("ab\0c", 4),
+                                    "abcdefgh",
+                                    "ABCDEFGI",
+                                    "abcdefgh\xC3\xA4",
+                                    "ABCDEFGH\xC3\x84",
+                                    "ab\xC3\xA4",
+                                    "AB\xC3\x84",
+                                    "PO12-00012345678",
+                                    "po12-00012345679",
+                                    "PO12-0001234567",
+                                    "PO12-00012345678x",
+                                    "abcdefghijklmnop",
+                                    "ABCDEFGHIJKLMNOPq",
+                                    "abcdefghijklmno\xC3\xA4",
+                                    "ABCDEFGHIJKLMNO\xC3\x84",
+                                    "\xC3\xA4rger",
+                                    "\xC3\x84rger",
+                                    "\xE4\xB8\xAD",
+                                    "\xE4\xB8\xAD\xE6\x96\x87"};
     kv::TListItems items;
     std::vector<kv::TListItem*> rows;
     for (const std::string& c : captions) {

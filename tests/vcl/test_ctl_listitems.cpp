@@ -143,8 +143,12 @@ TEST(ListItems, PlainSubItemsBecomeTheStringList) {
 TEST(ListItems, PlainSubItemsOfAnyLengthReadBackWhole) {
     TListItems items;
     TListItem* it = items.Add();
-    const std::vector<std::string> texts{"", std::string(127, 'a'), std::string(128, 'b'),
-                                         std::string(20000, 'c'), std::string("x\0y", 3), ""};
+    const std::vector<std::string> texts{"",
+                                         std::string(127, 'a'),
+                                         std::string(128, 'b'),
+                                         std::string(20000, 'c'),
+                                         std::string("x\0y", 3),
+                                         ""};
     it->AddSubItems(texts, 8);
     ASSERT_EQ(it->SubItemCount(), 8);
     for (std::size_t i = 0; i < texts.size(); ++i)

@@ -83,9 +83,12 @@ void TListItem::AddSubItems(std::span<const std::string> texts, int padTo) {
         subItems_->EndUpdate();
         return;
     }
+    // Room for the texts with short lengths, and a byte for each padding one.
     std::size_t bytes = subTexts_.size();
     for (const std::string& s : texts)
         bytes += s.size() + 2;
+    bytes += static_cast<std::size_t>(
+        std::max<std::ptrdiff_t>(0, padTo - subTextCount_ - std::ssize(texts)));
     subTexts_.reserve(bytes);
     for (const std::string& s : texts)
         AppendPacked(subTexts_, s);

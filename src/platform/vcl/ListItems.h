@@ -93,7 +93,7 @@ private:
     TListItems* owner_;
     std::string caption_;
     mutable std::unique_ptr<TSubItems> subItems_; // null while the texts are plain
-    std::string subTexts_; // packed, while subItems_ is null
+    std::string subTexts_;                        // packed, while subItems_ is null
     int subTextCount_ = 0;
     int imageIndex_ = -1;
     int stateIndex_ = -1;
