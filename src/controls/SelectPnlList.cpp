@@ -242,7 +242,8 @@ void TYenListView::AutoSizeColumns() {
 // ---------------------------------------------------------------- the panel's rows
 
 bool TSelectPanel::SameCaption(const TListItem& a, const TListItem& b) const {
-    // Keys that differ where both know their bytes differ after any folding.
+    // Keys that differ within the bytes both know: the captions differ however
+    // case is folded.
     if (CompareFoldedKeys(a, b) != 0) return false;
     if (FCheckDuplicate == cd_CheckCase) return a.Caption() == b.Caption();
     const std::string &x = a.Caption(), &y = b.Caption();

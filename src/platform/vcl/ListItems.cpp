@@ -51,6 +51,21 @@ std::string_view NextPacked(std::string_view& rest) {
     return text;
 }
 
+// See TListItem::FoldedKey.
+void FoldCaption(const std::string& caption, std::uint64_t (&key)[2], std::uint8_t& length) {
+    key[0] = key[1] = 0;
+    length = 16;
+    for (std::size_t i = 0; i < 16 && i < caption.size(); ++i) {
+        auto c = static_cast<unsigned char>(caption[i]);
+        if (c >= 0x80) {
+            length = static_cast<std::uint8_t>(i);
+            return;
+        }
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+        key[i / 8] |= static_cast<std::uint64_t>(c) << (56 - 8 * (i % 8));
+    }
+}
+
 } // namespace
 
 TListItem::TSubItems& TListItem::List() const {
@@ -126,25 +141,6 @@ void TListItem::Changed(TItemChange change) {
     owner_->Touch();
     if (owner_->observer_) owner_->observer_->ItemChanged(*this, change);
 }
-
-namespace {
-
-// See TListItem::FoldedKey.
-void FoldCaption(const std::string& caption, std::uint64_t (&key)[2], std::uint8_t& length) {
-    key[0] = key[1] = 0;
-    length = 16;
-    for (std::size_t i = 0; i < 16 && i < caption.size(); ++i) {
-        auto c = static_cast<unsigned char>(caption[i]);
-        if (c >= 0x80) {
-            length = static_cast<std::uint8_t>(i);
-            return;
-        }
-        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-        key[i / 8] |= static_cast<std::uint64_t>(c) << (56 - 8 * (i % 8));
-    }
-}
-
-} // namespace
 
 void TListItem::SetCaption(const std::string& caption) {
     if (caption == caption_ || !Changing(ctText)) return;
