@@ -10,6 +10,7 @@
 #include "controls/SelectPnl.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/TextMetrics.h"
+#include <bit>
 
 namespace kelm44 {
 
@@ -69,6 +70,19 @@ int CompareNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+// CompareNoCase of the captions when their folded keys decide it (they differ
+// within the bytes both know), else 0: the rows' own keys, no caption bytes.
+int CompareFoldedKeys(const TListItem& a, const TListItem& b) {
+    int known = std::min(a.FoldedLength(), b.FoldedLength());
+    for (int w = 0; w < 2; ++w, known -= 8) {
+        std::uint64_t x = a.FoldedKey(w), y = b.FoldedKey(w);
+        if (x == y) continue;
+        if (std::countl_zero(x ^ y) / 8 >= known) return 0;
+        return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- TYenListView
@@ -123,7 +137,9 @@ void TYenListView::CountRow(const TListItem& item, int delta) {
     if (lengths_.size() < static_cast<std::size_t>(subCount_) + 1)
         lengths_.resize(static_cast<std::size_t>(subCount_) + 1);
     for (int c = 0; c <= subCount_; ++c) {
-        int len = InterfaceByteLength(item.ColumnText(c));
+        // The caption in place: ColumnText would copy it.
+        int len =
+            c == 0 ? InterfaceByteLength(item.Caption()) : InterfaceByteLength(item.ColumnText(c));
         auto& counts = lengths_[static_cast<std::size_t>(c)];
         auto it = counts.try_emplace(len, 0).first;
         it->second += delta;
@@ -226,6 +242,9 @@ void TYenListView::AutoSizeColumns() {
 // ---------------------------------------------------------------- the panel's rows
 
 bool TSelectPanel::SameCaption(const TListItem& a, const TListItem& b) const {
+    // Keys that differ within the bytes both know: the captions differ however
+    // case is folded.
+    if (CompareFoldedKeys(a, b) != 0) return false;
     if (checkDuplicate_ == cd_CheckCase) return a.Caption() == b.Caption();
     const std::string &x = a.Caption(), &y = b.Caption();
     return x.size() == y.size() && (SameText(x, y) || (!IsAscii(x) && !IsAscii(y) &&
@@ -279,7 +298,8 @@ int TSelectPanel::CompareRows(const TListItem& a, const TListItem& b) const {
         return c == 0 ? CompareNoCase(a.Caption(), b.Caption())
                       : CompareNoCase(a.ColumnText(c), b.ColumnText(c));
     };
-    int r = column(FSortColumn, a, b);
+    int r = FSortColumn == 0 ? CompareFoldedKeys(a, b) : 0;
+    if (r == 0) r = column(FSortColumn, a, b);
     if (r == 0 && FSortColumn != 0) r = column(0, a, b);
     if (r == 0 && FSortColumn != 1) r = column(1, a, b);
     return FSortAscending ? r : -r;

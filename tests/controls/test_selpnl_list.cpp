@@ -143,6 +143,53 @@ TEST_F(ListTest, SortingByColumnWithDirection) {
     EXPECT_EQ(panel->CompareRows(*a, *a), 0);
 }
 
+// Rows compare by their upper-cased captions' bytes wherever the captions
+// differ: early or late, on either side of a character beyond ASCII.
+TEST_F(ListTest, CaptionsCompareByTheirUpperCasedBytes) {
+    const std::string captions[] = {"",
+                                    "a",
+                                    "A",
+                                    "_",
+                                    "ab",
+                                    "Ab",
+                                    "a b",
+                                    std::string("ab\0", 3),
+                                    std::string("ab\0c", 4),
+                                    "abcdefgh",
+                                    "ABCDEFGI",
+                                    "abcdefgh\xC3\xA4",
+                                    "ABCDEFGH\xC3\x84",
+                                    "ab\xC3\xA4",
+                                    "AB\xC3\x84",
+                                    "PO12-00012345678",
+                                    "po12-00012345679",
+                                    "PO12-0001234567",
+                                    "PO12-00012345678x",
+                                    "abcdefghijklmnop",
+                                    "ABCDEFGHIJKLMNOPq",
+                                    "abcdefghijklmno\xC3\xA4",
+                                    "ABCDEFGHIJKLMNO\xC3\x84",
+                                    "\xC3\xA4rger",
+                                    "\xC3\x84rger",
+                                    "\xE4\xB8\xAD",
+                                    "\xE4\xB8\xAD\xE6\x96\x87"};
+    kv::TListItems items;
+    std::vector<kv::TListItem*> rows;
+    for (const std::string& c : captions) {
+        rows.push_back(items.Add());
+        rows.back()->SetCaption(c);
+    }
+    auto sign = [](int v) { return (v > 0) - (v < 0); };
+    for (kv::TListItem* a : rows)
+        for (kv::TListItem* b : rows) {
+            SCOPED_TRACE(testing::PrintToString(a->Caption()) + " " +
+                         testing::PrintToString(b->Caption()));
+            int want =
+                sign(kv::AnsiUpperCase(a->Caption()).compare(kv::AnsiUpperCase(b->Caption())));
+            EXPECT_EQ(sign(panel->CompareRows(*a, *b)), want);
+        }
+}
+
 // What AddRow must give, spelt out: append, pad, re-sort everything, walk every neighbour.
 class Reference {
 public:

@@ -139,3 +139,22 @@ TEST(ListItems, PlainSubItemsBecomeTheStringList) {
     EXPECT_EQ(it->ColumnText(4), "z");
     EXPECT_EQ(it->ColumnText(6), "y");
 }
+
+TEST(ListItems, PlainSubItemsOfAnyLengthReadBackWhole) {
+    TListItems items;
+    TListItem* it = items.Add();
+    const std::vector<std::string> texts{"",
+                                         std::string(127, 'a'),
+                                         std::string(128, 'b'),
+                                         std::string(20000, 'c'),
+                                         std::string("x\0y", 3),
+                                         ""};
+    it->AddSubItems(texts, 8);
+    ASSERT_EQ(it->SubItemCount(), 8);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(it->ColumnText(static_cast<int>(i) + 1), texts[i]) << i;
+    EXPECT_EQ(it->ColumnText(8), "");
+    ASSERT_EQ(it->SubItems().Count(), 8);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(it->SubItems()[static_cast<int>(i)], texts[i]) << i;
+}

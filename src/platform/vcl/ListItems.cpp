@@ -1,6 +1,7 @@
 #include "platform/vcl/ListItems.h"
 #include "platform/vcl/ClassBuilder.h"
 #include <algorithm>
+#include <string_view>
 
 namespace kv {
 
@@ -22,21 +23,69 @@ void TListItem::TSubItems::Changed() {
     if (UpdateCount() == 0) item_.Changed(ctText);
 }
 
+namespace {
+
+// Plain sub-item texts are kept packed in one string, each as its length in
+// 7-bit groups (low group first, the top bit marking more) and its bytes: a
+// row's short texts then need no allocation of their own.
+void AppendPacked(std::string& packed, std::string_view text) {
+    std::size_t n = text.size();
+    do {
+        auto group = static_cast<unsigned char>(n & 0x7F);
+        n >>= 7;
+        packed.push_back(static_cast<char>(n ? group | 0x80 : group));
+    } while (n);
+    packed.append(text);
+}
+
+// The text at the front of rest; rest moves past it.
+std::string_view NextPacked(std::string_view& rest) {
+    std::size_t n = 0, i = 0;
+    for (int shift = 0;; shift += 7) {
+        auto c = static_cast<unsigned char>(rest[i++]);
+        n |= static_cast<std::size_t>(c & 0x7F) << shift;
+        if (!(c & 0x80)) break;
+    }
+    std::string_view text = rest.substr(i, n);
+    rest.remove_prefix(i + n);
+    return text;
+}
+
+// See TListItem::FoldedKey.
+void FoldCaption(const std::string& caption, std::uint64_t (&key)[2], std::uint8_t& length) {
+    key[0] = key[1] = 0;
+    length = 16;
+    for (std::size_t i = 0; i < 16 && i < caption.size(); ++i) {
+        auto c = static_cast<unsigned char>(caption[i]);
+        if (c >= 0x80) {
+            length = static_cast<std::uint8_t>(i);
+            return;
+        }
+        if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+        key[i / 8] |= static_cast<std::uint64_t>(c) << (56 - 8 * (i % 8));
+    }
+}
+
+} // namespace
+
 TListItem::TSubItems& TListItem::List() const {
     if (!subItems_) {
         auto list = std::make_unique<TSubItems>(*const_cast<TListItem*>(this));
         list->filling = true;
-        for (const std::string& s : subTexts_)
-            list->Add(s);
+        std::string_view rest = subTexts_;
+        for (int i = 0; i < subTextCount_; ++i)
+            list->Add(std::string(NextPacked(rest)));
         list->filling = false;
         subItems_ = std::move(list);
-        const_cast<TListItem*>(this)->subTexts_ = {};
+        auto* self = const_cast<TListItem*>(this);
+        self->subTexts_ = {};
+        self->subTextCount_ = 0;
     }
     return *subItems_;
 }
 
 int TListItem::SubItemCount() const {
-    return subItems_ ? subItems_->Count() : static_cast<int>(subTexts_.size());
+    return subItems_ ? subItems_->Count() : subTextCount_;
 }
 
 void TListItem::AddSubItems(std::span<const std::string> texts, int padTo) {
@@ -49,11 +98,18 @@ void TListItem::AddSubItems(std::span<const std::string> texts, int padTo) {
         subItems_->EndUpdate();
         return;
     }
-    std::size_t count =
-        std::max(subTexts_.size() + texts.size(), static_cast<std::size_t>(std::max(padTo, 0)));
-    subTexts_.reserve(count);
-    subTexts_.insert(subTexts_.end(), texts.begin(), texts.end());
-    subTexts_.resize(count);
+    // Room for the texts with short lengths, and a byte for each padding one.
+    std::size_t bytes = subTexts_.size();
+    for (const std::string& s : texts)
+        bytes += s.size() + 2;
+    bytes += static_cast<std::size_t>(
+        std::max<std::ptrdiff_t>(0, padTo - subTextCount_ - std::ssize(texts)));
+    subTexts_.reserve(bytes);
+    for (const std::string& s : texts)
+        AppendPacked(subTexts_, s);
+    subTextCount_ += static_cast<int>(texts.size());
+    for (; subTextCount_ < padTo; ++subTextCount_)
+        AppendPacked(subTexts_, {});
     // As EndUpdate of the list would tell it.
     Changed(ctText);
 }
@@ -89,6 +145,7 @@ void TListItem::Changed(TItemChange change) {
 void TListItem::SetCaption(const std::string& caption) {
     if (caption == caption_ || !Changing(ctText)) return;
     caption_ = caption;
+    FoldCaption(caption_, foldedKey_, foldedLength_);
     if (owner_ && owner_->observer_) owner_->observer_->CaptionChanged(*this);
     Changed(ctText);
 }
@@ -96,7 +153,12 @@ void TListItem::SetCaption(const std::string& caption) {
 std::string TListItem::ColumnText(int column) const {
     if (column == 0) return caption_;
     if (column < 0 || column > SubItemCount()) return {};
-    if (!subItems_) return subTexts_[static_cast<std::size_t>(column - 1)];
+    if (!subItems_) {
+        std::string_view rest = subTexts_, text;
+        for (int i = 0; i < column; ++i)
+            text = NextPacked(rest);
+        return std::string(text);
+    }
     return subItems_->Get(column - 1);
 }
 

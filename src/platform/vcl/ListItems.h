@@ -5,6 +5,7 @@
 #include "kelm44/Export.h"
 #include "platform/vcl/ChunkedList.h"
 #include "platform/vcl/Classes.h"
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -31,6 +32,14 @@ public:
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(const std::string& caption);
+    // The caption's first 16 bytes with ASCII letters upper-cased, in two
+    // words (word 0 the first 8 bytes), each packed with its first byte the
+    // most significant; a shorter caption ends in zero bytes. Only the first
+    // FoldedLength() bytes are known: the key stops at the first byte beyond
+    // ASCII, whose case folding may change it. Sorted insertion compares these
+    // without reaching for the caption's own bytes.
+    std::uint64_t FoldedKey(int word) const { return foldedKey_[word]; }
+    int FoldedLength() const { return foldedLength_; }
     // The sub-items as a string list. A row is made with its texts kept plainly
     // (AddSubItems); the list is made from them the first time it is asked for.
     TStrings& SubItems() { return List(); }
@@ -84,7 +93,8 @@ private:
     TListItems* owner_;
     std::string caption_;
     mutable std::unique_ptr<TSubItems> subItems_; // null while the texts are plain
-    std::vector<std::string> subTexts_;
+    std::string subTexts_;                        // packed, while subItems_ is null
+    int subTextCount_ = 0;
     int imageIndex_ = -1;
     int stateIndex_ = -1;
     bool selected_ = false;
@@ -93,6 +103,8 @@ private:
     void* data_ = nullptr;
     mutable int indexHint_ = 0;
     bool deleting_ = false;
+    std::uint8_t foldedLength_ = 16; // of foldedKey_, as the empty caption has it
+    std::uint64_t foldedKey_[2] = {0, 0};
 };
 
 // Told of every change; the list view forwards these to its events and peer.
