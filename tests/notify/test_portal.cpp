@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <thread>
 
 #include "NotifyFixture.h"
@@ -15,31 +14,23 @@ namespace kelm44::test {
 namespace {
 
 using Strings = std::vector<std::string>;
-// The picker's result files go to the temp folder: one of the test's own, so that
-// what other tests and programs leave in the shared one is not taken for ours.
-class PortalPick : public NotifyFixture {
-protected:
-    void SetUp() override {
-        NotifyFixture::SetUp();
-        char folder[] = "/tmp/kvportal-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
-        temp_ = folder;
-        if (const char* old = std::getenv("TMPDIR")) oldTemp_ = old;
-        ::setenv("TMPDIR", temp_.c_str(), 1);
-    }
-    void TearDown() override {
-        if (oldTemp_)
-            ::setenv("TMPDIR", oldTemp_->c_str(), 1);
-        else
-            ::unsetenv("TMPDIR");
-        std::filesystem::remove_all(temp_);
-        NotifyFixture::TearDown();
-    }
+using PortalPick = NotifyFixture;
 
-private:
-    std::string temp_;
-    std::optional<std::string> oldTemp_;
-};
+// The picker's result files go to the temp folder: one of this program's own, set
+// before anything runs, so that what other tests and programs leave in the shared
+// one is not taken for ours.
+const std::string ownTempFolder = [] {
+    char folder[] = "/tmp/kvportal-test-XXXXXX";
+    if (!::mkdtemp(folder)) return std::string();
+    ::setenv("TMPDIR", folder, 1);
+    std::atexit([] {
+        if (const char* dir = std::getenv("TMPDIR")) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    });
+    return std::string(folder);
+}();
 
 std::string ExpectedRequest(const std::string& user, const std::string& company,
                             const std::string& locale) {
