@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableWidget>
@@ -79,6 +80,11 @@ public:
         Push push(*this);
         QSignalBlocker block(Table());
         Table()->setCurrentCell(row, col);
+        // A whole-row grid shows its current row selected, not just the cell.
+        if (grid_.Options().Contains(goRowSelect) && row >= 0 && row < Table()->rowCount())
+            Table()->selectionModel()->select(Table()->model()->index(row, 0),
+                                              QItemSelectionModel::ClearAndSelect |
+                                                  QItemSelectionModel::Rows);
         if (editor_ && editor_->isVisible()) PlaceEditor();
     }
     void SetEditor(bool shown, const std::string& text) override {
