@@ -89,7 +89,8 @@ public:
     }
     void SetEditor(bool shown, const std::string& text) override {
         if (!widget_) return;
-        if (!shown) {
+        // A check-box cell is its own editor: a line over it would show the raw value.
+        if (!shown || Kind() == ceCheckBox) {
             if (editor_) editor_->hide();
             return;
         }
