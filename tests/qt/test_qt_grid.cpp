@@ -85,7 +85,7 @@ TEST_F(QtGrid, TheEditorShowsWhatIsTypedAndThePickListSetsTheCell) {
     EXPECT_EQ(g.grid->Cells(3, 2), "简讯");
 }
 
-TEST_F(QtGrid, ACheckBoxCellShowsNoLineEditorEvenWhenTheEditorIsAlwaysShown) {
+TEST_F(QtGrid, WithTheEditorAlwaysShownCheckBoxCellsHaveNoLineAndPicksShowInIt) {
     GridForm g;
     g.grid->SetOptions(g.grid->Options() + goAlwaysShowEditor);
     g.ClickCell(1, 2);
@@ -104,6 +104,9 @@ TEST_F(QtGrid, ACheckBoxCellShowsNoLineEditorEvenWhenTheEditorIsAlwaysShown) {
     // Back on a text cell, the line editor is there again.
     g.ClickCell(1, 1);
     EXPECT_TRUE(line->isVisible());
+    // A text set from code into the current cell (a pick) shows in its editor.
+    g.grid->SetCells(1, 1, "P003");
+    EXPECT_EQ(line->text().toStdString(), "P003");
 }
 
 TEST_F(QtGrid, CellHintsShowAsTooltips) {

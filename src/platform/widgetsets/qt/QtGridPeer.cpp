@@ -74,6 +74,10 @@ public:
                                      Qt::AlignVCenter));
             it->setFont(ToQFont(align_->FontOf(col, row)));
         }
+        // The current cell set from code (a pick): its open editor shows the new text.
+        if (line_ && line_->isVisible() && grid_.EditorMode() && col == grid_.Col() &&
+            row == grid_.Row())
+            line_->setText(ToQString(grid_.EditorText()));
     }
     void SetCurrentCell(int col, int row) override {
         if (!widget_) return;
