@@ -152,7 +152,12 @@ std::string FetchPortalUsers(const std::string& AEndpoint, TfrmBaseGene* AOwner)
         kv::ShowMessage(kPortalError + std::string(e.what()) + "\n\rResult:" + response);
         return {};
     }
-    if (response.empty()) return {};
+    // No library gives nothing, silently; a service that answered nothing is said.
+    if (response.empty()) {
+        if (CallLibrary() && kv::GetProcAddress(CallLibrary(), "CallWebServiceFx"))
+            kv::ShowMessage(kPortalError + std::string("\n\rThe answer is empty."));
+        return {};
+    }
     const kv::xml::Document doc = LoadXmlText(response);
     bool failed = true;
     std::string why;

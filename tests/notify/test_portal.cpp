@@ -171,6 +171,8 @@ TEST_F(PortalPick, EveryFailureOfTheCallIsSaidAndLeavesTheRowAsItWas) {
         {"no status",
          [](const std::string&, std::string& a, int&) { a = "<Response/>"; }, nullptr, nullptr,
          "Call portal webservice error! \n\rThe answer carries no Status."},
+        {"empty", [](const std::string&, std::string& a, int&) { a.clear(); }, nullptr, nullptr,
+         "Call portal webservice error! \n\rThe answer is empty."},
         {"not xml", [](const std::string&, std::string& a, int&) { a = "Internal <error"; },
          nullptr, nullptr, "Call portal webservice error! \n\rThe answer is no XML document"},
         {"http status",

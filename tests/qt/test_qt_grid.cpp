@@ -85,6 +85,30 @@ TEST_F(QtGrid, TheEditorShowsWhatIsTypedAndThePickListSetsTheCell) {
     EXPECT_EQ(g.grid->Cells(3, 2), "简讯");
 }
 
+TEST_F(QtGrid, WithTheEditorAlwaysShownCheckBoxCellsHaveNoLineAndPicksShowInIt) {
+    GridForm g;
+    g.grid->SetOptions(g.grid->Options() + goAlwaysShowEditor);
+    g.ClickCell(1, 2);
+    auto* line = g.Table()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    g.ClickCell(2, 1);
+    EXPECT_EQ(g.grid->Cells(2, 1), "Y");
+    EXPECT_FALSE(line->isVisible());
+    EXPECT_EQ(g.Table()->item(1, 2)->checkState(), Qt::Checked);
+    // The space bar toggles it back, and the table shows the box, not a text.
+    QTest::keyClick(g.Table(), Qt::Key_Space);
+    EXPECT_EQ(g.grid->Cells(2, 1), "N");
+    EXPECT_EQ(g.Table()->item(1, 2)->checkState(), Qt::Unchecked);
+    EXPECT_FALSE(line->isVisible());
+    // Back on a text cell, the line editor is there again.
+    g.ClickCell(1, 1);
+    EXPECT_TRUE(line->isVisible());
+    // A text set from code into the current cell (a pick) shows in its editor.
+    g.grid->SetCells(1, 1, "P003");
+    EXPECT_EQ(line->text().toStdString(), "P003");
+}
+
 TEST_F(QtGrid, CellHintsShowAsTooltips) {
     GridForm g;
     QTableWidget* t = g.Table();

@@ -1,5 +1,6 @@
 // The date condition dialog, the recipients form and the portal picker in Qt
 // windows, written as screenshots to the build tree.
+#include <QItemSelectionModel>
 #include <QTableWidget>
 
 #include "QtSupport.h"
@@ -93,6 +94,9 @@ TEST_F(QtJobDialogs, ThePortalPickerIsWrittenAsPng) {
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->rowCount(), 4);
     EXPECT_EQ(table->currentRow(), 2);
+    // The whole current row is shown selected, both columns.
+    EXPECT_TRUE(table->selectionModel()->isRowSelected(2, QModelIndex()));
+    EXPECT_FALSE(table->selectionModel()->isRowSelected(1, QModelIndex()));
     EXPECT_EQ(picker->Caption(), "被通知人");
     picker->Free();
     notify->Free();

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableWidget>
@@ -73,17 +74,27 @@ public:
                                      Qt::AlignVCenter));
             it->setFont(ToQFont(align_->FontOf(col, row)));
         }
+        // The current cell set from code (a pick): its open editor shows the new text.
+        if (line_ && line_->isVisible() && grid_.EditorMode() && col == grid_.Col() &&
+            row == grid_.Row())
+            line_->setText(ToQString(grid_.EditorText()));
     }
     void SetCurrentCell(int col, int row) override {
         if (!widget_) return;
         Push push(*this);
         QSignalBlocker block(Table());
         Table()->setCurrentCell(row, col);
+        // A whole-row grid shows its current row selected, not just the cell.
+        if (grid_.Options().Contains(goRowSelect) && row >= 0 && row < Table()->rowCount())
+            Table()->selectionModel()->select(Table()->model()->index(row, 0),
+                                              QItemSelectionModel::ClearAndSelect |
+                                                  QItemSelectionModel::Rows);
         if (editor_ && editor_->isVisible()) PlaceEditor();
     }
     void SetEditor(bool shown, const std::string& text) override {
         if (!widget_) return;
-        if (!shown) {
+        // A check-box cell is its own editor: a line over it would show the raw value.
+        if (!shown || Kind() == ceCheckBox) {
             if (editor_) editor_->hide();
             return;
         }
