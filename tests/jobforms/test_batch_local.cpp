@@ -57,7 +57,13 @@ TEST_F(LocalRun, ASignedLibraryRunsTheJobAndRecordsItsMessage) {
               std::string::npos)
             << f->MessageTextLog;
     EXPECT_NE(f->MessageTextLog.find("batch=1"), std::string::npos);
-    // Any other run kind, also a periodic "b" compared in upper case, is the long request.
+    // Run kind "b" is compared in upper case: the seven-element request too.
+    f->ReportError("");
+    ASSERT_TRUE(Run(f, "b"));
+    EXPECT_NE(f->MessageTextLog.find("kind=B key=202612180001"), std::string::npos)
+            << f->MessageTextLog;
+    EXPECT_NE(f->MessageTextLog.find("batch=1"), std::string::npos);
+    // Any other run kind is the twelve-element request.
     f->ReportError("");
     ASSERT_TRUE(Run(f, "p"));
     EXPECT_NE(f->MessageTextLog.find("kind=P"), std::string::npos) << f->MessageTextLog;
