@@ -6,8 +6,13 @@
 #include "HostFixture.h"
 #include "HostProcess.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "platform/rtl/Files.h"
 
@@ -118,9 +123,35 @@ std::string AlertLogs(const std::string& folder, const std::string& name) {
     return all;
 }
 
+// Cairo keeps a few buffers of every PDF it finishes and fontconfig what it
+// parsed, to the end of the process: the sanitizer build's leak checker would
+// count them against the host that ran the print.
+class PrintLeakSuppressions {
+public:
+    PrintLeakSuppressions()
+        : file_(std::filesystem::temp_directory_path() /
+                ("vantorell-print-" + std::to_string(::getpid()) + ".supp")) {
+        std::ofstream(file_) << "leak:libcairo.so\nleak:libfontconfig.so\n";
+        if (const char* v = std::getenv("LSAN_OPTIONS")) old_ = v;
+        ::setenv("LSAN_OPTIONS", ("suppressions=" + file_.string()).c_str(), 1);
+    }
+    ~PrintLeakSuppressions() {
+        if (old_)
+            ::setenv("LSAN_OPTIONS", old_->c_str(), 1);
+        else
+            ::unsetenv("LSAN_OPTIONS");
+        std::filesystem::remove(file_);
+    }
+
+private:
+    std::filesystem::path file_;
+    std::optional<std::string> old_;
+};
+
 // As scripts/run does it: "直接处理" from the host command runs the job at once
 // through the installation's signed KELM44S.so, which prints the orders.
 TEST(EndToEnd, DirectProcessingPrintsTheDemoOrdersThroughTheSignedLibrary) {
+    const PrintLeakSuppressions suppressions;
     const kelm44::TDemoInstall& d = SharedDemoInstall();
     const std::string library = d.Folder + "S_PKG/KELM44S.so";
     ASSERT_TRUE(kv::FileExists(library));
