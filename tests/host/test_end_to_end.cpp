@@ -162,8 +162,9 @@ TEST(EndToEnd, DirectProcessingPrintsTheDemoOrdersThroughTheSignedLibrary) {
                                         "--timeout",   "120"};
     TRunOutput r = RunHost(args);
     EXPECT_EQ(r.Code, 0) << r.Text;
-    ExpectInOrder(r, {"command  fill in, then run at once", "message  information: 处理完毕! 4 张采购单已打印到 ",
-                      "server   ", "job      ", "message  4 张采购单已打印到 ", "result   submitted"});
+    ExpectInOrder(r, {"command  fill in, then run at once",
+                      "message  information: 处理完毕! 4 张采购单已打印到 ", "server   ",
+                      "job      ", "message  4 张采购单已打印到 ", "result   submitted"});
     const size_t job = r.Find("job      ");
     ASSERT_NE(job, std::string::npos) << r.Text;
     EXPECT_NE(r.Lines()[job].find(" done"), std::string::npos) << r.Text;
@@ -172,9 +173,9 @@ TEST(EndToEnd, DirectProcessingPrintsTheDemoOrdersThroughTheSignedLibrary) {
     ASSERT_NE(from, std::string::npos) << line;
     ASSERT_NE(to, std::string::npos) << line;
     const std::string text = PdfText(line.substr(from, to + 4 - from));
-    for (const char* part : {"PO01-20250106001", "PO01-20250107002", "PO01-20250109001",
-                             "PO01-20250110001", "示范科技股份有限公司", "打印日期：2025/01/31",
-                             "金额合计"})
+    for (const char* part :
+         {"PO01-20250106001", "PO01-20250107002", "PO01-20250109001", "PO01-20250110001",
+          "示范科技股份有限公司", "打印日期：2025/01/31", "金额合计"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
 
     // One byte of the library changed: it is not loaded, the job does not run,
@@ -188,8 +189,8 @@ TEST(EndToEnd, DirectProcessingPrintsTheDemoOrdersThroughTheSignedLibrary) {
     EXPECT_EQ(r.Code, 1) << r.Text;
     EXPECT_NE(r.Find("message  error: 有问题! 原因: "), std::string::npos) << r.Text;
     EXPECT_EQ(r.Find("message  information: 处理完毕!"), std::string::npos) << r.Text;
-    EXPECT_NE(AlertLogs(d.Folder, "RunLocalJob").find("the signature of " + library +
-                                                      " does not match its content"),
+    EXPECT_NE(AlertLogs(d.Folder, "RunLocalJob")
+                  .find("the signature of " + library + " does not match its content"),
               std::string::npos)
         << AlertLogs(d.Folder, "RunLocalJob");
 }

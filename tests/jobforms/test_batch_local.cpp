@@ -116,12 +116,12 @@ TEST_F(LocalRun, TheLibraryComesFromTheFirstFolderThatHoldsIt) {
         bool found;
         std::string path;
     } cases[] = {
-            {"in S_PKG only", {a, pkg, c}, {pkg}, true, pkg},
-            {"in the first and the last", {a, pkg, c}, {a, c}, true, a},
-            {"in the last only", {a, pkg, c}, {c}, true, c},
-            {"nowhere: S_PKG is the fallback", {a, pkg, c}, {}, false, pkg},
-            {"nowhere, no S_PKG: the first folder", {c, a}, {}, false, c},
-            {"no folders", {}, {}, false, ""},
+        {"in S_PKG only", {a, pkg, c}, {pkg}, true, pkg},
+        {"in the first and the last", {a, pkg, c}, {a, c}, true, a},
+        {"in the last only", {a, pkg, c}, {c}, true, c},
+        {"nowhere: S_PKG is the fallback", {a, pkg, c}, {}, false, pkg},
+        {"nowhere, no S_PKG: the first folder", {c, a}, {}, false, c},
+        {"no folders", {}, {}, false, ""},
     };
     auto* f = Batch(kDemoContext);
     for (const auto& k : cases) {
