@@ -2,6 +2,8 @@
 // lists [#5, row ...], and the host's control-value lists.
 #include "FieldsFixture.h"
 
+#include "controls/KvRadioGroup.h"
+
 namespace kelm44::test {
 namespace {
 
@@ -127,10 +129,15 @@ TEST_F(CaptureValues, HostControlValuesAreAssignedByControlKind) {
     };
     auto* f = Fields();
     f->SetDateFields("meDate");
+    auto* rgWhen = kv::New<TKvRadioGroup>(f);
+    rgWhen->SetName("rgWhen");
+    rgWhen->SetParent(f->tsOption1);
+    rgWhen->Items()->SetText("now\nlater\n");
     std::string error = "stale";
     ASSERT_TRUE(f->AssignControlValues(
             list({{"edName", "Chen"},
                   {"cboKind", 2},
+                  {"rgWhen", 1},
                   {"chkLog", true},
                   {"meDate", "20250131"},
                   {"spDate", kv::VarArrayOf({"A", "Z"})},
@@ -141,6 +148,7 @@ TEST_F(CaptureValues, HostControlValuesAreAssignedByControlKind) {
     EXPECT_EQ(error, "");
     EXPECT_EQ(f->edName->Text(), "Chen");
     EXPECT_EQ(f->cboKind->ItemIndex(), 2);
+    EXPECT_EQ(rgWhen->ItemIndex(), 1);
     EXPECT_TRUE(f->chkLog->Checked());
     EXPECT_EQ(f->meDate->Text(), "2025/01/31");
     EXPECT_EQ(f->spDate->BeginEdit()->Text(), "A");
@@ -162,6 +170,8 @@ TEST_F(CaptureValues, HostControlValuesAreAssignedByControlKind) {
     } refused[] = {
             {"index past the items", "cboKind", 3},
             {"index no number", "cboKind", "second"},
+            {"radio index past the items", "rgWhen", 2},
+            {"radio index no number", "rgWhen", "later"},
             {"check box no Boolean", "chkLog", "perhaps"},
             {"no date", "meDate", "20250231"},
             {"text for a range", "spDate", "A..Z"},
@@ -179,6 +189,7 @@ TEST_F(CaptureValues, HostControlValuesAreAssignedByControlKind) {
         EXPECT_EQ(f->edName->Text(), "Chen") << c.name << ": nothing is assigned";
     }
     EXPECT_EQ(f->cboKind->ItemIndex(), 2);
+    EXPECT_EQ(rgWhen->ItemIndex(), 1);
     EXPECT_EQ(f->meDate->Text(), "2025/02/28");
     EXPECT_EQ(f->spList->Items()->Count(), 2);
 }

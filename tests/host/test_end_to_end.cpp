@@ -1,10 +1,20 @@
 // The host running the module of the build on the demo installation, as
 // scripts/run does. The module's form is the purchase order form of KELM44:
 // its start goes on to the application server, which the demo installation
-// names as this machine. The installation registers no in-process server
-// object, so the start ends with E;000006 and the form refuses the context.
+// names as this machine (127.0.0.1): the server object is created in the
+// host's process, and a direct run goes through the signed KELM44S.so.
 #include "HostFixture.h"
 #include "HostProcess.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "platform/rtl/Files.h"
 
 using namespace hosttest;
 
@@ -88,6 +98,101 @@ TEST(EndToEnd, LanguageAndDateTypeAreChosenOnTheCommandLine) {
         r = RunHost(bad);
         EXPECT_EQ(r.Code, 2) << bad[0] << "\n" << r.Text;
     }
+}
+
+} // namespace
+
+namespace {
+
+std::string PdfText(const std::string& path) {
+    std::string text;
+    FILE* p = popen(("pdftotext -layout '" + path + "' - 2>&1").c_str(), "r");
+    if (!p) return text;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+        text.append(buf, n);
+    pclose(p);
+    return text;
+}
+
+std::string AlertLogs(const std::string& folder, const std::string& name) {
+    std::string all;
+    for (const auto& e : std::filesystem::directory_iterator(folder + "Log"))
+        if (e.path().filename().string().find("Alert_" + name) == 0)
+            all += kv::ReadFileText(e.path().string()).value_or("");
+    return all;
+}
+
+// Cairo keeps a few buffers of every PDF it finishes and fontconfig what it
+// parsed, to the end of the process: the sanitizer build's leak checker would
+// count them against the host that ran the print.
+class PrintLeakSuppressions {
+public:
+    PrintLeakSuppressions()
+        : file_(std::filesystem::temp_directory_path() /
+                ("vantorell-print-" + std::to_string(::getpid()) + ".supp")) {
+        std::ofstream(file_) << "leak:libcairo.so\nleak:libfontconfig.so\n";
+        if (const char* v = std::getenv("LSAN_OPTIONS")) old_ = v;
+        ::setenv("LSAN_OPTIONS", ("suppressions=" + file_.string()).c_str(), 1);
+    }
+    ~PrintLeakSuppressions() {
+        if (old_)
+            ::setenv("LSAN_OPTIONS", old_->c_str(), 1);
+        else
+            ::unsetenv("LSAN_OPTIONS");
+        std::filesystem::remove(file_);
+    }
+
+private:
+    std::filesystem::path file_;
+    std::optional<std::string> old_;
+};
+
+// As scripts/run does it: "直接处理" from the host command runs the job at once
+// through the installation's signed KELM44S.so, which prints the orders.
+TEST(EndToEnd, DirectProcessingPrintsTheDemoOrdersThroughTheSignedLibrary) {
+    const PrintLeakSuppressions suppressions;
+    const kelm44::TDemoInstall& d = SharedDemoInstall();
+    const std::string library = d.Folder + "S_PKG/KELM44S.so";
+    ASSERT_TRUE(kv::FileExists(library));
+    ASSERT_TRUE(kv::FileExists(library + ".sig"));
+    const std::vector<std::string> args{"--command",   "5",
+                                        "--set",       "edPrintDate=20250131",
+                                        "--set-range", "sp01=PO01-20250106001,PO01-20250110001",
+                                        "--timeout",   "120"};
+    TRunOutput r = RunHost(args);
+    EXPECT_EQ(r.Code, 0) << r.Text;
+    ExpectInOrder(r, {"command  fill in, then run at once",
+                      "message  information: 处理完毕! 4 张采购单已打印到 ", "server   ",
+                      "job      ", "message  4 张采购单已打印到 ", "result   submitted"});
+    const size_t job = r.Find("job      ");
+    ASSERT_NE(job, std::string::npos) << r.Text;
+    EXPECT_NE(r.Lines()[job].find(" done"), std::string::npos) << r.Text;
+    const std::string line = r.Lines()[r.Find("message  4 张")];
+    const size_t from = line.find(d.Folder + "Output/"), to = line.find(".pdf");
+    ASSERT_NE(from, std::string::npos) << line;
+    ASSERT_NE(to, std::string::npos) << line;
+    const std::string text = PdfText(line.substr(from, to + 4 - from));
+    for (const char* part :
+         {"PO01-20250106001", "PO01-20250107002", "PO01-20250109001", "PO01-20250110001",
+          "示范科技股份有限公司", "打印日期：2025/01/31", "金额合计"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+
+    // One byte of the library changed: it is not loaded, the job does not run,
+    // and the alert log says why.
+    const std::string original = kv::ReadFileText(library).value();
+    std::string altered = original;
+    altered[altered.size() / 2] ^= 1;
+    ASSERT_TRUE(kv::WriteFileText(library, altered));
+    r = RunHost(args);
+    ASSERT_TRUE(kv::WriteFileText(library, original));
+    EXPECT_EQ(r.Code, 1) << r.Text;
+    EXPECT_NE(r.Find("message  error: 有问题! 原因: "), std::string::npos) << r.Text;
+    EXPECT_EQ(r.Find("message  information: 处理完毕!"), std::string::npos) << r.Text;
+    EXPECT_NE(AlertLogs(d.Folder, "RunLocalJob")
+                  .find("the signature of " + library + " does not match its content"),
+              std::string::npos)
+        << AlertLogs(d.Folder, "RunLocalJob");
 }
 
 } // namespace

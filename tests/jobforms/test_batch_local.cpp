@@ -57,7 +57,13 @@ TEST_F(LocalRun, ASignedLibraryRunsTheJobAndRecordsItsMessage) {
               std::string::npos)
             << f->MessageTextLog;
     EXPECT_NE(f->MessageTextLog.find("batch=1"), std::string::npos);
-    // Any other run kind, also a periodic "b" compared in upper case, is the long request.
+    // Run kind "b" is compared in upper case: the seven-element request too.
+    f->ReportError("");
+    ASSERT_TRUE(Run(f, "b"));
+    EXPECT_NE(f->MessageTextLog.find("kind=B key=202612180001"), std::string::npos)
+            << f->MessageTextLog;
+    EXPECT_NE(f->MessageTextLog.find("batch=1"), std::string::npos);
+    // Any other run kind is the twelve-element request.
     f->ReportError("");
     ASSERT_TRUE(Run(f, "p"));
     EXPECT_NE(f->MessageTextLog.find("kind=P"), std::string::npos) << f->MessageTextLog;
@@ -96,6 +102,38 @@ TEST_F(LocalRun, AnUnusableLibraryIsFalseWithoutAMessageAndTheReasonLogged) {
         EXPECT_FALSE(Run(f, "B")) << c.name;
         EXPECT_EQ(f->MessageTextLog, "") << c.name;
         EXPECT_NE(AlertLog().find(c.logged), std::string::npos) << c.name << "\n" << AlertLog();
+    }
+}
+
+// The first folder that holds the library; without one the S_PKG folder (or the
+// first folder) is where the file check may bring it.
+TEST_F(LocalRun, TheLibraryComesFromTheFirstFolderThatHoldsIt) {
+    const std::string a = installFolder + "W1/", pkg = installFolder + "S_PKG/",
+                      c = installFolder + "W3/";
+    const struct {
+        const char* name;
+        std::vector<std::string> folders, holding;
+        bool found;
+        std::string path;
+    } cases[] = {
+        {"in S_PKG only", {a, pkg, c}, {pkg}, true, pkg},
+        {"in the first and the last", {a, pkg, c}, {a, c}, true, a},
+        {"in the last only", {a, pkg, c}, {c}, true, c},
+        {"nowhere: S_PKG is the fallback", {a, pkg, c}, {}, false, pkg},
+        {"nowhere, no S_PKG: the first folder", {c, a}, {}, false, c},
+        {"no folders", {}, {}, false, ""},
+    };
+    auto* f = Batch(kDemoContext);
+    for (const auto& k : cases) {
+        for (const std::string& d : {a, pkg, c}) {
+            fs::remove_all(d);
+            fs::create_directories(d);
+        }
+        for (const std::string& d : k.holding)
+            fs::copy_file(PROBE_LIB, d + "KELM44S.so");
+        std::string path;
+        EXPECT_EQ(f->FindServerModule("KELM44", k.folders, path), k.found) << k.name;
+        if (!k.path.empty()) EXPECT_EQ(path, k.path + "KELM44S.so") << k.name;
     }
 }
 

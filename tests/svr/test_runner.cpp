@@ -7,6 +7,7 @@
 
 #include "kelm44/ServerModule.h"
 #include "platform/rtl/CodeSignature.h"
+#include "platform/rtl/DynLib.h"
 #include "platform/rtl/Files.h"
 #include "platform/svr/ServerModuleRunner.h"
 
@@ -120,6 +121,23 @@ TEST_F(Runner, ASignedLibraryCutShortIsRefusedBeforeTheLoader) {
     const TRunOutcome r = Run(path);
     EXPECT_EQ(r.Result, TRunOutcome::Refused);
     EXPECT_NE(r.Reason.find("cannot load"), std::string::npos) << r.Reason;
+}
+
+// A library that stays in memory once loaded (KELM44S.so is linked so) must not
+// stand in for the next library loaded from memory.
+TEST_F(Runner, ALibraryStillLoadedIsNotTakenForTheNextOne) {
+    const auto probe = kv::ReadFileText(PROBE_LIB);
+    ASSERT_TRUE(probe.has_value());
+    std::string why;
+    kv::LibHandle held = kv::LoadLibraryImage(*probe, "probe", why);
+    ASSERT_NE(held, nullptr) << why;
+    const TRunOutcome other = Run(Signed(NOCTL_LIB, "NOCTLS.so"));
+    EXPECT_EQ(other.Result, TRunOutcome::Refused) << other.Message;
+    EXPECT_NE(other.Reason.find("exports no GetSvrController"), std::string::npos)
+        << other.Reason;
+    // And the same bytes again still load and run.
+    EXPECT_EQ(Run(Signed(PROBE_LIB)).Result, TRunOutcome::Done);
+    kv::FreeLibrary(held);
 }
 
 TEST_F(Runner, AMissingLibraryIsRefused) {

@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -13,9 +14,9 @@ LibHandle LoadLibraryImage(const std::string& image, const std::string& name, st
         why = "cannot load " + name + ": " + bad;
         return nullptr;
     }
-    // An anonymous in-memory file: nobody else can write to it, and every load
-    // gets a file of its own, so the loader never hands back an older copy.
-    const int fd = memfd_create("kvlib", MFD_CLOEXEC);
+    // An anonymous in-memory file of its own for every load: nobody else can
+    // write to it.
+    int fd = memfd_create("kvlib", MFD_CLOEXEC);
     if (fd < 0) {
         why = "cannot load " + name + ": no memory file";
         return nullptr;
@@ -30,7 +31,21 @@ LibHandle LoadLibraryImage(const std::string& image, const std::string& name, st
         }
         done += static_cast<size_t>(n);
     }
-    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    // The loader knows an object by its name first: a library still loaded from
+    // /proc/self/fd/N (one that is never unloaded) would be handed back for
+    // these bytes. Move to a number no loaded library is named after.
+    std::string path = "/proc/self/fd/" + std::to_string(fd);
+    for (LibHandle old; (old = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD));) {
+        dlclose(old);
+        const int next = ::fcntl(fd, F_DUPFD_CLOEXEC, fd + 1);
+        ::close(fd);
+        if (next < 0) {
+            why = "cannot load " + name + ": no file number for the memory file";
+            return nullptr;
+        }
+        fd = next;
+        path = "/proc/self/fd/" + std::to_string(fd);
+    }
     dlerror();
     LibHandle h = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!h) {
