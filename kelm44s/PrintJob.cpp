@@ -13,6 +13,7 @@
 #include "platform/db/KvADO.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/Files.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace kelm44s {
 
@@ -48,6 +49,18 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 struct TFiles {
     std::string Pdf, Log;
 };
+
+// The output files' name: the job number, and for the second and later runs
+// of a job (the run number ends the task key "yyyymmddNNNN") the run number,
+// so that each run of a periodic job keeps its own output.
+std::string OutputStem(const kv::svr::TJobRequest& job) {
+    const std::string& key = job.TaskKey;
+    if (key.size() <= 8 || job.JobId.compare(0, 8, key, 0, 8) != 0 ||
+        !std::all_of(key.begin() + 8, key.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return job.JobId;
+    const int run = kv::StrToIntDef(key.substr(8), 1);
+    return run > 1 ? job.JobId + "-" + std::to_string(run) : job.JobId;
+}
 
 // Records the orders and writes the files inside one write transaction.
 void Publish(kv::TKvADOConnection& db, const TPrintStamp& stamp,
@@ -120,8 +133,8 @@ TJobOutcome RunPrintJob(const kv::Variant& Request) {
     run.Orders = &orders;
 
     const std::string folder = ini.JobOutputPath();
-    TFiles files{folder + job.JobId + ".pdf",
-                 conditions.WriteLog ? folder + job.JobId + ".log" : ""};
+    const std::string stem = OutputStem(job);
+    TFiles files{folder + stem + ".pdf", conditions.WriteLog ? folder + stem + ".log" : ""};
     if ((!printed.empty() || !files.Log.empty()) && !kv::ForceDirectories(folder))
         throw kv::EInOutError("Cannot create the job output folder " + folder, 0);
     if (printed.empty()) {

@@ -269,7 +269,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           object pnDay: TPanel
             Left = 96
             Top = 14
-            Width = 300
+            Width = 268
             Height = 60
             BevelOuter = bvNone
             object lblDay1: TLabel
@@ -302,7 +302,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           object pnWeek: TPanel
             Left = 96
             Top = 14
-            Width = 300
+            Width = 268
             Height = 60
             BevelOuter = bvNone
             Visible = False
@@ -351,7 +351,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           object pnMonth: TPanel
             Left = 96
             Top = 14
-            Width = 300
+            Width = 268
             Height = 60
             BevelOuter = bvNone
             Visible = False
@@ -460,7 +460,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           object pnEveryHour: TPanel
             Left = 96
             Top = 14
-            Width = 300
+            Width = 268
             Height = 60
             BevelOuter = bvNone
             Visible = False
@@ -491,16 +491,16 @@ inherited frmBaseOpt: TfrmBaseOpt
             end
           end
           object lblRunPreview: TLabel
-            Left = 400
+            Left = 372
             Top = 14
-            Width = 104
+            Width = 132
             Height = 13
             Caption = '后五次运行'
           end
           object lbRunPreview: TListBox
-            Left = 400
+            Left = 372
             Top = 30
-            Width = 104
+            Width = 132
             Height = 72
             TabStop = False
             ItemHeight = 13

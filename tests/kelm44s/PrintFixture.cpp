@@ -10,6 +10,7 @@
 #include "kelm44/Exception.h"
 #include "platform/rtl/CodePage.h"
 #include "platform/rtl/DynLib.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Registry.h"
 
 namespace kelm44s::test {
@@ -94,7 +95,7 @@ TRun PrintFixture::Execute(const kv::Variant& Request) {
 }
 
 kv::Variant PrintFixture::Request(const std::string& JobId, const kv::Variant& Block,
-                                  const std::string& CompanyId, bool Long) {
+                                  const std::string& CompanyId, bool Long, int Run) {
     kv::svr::TJobCall call;
     call.JobId = JobId;
     call.ProgramId = "KELM44";
@@ -104,7 +105,7 @@ kv::Variant PrintFixture::Request(const std::string& JobId, const kv::Variant& B
     call.RunKind = Long ? "R" : "B";
     call.SystemDb = "TOVRENSYS";
     call.Params = Block;
-    call.TaskKey = JobId.substr(0, 8) + "0001";
+    call.TaskKey = JobId.substr(0, 8) + kv::Format("%.4d", Run);
     call.HasPrintDate = true;
     call.UICodePage = 936;
     return kv::svr::BuildJobRequest(call);

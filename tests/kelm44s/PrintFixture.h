@@ -29,9 +29,11 @@ protected:
     // Runs a request through a new controller of the loaded library.
     static TRun Execute(const kv::Variant& Request);
     // The request of the purchase order form in the seven-element shape (run
-    // kind "B") or, with Long, in the twelve-element shape (run kind "R").
+    // kind "B") or, with Long, in the twelve-element shape (run kind "R"); Run
+    // is the run number the task key ends with.
     static kv::Variant Request(const std::string& JobId, const kv::Variant& Block,
-                               const std::string& CompanyId = "DEMO01", bool Long = false);
+                               const std::string& CompanyId = "DEMO01", bool Long = false,
+                               int Run = 1);
     // The condition-value block 1..4.
     static kv::Variant Block(const kv::Variant& Orders, const kv::Variant& Dates,
                              const std::string& Log = "N",

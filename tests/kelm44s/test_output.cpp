@@ -54,6 +54,27 @@ TEST_F(PrintFixture, AJobPrintedAgainKeepsItsLastRecords) {
     EXPECT_EQ(Recorded("2026121800032"), std::vector<std::string>{"PO01-20250103001"});
 }
 
+// A periodic job's runs each write files of their own: the first run keeps the
+// job number's name, later runs add their run number, and none overwrites another.
+TEST_F(PrintFixture, EachRunOfAJobKeepsItsOwnOutput) {
+    const std::string folder = kelm44::TVantorellIniS().JobOutputPath();
+    const kv::Variant first = Block(Open, Range("20250106", "20250110"), "Y");
+    const kv::Variant later = Block(Open, Range("20250113", "20250117"), "Y");
+    const TRun one = Execute(Request("2026121800033", first));
+    const TRun two = Execute(Request("2026121800033", later, "DEMO01", false, 2));
+    const TRun twelve = Execute(Request("2026121800033", later, "DEMO01", true, 12));
+    ASSERT_FALSE(one.Raised || two.Raised || twelve.Raised) << one.Error << two.Error;
+    EXPECT_EQ(one.Output, folder + "2026121800033.pdf");
+    EXPECT_EQ(two.Output, folder + "2026121800033-2.pdf");
+    EXPECT_EQ(twelve.Output, folder + "2026121800033-12.pdf");
+    EXPECT_NE(two.Message.find(two.Output), std::string::npos) << two.Message;
+    EXPECT_EQ(OutputFiles(),
+              (std::vector<std::string>{"2026121800033-12.log", "2026121800033-12.pdf",
+                                        "2026121800033-2.log", "2026121800033-2.pdf",
+                                        "2026121800033.log", "2026121800033.pdf"}));
+    EXPECT_NE(PdfText(one.Output), PdfText(two.Output)); // the first run's output is its own
+}
+
 // Both jobs wait for the write lock the test holds, then both record all.
 TEST_F(PrintFixture, ConcurrentJobsRecordAllTheirOrders) {
     const kv::Variant block = Block(Open, Range("20250101", "20250131"));

@@ -65,6 +65,49 @@ TEST_F(JobFixture, QueuedAndTimedJobsRunWhenDue) {
     EXPECT_EQ(sched->RunDue(), 0); // nothing runs twice
 }
 
+// A run that cannot be made fails with why; the runs after it are made.
+TEST_F(JobFixture, RunsThatCannotBeMadeFailWithWhyAndTheQueueGoesOn) {
+    auto server = Local();
+    auto sched = Scheduler(2);
+    sched->StartWorkers();
+    auto submit = [&](Variant params) { return Job(Invoke(server, "Request", {params})); };
+    auto program = [](const char* name) {
+        Variant p = TestJob("ok");
+        p[0][1] = Variant(name);
+        return p;
+    };
+    const std::string start = tallivox::LocalDate8(now_);
+    // Two rules announced, one given.
+    const Variant shortRules = VarArrayOf({Variant(2), RunDateRule()[1]});
+    const struct {
+        const char* name;
+        std::string job;
+        const char* why;
+    } cases[] = {
+        {"rules of the wrong shape",
+         submit(TestJob("ok", "DS", 2, "", Daily(start, VarArrayOf({Variant(start), Variant(0)})),
+                        shortRules)),
+         "dynamic date rules"},
+        {"unsigned library", submit(program("TSTBAD")), "refused"},
+        {"no library", submit(program("TSTNONE")), "No work-library folder"},
+        {"damaged stored request", submit(TestJob("ok")), "cannot be read"},
+    };
+    db_->Exec("UPDATE ADMJA SET JA019 = 'zz' WHERE JA001 = :J", {Variant(cases[3].job)});
+    const std::string after = submit(TestJob("ok"));
+    now_ += 86400; // the periodic job's first run is due too
+    EXPECT_EQ(sched->RunDue(), 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.job.size(), 14u);
+        EXPECT_EQ(Cell("SELECT JC004 FROM ADMJC WHERE JC001 = :J AND JC002 = 1", c.job), "F");
+        const std::string why =
+            Cell("SELECT JC007 FROM ADMJC WHERE JC001 = :J AND JC002 = 1", c.job);
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+    }
+    EXPECT_EQ(JobState(after), "D");
+    EXPECT_EQ(db_->Select("SELECT 1 FROM ADMJC WHERE JC004 = 'R'", {}).size(), 0u);
+}
+
 TEST_F(JobFixture, RequestRefusesABadScheduleWithWhy) {
     auto server = Local();
     const Variant job = TestJob("ok", "DS", 2, "",
