@@ -6,6 +6,8 @@
 // Screenshots of the purchase order form go to the build tree.
 #include "QtSupport.h"
 
+#include <QLabel>
+
 #include "DemoInstall.h"
 #include "controls/GlyphLibrary.h"
 #include "controls/SelectPnl.h"
@@ -240,6 +242,38 @@ TEST_F(QtLayout, AnErrorBoxShowsEveryLineOfItsMessage) {
     MessageDlg(text, mtError, TMsgDlgButtons{mbOK});
     EXPECT_GE(lines, 2);
     EXPECT_GE(labelHeight, lines * lineHeight);
+}
+
+// The module's completion box, with the font of the interface language: the
+// Qt label is tall enough for every line as Qt wraps and draws them.
+TEST_F(QtLayout, TheCompletionBoxShowsEveryLineInEveryLanguage) {
+    const std::string text =
+        "处理完毕! 16 张采购单已打印到 /srv/kelm/demo-install/Output/20270104000001.pdf"
+        "（2 张已作废，未打印）;\rPO01-20251201001 PO01-20251202001 PO01-20251203001 "
+        "PO01-20251204001 PO01-20251205001 PO02-20251205001 PO02-20251206001 已打印";
+    for (const TLanguage& l : Languages) {
+        SCOPED_TRACE(l.Name);
+        UseLanguage(l);
+        std::unique_ptr<kelm44::TfrmKelm44, TFreeDeleter> form(New<kelm44::TfrmKelm44>(nullptr));
+        form->Show();
+        kvtest::Pump(10);
+        int shown = 0;
+        TResponderScope check([&](TCustomForm& f) {
+            kvtest::Pump(10);
+            EXPECT_EQ(Problems(f), "");
+            auto* label = dynamic_cast<TLabel*>(f.FindComponent("Message"));
+            auto* q = label ? qobject_cast<QLabel*>(kvtest::WidgetOf(label)) : nullptr;
+            if (q) {
+                ++shown;
+                EXPECT_GE(q->height(), q->heightForWidth(q->width())) << q->text().toStdString();
+                EXPECT_LE(q->geometry().bottom(), q->parentWidget()->height());
+            }
+            Shoot(f, std::string("completion_box_") + l.Name + ".png");
+            f.SetModalResult(mrOk);
+        });
+        form->ShowMessageDialog(text, mtInformation, TMsgDlgButtons{mbOK});
+        EXPECT_EQ(shown, 1);
+    }
 }
 
 } // namespace
