@@ -12,15 +12,21 @@
 #include "controls/GlyphLibrary.h"
 #include "controls/SelectPnl.h"
 #include "host/services/HostDialogs.h"
+#include "jobforms/GeneConditionCF.h"
 #include "jobforms/Kelm44CF.h"
 #include "platform/rtl/DynLib.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Grids.h"
 #include "platform/vcl/Headless.h"
 #include "platform/vcl/PageControl.h"
 #include "platform/vcl/TextMetrics.h"
 #include "platform/vcl/TypInfo.h"
+#ifndef KV_REDUCED
+#include "notify/KvNotify.h"
+#include "notify/PortalUser.h"
+#endif
 
 #include <filesystem>
 
@@ -104,6 +110,16 @@ void CheckControl(const TControl& c, std::vector<std::string>& problems) {
                                    std::to_string(c.Width()));
         }
     }
+    // A grid's header texts fit their columns.
+    if (auto* g = dynamic_cast<const TStringGrid*>(&c); g && g->FixedRows() > 0)
+        for (int col = 0; col < g->ColCount(); ++col) {
+            const std::string text = g->Cells(col, 0);
+            const int need = TextWidth(*g->Font(), text) + 6;
+            if (!text.empty() && need > g->ColWidths(col))
+                problems.push_back(PathOf(&c) + " header \"" + text + "\" needs " +
+                                   std::to_string(need) + " pixels, has " +
+                                   std::to_string(g->ColWidths(col)));
+        }
     auto* w = dynamic_cast<const TWinControl*>(&c);
     if (!w) return;
     const auto& kids = w->ControlList();
@@ -199,6 +215,45 @@ TEST_F(QtLayout, ThePurchaseOrderFormFitsInEveryLanguageAndPanelMode) {
         form->sp01->SetUserChoice(true);
         EXPECT_EQ(form->sp01->BeginEdit()->Top(), form->sp01->EndEdit()->Top());
         EXPECT_GE(form->sp01->EndEdit()->Width(), 100);
+    }
+}
+
+// The module's own dialogs, opened from the purchase order form.
+TEST_F(QtLayout, TheModulesDialogsFitInEveryLanguage) {
+    for (const TLanguage& l : Languages) {
+        SCOPED_TRACE(l.Name);
+        UseLanguage(l);
+        std::unique_ptr<kelm44::TfrmKelm44, TFreeDeleter> form(New<kelm44::TfrmKelm44>(nullptr));
+        form->Show();
+        kvtest::Pump(10);
+        auto check = [&](TCustomForm* f, const std::string& name) {
+            f->Show();
+            kvtest::Pump(10);
+            EXPECT_EQ(Problems(*f), "") << name;
+            Shoot(*f, name + "_" + l.Name + ".png");
+            f->Free();
+        };
+        const bool english = l.Name == std::string("ENG");
+        auto* dates = New<kelm44::TfrmGeneCondition>(form.get());
+        dates->Prepare(form->DateFieldNames, 0);
+        dates->Show(); // the language file's texts are applied when it shows
+        kvtest::Pump(10);
+        EXPECT_EQ(dates->gbDateFields->Caption(), english                        ? "Date fields"
+                                                  : l.Name == std::string("CHT") ? "日期欄位"
+                                                                                 : "日期字段");
+        check(dates, "date_condition_dialog");
+#ifndef KV_REDUCED
+        auto* notify = New<kelm44::TfrmNotify>(form.get(), "Y", "http://127.0.0.1:8090/p");
+        notify->LoadRecipientXml("<?xml version=\"1.0\" encoding=\"GB2312\"?><Root>"
+                                 "<R1 ID=\"0001\" Name=\"王建国\" Type=\"1\" Msg=\"YNY\"/></Root>");
+        auto* picker = New<kelm44::TfrmPortalUser>(notify);
+        picker->SetUsers({{"P001", "周海涛"}, {"P004", "Anna Berg"}});
+        EXPECT_EQ(picker->grUser->Cells(0, 0), english                        ? "User"
+                                               : l.Name == std::string("CHT") ? "使用者編號"
+                                                                              : "用户编号");
+        check(picker, "portal_user_picker");
+        check(notify, "recipients_form");
+#endif
     }
 }
 
