@@ -67,7 +67,8 @@ std::vector<std::string> AccountLines(const TAccountInput& in) {
     }
     if (r.TimedOut) out.push_back("timeout  the form was still open at the time limit");
     if (!r.Error.empty()) out.push_back("error    " + PlainMessage(r.Error));
-    const char* outcome = r.ResultCode == 1   ? "submitted"
+    // A job registered whose run then failed is a failure, as the exit code says.
+    const char* outcome = r.ResultCode == 1   ? (AccountExitCode(in) == 0 ? "submitted" : "failed")
                           : r.ResultCode == 2 ? "cancelled"
                                               : "closed";
     if (r.Loaded && r.Created == 0) out.push_back(std::string("result   ") + outcome);

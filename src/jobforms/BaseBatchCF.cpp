@@ -214,10 +214,12 @@ bool TfrmBaseBatch::ExecuteJob(const std::string& AJobId) {
         kv::Variant block = JobParams[2];
         const std::string key = JobKeyOf(AJobId);
         if (IsLocalAddress(MainMidas->Address())) {
-            // A job that could not run in this process is a failure, not a success.
+            // A job that could not run in this process is a failure, not a success;
+            // why is in the alert log, the person reads it in the interface language.
             if (!RunLocalJob(AJobId, ProgramId, "", CompanyId, UserId, ServerClassName, RunKind,
                              SystemDb, block, 1, key))
-                throw kv::Exception("the job did not run in this process");
+                throw kv::Exception(TextOf("TfrmBaseBatch", "sNotRun",
+                                           "作业未能在本机运行, 原因已记入警示日志。", false));
         } else {
             kv::Variant id = AJobId;
             const kv::Variant done =

@@ -45,8 +45,10 @@ std::string JoinedLines(const std::string& AText) {
         std::string line = AText.substr(start, end == std::string::npos ? end : end - start);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (end == std::string::npos) {
-            if (!line.empty()) out += line;
-            else if (out.size() >= 2) out.resize(out.size() - 2); // no line after the last break
+            if (!line.empty())
+                out += line;
+            else if (out.size() >= 2)
+                out.resize(out.size() - 2); // no line after the last break
             break;
         }
         out += line + "\r\n";
@@ -95,8 +97,7 @@ std::string CallWebService(const std::string& AEndpoint, const std::string& AMet
     const int rc = call(AEndpoint.c_str(), AMethod.c_str(), ARequest.c_str(), file.c_str());
     const std::optional<std::string> text = rc == 0 ? kv::ReadFileText(file) : std::nullopt;
     kv::DeleteFile(file);
-    if (rc != 0)
-        throw kv::Exception(error && *error() ? error() : "the web service call failed");
+    if (rc != 0) throw kv::Exception(error && *error() ? error() : "the web service call failed");
     if (!text) throw kv::Exception("the answer cannot be read from " + file);
     return JoinedLines(*text);
 }
@@ -105,8 +106,9 @@ std::string CallWebService(const std::string& AEndpoint, const std::string& AMet
 
 std::string NormaliseXmlHeader(const std::string& AText) {
     std::string head = AText.substr(0, 100);
-    head.erase(std::remove_if(head.begin(), head.end(), [](char c) { return c == '\r' || c == '\n'; }),
-               head.end());
+    head.erase(
+        std::remove_if(head.begin(), head.end(), [](char c) { return c == '\r' || c == '\n'; }),
+        head.end());
     head = kv::Trim(kv::LowerCase(head));
     const bool doctype = head.find("<!doctype") != std::string::npos;
     if (!head.starts_with("<?xml"))
@@ -183,6 +185,11 @@ std::string FetchPortalUsers(const std::string& AEndpoint, TfrmBaseGene* AOwner)
 TfrmPortalUser::TfrmPortalUser(kv::TComponent* AOwner) : TfrmKVDialog(AOwner) {}
 
 void TfrmPortalUser::SetUsers(const std::vector<TPortalPair>& AUsers) {
+    // The header in the interface language, as the recipients form does it.
+    for (int c = 0; c < grUser->ColCount(); ++c)
+        grUser->SetCells(c, 0,
+                         TextOf("TfrmPortalUser", "Cells" + std::to_string(c) + "0",
+                                grUser->Cells(c, 0), false));
     // An empty list still has one (empty) data row under the header.
     grUser->SetRowCount(1 + std::max<int>(1, static_cast<int>(AUsers.size())));
     for (int c = 0; c < grUser->ColCount(); ++c)

@@ -39,9 +39,9 @@ TEST(EndToEnd, StartsTheModuleAndPrintsTheOutcome) {
     // server, takes the print date and submits the job with OK.
     ExpectInOrder(r, {"sign-on  user DS, company DEMO01, system database TOVRENSYS",
                       "module   " KV_MODULE_DIR "/KELM44C.so", "notify   256 form created",
-                      "created  CreateForm 0", "version  880806-0.00.01",
-                      "notify   272 form shown", "applied  ApplyCommand 0",
-                      "notify   304 form destroyed", "ResultCode  1", "freed    controller"});
+                      "created  CreateForm 0", "version  880806-0.00.01", "notify   272 form shown",
+                      "applied  ApplyCommand 0", "notify   304 form destroyed", "ResultCode  1",
+                      "freed    controller"});
     EXPECT_NE(r.Find("dialog   information \"作业已提交后台处理。"), std::string::npos) << r.Text;
     // The program check passed: the form is the program's own.
     EXPECT_EQ(r.Find("此作业不属于当前程序"), std::string::npos) << r.Text;
@@ -97,6 +97,25 @@ TEST(EndToEnd, LanguageAndDateTypeAreChosenOnTheCommandLine) {
                                          {"--date-type", "roc"}}) {
         r = RunHost(bad);
         EXPECT_EQ(r.Code, 2) << bad[0] << "\n" << r.Text;
+    }
+}
+
+// A direct run whose library does not pass its check: the person reads that
+// it did not run in the interface language, and the account says it failed.
+TEST(EndToEnd, ADirectRunThatCannotRunIsAFailureInPlainWords) {
+    TempDir dir;
+    kelm44::TDemoInstall d = kelm44::CreateDemoInstall(dir.File("install"));
+    dir.Write("install/S_PKG/KELM44S.so.sig", "not a signature");
+    const std::pair<const char*, const char*> languages[] = {
+        {"CHS", "message  error: 有问题! 原因: 作业未能在本机运行"},
+        {"ENG", "message  error: There is a problem. Reason: The job could not run on this"}};
+    for (const auto& [lang, box] : languages) {
+        TRunOutput r = RunHost(
+            {"--lang", lang, "--command", "5", "--set", "edPrintDate=20250131", "--timeout", "5"},
+            d.RegistryFile);
+        EXPECT_EQ(r.Code, 1) << r.Text;
+        ExpectInOrder(r, {"command  fill in, then run at once", box, "result   failed"});
+        EXPECT_EQ(r.Text.find("did not run in this process"), std::string::npos) << r.Text;
     }
 }
 

@@ -6,19 +6,27 @@
 // Screenshots of the purchase order form go to the build tree.
 #include "QtSupport.h"
 
+#include <QLabel>
+
 #include "DemoInstall.h"
 #include "controls/GlyphLibrary.h"
 #include "controls/SelectPnl.h"
 #include "host/services/HostDialogs.h"
+#include "jobforms/GeneConditionCF.h"
 #include "jobforms/Kelm44CF.h"
 #include "platform/rtl/DynLib.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/Grids.h"
 #include "platform/vcl/Headless.h"
 #include "platform/vcl/PageControl.h"
 #include "platform/vcl/TextMetrics.h"
 #include "platform/vcl/TypInfo.h"
+#ifndef KV_REDUCED
+#include "notify/KvNotify.h"
+#include "notify/PortalUser.h"
+#endif
 
 #include <filesystem>
 
@@ -102,6 +110,16 @@ void CheckControl(const TControl& c, std::vector<std::string>& problems) {
                                    std::to_string(c.Width()));
         }
     }
+    // A grid's header texts fit their columns.
+    if (auto* g = dynamic_cast<const TStringGrid*>(&c); g && g->FixedRows() > 0)
+        for (int col = 0; col < g->ColCount(); ++col) {
+            const std::string text = g->Cells(col, 0);
+            const int need = TextWidth(*g->Font(), text) + 6;
+            if (!text.empty() && need > g->ColWidths(col))
+                problems.push_back(PathOf(&c) + " header \"" + text + "\" needs " +
+                                   std::to_string(need) + " pixels, has " +
+                                   std::to_string(g->ColWidths(col)));
+        }
     auto* w = dynamic_cast<const TWinControl*>(&c);
     if (!w) return;
     const auto& kids = w->ControlList();
@@ -200,6 +218,45 @@ TEST_F(QtLayout, ThePurchaseOrderFormFitsInEveryLanguageAndPanelMode) {
     }
 }
 
+// The module's own dialogs, opened from the purchase order form.
+TEST_F(QtLayout, TheModulesDialogsFitInEveryLanguage) {
+    for (const TLanguage& l : Languages) {
+        SCOPED_TRACE(l.Name);
+        UseLanguage(l);
+        std::unique_ptr<kelm44::TfrmKelm44, TFreeDeleter> form(New<kelm44::TfrmKelm44>(nullptr));
+        form->Show();
+        kvtest::Pump(10);
+        auto check = [&](TCustomForm* f, const std::string& name) {
+            f->Show();
+            kvtest::Pump(10);
+            EXPECT_EQ(Problems(*f), "") << name;
+            Shoot(*f, name + "_" + l.Name + ".png");
+            f->Free();
+        };
+        const bool english = l.Name == std::string("ENG");
+        auto* dates = New<kelm44::TfrmGeneCondition>(form.get());
+        dates->Prepare(form->DateFieldNames, 0);
+        dates->Show(); // the language file's texts are applied when it shows
+        kvtest::Pump(10);
+        EXPECT_EQ(dates->gbDateFields->Caption(), english                        ? "Date fields"
+                                                  : l.Name == std::string("CHT") ? "日期欄位"
+                                                                                 : "日期字段");
+        check(dates, "date_condition_dialog");
+#ifndef KV_REDUCED
+        auto* notify = New<kelm44::TfrmNotify>(form.get(), "Y", "http://127.0.0.1:8090/p");
+        notify->LoadRecipientXml("<?xml version=\"1.0\" encoding=\"GB2312\"?><Root>"
+                                 "<R1 ID=\"0001\" Name=\"王建国\" Type=\"1\" Msg=\"YNY\"/></Root>");
+        auto* picker = New<kelm44::TfrmPortalUser>(notify);
+        picker->SetUsers({{"P001", "周海涛"}, {"P004", "Anna Berg"}});
+        EXPECT_EQ(picker->grUser->Cells(0, 0), english                        ? "User"
+                                               : l.Name == std::string("CHT") ? "使用者編號"
+                                                                              : "用户编号");
+        check(picker, "portal_user_picker");
+        check(notify, "recipients_form");
+#endif
+    }
+}
+
 TEST_F(QtLayout, TheHostsDialogsFitInEveryLanguage) {
     for (const TLanguage& l : Languages) {
         SCOPED_TRACE(l.Name);
@@ -240,6 +297,38 @@ TEST_F(QtLayout, AnErrorBoxShowsEveryLineOfItsMessage) {
     MessageDlg(text, mtError, TMsgDlgButtons{mbOK});
     EXPECT_GE(lines, 2);
     EXPECT_GE(labelHeight, lines * lineHeight);
+}
+
+// The module's completion box, with the font of the interface language: the
+// Qt label is tall enough for every line as Qt wraps and draws them.
+TEST_F(QtLayout, TheCompletionBoxShowsEveryLineInEveryLanguage) {
+    const std::string text =
+        "处理完毕! 16 张采购单已打印到 /srv/kelm/demo-install/Output/20270104000001.pdf"
+        "（2 张已作废，未打印）;\rPO01-20251201001 PO01-20251202001 PO01-20251203001 "
+        "PO01-20251204001 PO01-20251205001 PO02-20251205001 PO02-20251206001 已打印";
+    for (const TLanguage& l : Languages) {
+        SCOPED_TRACE(l.Name);
+        UseLanguage(l);
+        std::unique_ptr<kelm44::TfrmKelm44, TFreeDeleter> form(New<kelm44::TfrmKelm44>(nullptr));
+        form->Show();
+        kvtest::Pump(10);
+        int shown = 0;
+        TResponderScope check([&](TCustomForm& f) {
+            kvtest::Pump(10);
+            EXPECT_EQ(Problems(f), "");
+            auto* label = dynamic_cast<TLabel*>(f.FindComponent("Message"));
+            auto* q = label ? qobject_cast<QLabel*>(kvtest::WidgetOf(label)) : nullptr;
+            if (q) {
+                ++shown;
+                EXPECT_GE(q->height(), q->heightForWidth(q->width())) << q->text().toStdString();
+                EXPECT_LE(q->geometry().bottom(), q->parentWidget()->height());
+            }
+            Shoot(f, std::string("completion_box_") + l.Name + ".png");
+            f.SetModalResult(mrOk);
+        });
+        form->ShowMessageDialog(text, mtInformation, TMsgDlgButtons{mbOK});
+        EXPECT_EQ(shown, 1);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/ClassBuilder.h"
 #include "platform/vcl/Headless.h"
+#include "platform/vcl/MaskUtils.h"
 #include "platform/vcl/TextMetrics.h"
 #include <algorithm>
 
@@ -29,20 +30,57 @@ constexpr ButtonInfo kButtons[] = {
 };
 constexpr const char* kCaptions[] = {"Warning", "Error", "Information", "Confirm"};
 
+constexpr int kMaxWidth = 600;
+
+bool IsWideChar(char32_t c) {
+    return c >= 0x2E80 && !(c >= 0xD800 && c <= 0xF8FF);
+}
+
+// How many lines one written line takes when wrapped at kMaxWidth as a
+// label wraps it: after spaces and around wide characters. The box takes its
+// full width; a word wider than that is not broken, widest grows to hold it. Wide punctuation
+// that may not start or end a line can move a word down, so lines are
+// filled two wide characters short of the limit.
+int WrappedLines(const TFont& font, std::string_view line, int& widest) {
+    const std::u32string cps = ToCodePoints(line);
+    const int fill = kMaxWidth - 2 * std::max(1, TextWidth(font, "中"));
+    int lines = 1, used = 0;
+    std::size_t i = 0;
+    while (i < cps.size()) {
+        std::size_t j = i + 1;
+        if (!IsWideChar(cps[i]))
+            while (j < cps.size() && cps[j - 1] != ' ' && !IsWideChar(cps[j]))
+                ++j;
+        const int w = TextWidth(font, FromCodePoints(cps.substr(i, j - i)));
+        if (used > 0 && used + w > fill) {
+            ++lines;
+            used = 0;
+        }
+        used += w;
+        widest = std::max({widest, kMaxWidth, w});
+        i = j;
+    }
+    return lines;
+}
+
 // The room the message takes in the label's font (the widgetset's metrics
 // when there is one): lines broken where the text breaks them, a line wider
 // than the box's limit wrapped, and counted as as many lines as it needs.
 void TextExtent(const TFont& font, const std::string& s, int& w, int& h) {
-    constexpr int kMaxWidth = 600;
     int lines = 0, widest = 0;
-    const int lineHeight = std::max(16, TextHeight(font) + 2);
+    const int lineHeight = std::max({16, TextHeight(font) + 2, LineHeight(font)});
     std::size_t start = 0;
     for (std::size_t i = 0; i <= s.size(); ++i) {
         const bool end = i == s.size();
         if (!end && s[i] != '\n' && s[i] != '\r') continue;
-        const int width = TextWidth(font, std::string_view(s).substr(start, i - start));
-        widest = std::max(widest, std::min(width, kMaxWidth));
-        lines += std::max(1, (width + kMaxWidth - 1) / kMaxWidth);
+        const std::string_view line = std::string_view(s).substr(start, i - start);
+        const int width = TextWidth(font, line);
+        if (width <= kMaxWidth) {
+            widest = std::max(widest, width);
+            ++lines;
+        } else {
+            lines += WrappedLines(font, line, widest);
+        }
         if (!end && s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') ++i;
         start = i + 1;
     }
@@ -86,7 +124,27 @@ void TMessageForm::DefaultModalAnswer() {
         TForm::DefaultModalAnswer();
 }
 
+void TMessageForm::Arrange() {
+    int textW, textH;
+    TextExtent(*message_->Font(), message_->Caption(), textW, textH);
+    message_->SetBounds(60, 16, textW, textH);
+    constexpr int bw = 75, bh = 25, gap = 8;
+    const int count = static_cast<int>(buttonList_.size());
+    const int rowW = count * bw + std::max(count - 1, 0) * gap;
+    const int clientW = std::max(60 + textW + 16, rowW + 32);
+    const int top = 16 + std::max(textH, 32) + 16;
+    int x = (clientW - rowW) / 2;
+    for (auto& [kind, button] : buttonList_) {
+        button->SetBounds(x, top, bw, bh);
+        x += bw + gap;
+    }
+    SetClientWidth(clientW);
+    SetClientHeight(top + bh + 16);
+}
+
 int TMessageForm::ShowModal() {
+    // The font may have changed since the dialog was made (a language's font).
+    Arrange();
     bool responded = static_cast<bool>(ModalResponder());
     int answer = TForm::ShowModal();
     TDialogRecord r;
@@ -117,21 +175,11 @@ TMessageForm* CreateMessageDialog(const std::string& text, TMsgDlgType type,
         auto* label = new TLabel(f);
         label->SetName("Message");
         label->SetParent(f);
+        // Sized by Arrange, for every line as wrapped, not by the label's own rule.
+        label->SetAutoSize(false);
         label->SetWordWrap(true);
         label->SetCaption(text);
-        int textW, textH;
-        TextExtent(*label->Font(), text, textW, textH);
-        label->SetBounds(60, 16, textW, textH);
         f->message_ = label;
-
-        constexpr int bw = 75, bh = 25, gap = 8;
-        int count = 0;
-        for (int b = mbYes; b <= mbHelp; ++b)
-            count += buttons.Contains(static_cast<TMsgDlgBtn>(b));
-        int rowW = count * bw + std::max(count - 1, 0) * gap;
-        int clientW = std::max(60 + textW + 16, rowW + 32);
-        int top = 16 + std::max(textH, 32) + 16;
-        int x = (clientW - rowW) / 2;
         for (int i = mbYes; i <= mbHelp; ++i) {
             auto b = static_cast<TMsgDlgBtn>(i);
             if (!buttons.Contains(b)) continue;
@@ -142,12 +190,9 @@ TMessageForm* CreateMessageDialog(const std::string& text, TMsgDlgType type,
             button->SetModalResult(kButtons[b].result);
             button->SetDefault(b == f->default_);
             button->SetCancel(b == f->cancel_);
-            button->SetBounds(x, top, bw, bh);
-            x += bw + gap;
             f->buttonList_.emplace_back(b, button);
         }
-        f->SetClientWidth(clientW);
-        f->SetClientHeight(top + bh + 16);
+        f->Arrange();
         if (TButton* d = f->DefaultButton()) f->SetActiveControl(d);
     } catch (...) {
         f->Free();

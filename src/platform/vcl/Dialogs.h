@@ -45,6 +45,8 @@ protected:
 
 private:
     friend TMessageForm* CreateMessageDialog(const std::string&, TMsgDlgType, TMsgDlgButtons);
+    // Sizes the label for its text in its font, the buttons below it, the box around both.
+    void Arrange();
     TMsgDlgType dlgType_ = mtCustom;
     TMsgDlgButtons buttons_;
     TLabel* message_ = nullptr;

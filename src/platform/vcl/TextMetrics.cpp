@@ -29,6 +29,11 @@ TTextMeasure& Measure() {
     return m;
 }
 
+TLineMeasure& LineMeasure() {
+    static TLineMeasure m;
+    return m;
+}
+
 } // namespace
 
 int TextWidth(const TFont& font, std::string_view utf8) {
@@ -43,6 +48,17 @@ int TextHeight(const TFont& font) {
 TTextMeasure SetTextMeasure(TTextMeasure measure) {
     TTextMeasure old = std::move(Measure());
     Measure() = std::move(measure);
+    return old;
+}
+
+int LineHeight(const TFont& font) {
+    const TLineMeasure& m = LineMeasure();
+    return m ? m(font) : TextHeight(font);
+}
+
+TLineMeasure SetLineMeasure(TLineMeasure measure) {
+    TLineMeasure old = std::move(LineMeasure());
+    LineMeasure() = std::move(measure);
     return old;
 }
 

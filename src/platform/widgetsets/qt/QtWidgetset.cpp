@@ -127,6 +127,10 @@ QtWidgetset::QtWidgetset() {
     SetTextMeasure([](const TFont& font, std::string_view text) {
         return QFontMetrics(ToQFont(font)).horizontalAdvance(ToQString(std::string(text)));
     });
+    SetLineMeasure([](const TFont& font) {
+        const QFontMetrics m(ToQFont(font));
+        return std::max(m.height(), m.lineSpacing());
+    });
 }
 
 bool QtWidgetset::RunModal(TCustomForm& form) {
