@@ -85,7 +85,11 @@ TdmTallivox::TdmTallivox(std::shared_ptr<TServerDb> db, std::string signedOnUser
     for (const char* m : {"GetJobList", "GetJobInfo", "CancelJob", "RunJobNow"})
         AddMethod(m, [this, m](std::span<Variant> a) { return Monitor(m, a); });
     AddMethod("UpdateStatus1", [this](std::span<Variant> a) {
-        UpdateStatus(a);
+        UpdateStatus(a, true);
+        return Variant();
+    });
+    AddMethod("JobFailed1", [this](std::span<Variant> a) {
+        UpdateStatus(a, false);
         return Variant();
     });
     AddMethod("ErrorDescript", [this](std::span<Variant>) { return Variant(lastError_); });
@@ -388,8 +392,8 @@ Variant TdmTallivox::ExecJob(std::span<Variant> a) {
     return kv::VarArrayOf({Variant(outcome.Message), Variant(outcome.OutputFile)});
 }
 
-void TdmTallivox::UpdateStatus(std::span<Variant> a) {
-    kv::RequireArgs("UpdateStatus1", a, 3);
+void TdmTallivox::UpdateStatus(std::span<Variant> a, bool done) {
+    kv::RequireArgs(done ? "UpdateStatus1" : "JobFailed1", a, done ? 3 : 2);
     const std::string job = kv::Trim(kv::VarToStr(a[0]));
     const std::string log = kv::VarToStr(a[1]);
     const TRows r = db_->Select("SELECT JA008 FROM ADMJA WHERE JA001 = :JA001", {Variant(job)});
@@ -400,8 +404,8 @@ void TdmTallivox::UpdateStatus(std::span<Variant> a) {
         db_->Exec("UPDATE ADMJA SET JA016 = :JA016 WHERE JA001 = :JA001",
                   {Variant(log), Variant(job)});
         // Only a job the server did not run itself ends here.
-        db_->Exec("UPDATE ADMJA SET JA006 = 'D', JA015 = :JA015 WHERE JA001 = :JA001 AND "
-                  "JA006 = 'Q' AND JA012 = 'D'",
+        db_->Exec(std::string("UPDATE ADMJA SET JA006 = '") + (done ? "D" : "F") +
+                      "', JA015 = :JA015 WHERE JA001 = :JA001 AND JA006 = 'Q' AND JA012 = 'D'",
                   {stamp, Variant(job)});
     });
 }

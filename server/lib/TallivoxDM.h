@@ -16,7 +16,9 @@
 //
 // "UpdateStatus1" keeps the client's status text (JA016). It marks done only
 // a job the server has not run itself (a client's local run, still Q); a job
-// the server ran keeps its own D, F or I and end time.
+// the server ran keeps its own D, F or I and end time. "JobFailed1" [job,
+// message] marks such a job failed: a local run that could not run would
+// otherwise stay queued for ever, since nothing else runs a direct job.
 //
 // The job monitor, each taking an array whose element 0 is the user:
 //   "GetJobList" [user, state, program, from day, to day] -> rows (JobMonitor.h)
@@ -65,7 +67,7 @@ private:
     kv::Variant ExecJob(std::span<kv::Variant> args);
     kv::Variant Monitor(const char* member, std::span<kv::Variant> args);
     int64_t Now() const;
-    void UpdateStatus(std::span<kv::Variant> args);
+    void UpdateStatus(std::span<kv::Variant> args, bool done);
 
     std::shared_ptr<TServerDb> db_;
     std::string user_, company_;

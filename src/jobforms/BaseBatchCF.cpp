@@ -209,11 +209,12 @@ void TfrmBaseBatch::DirectProcess() {
 }
 
 bool TfrmBaseBatch::ExecuteJob(const std::string& AJobId) {
+    const bool local = IsLocalAddress(MainMidas->Address());
     try {
         JobParams = VarWideToCodePage(JobParams, 936);
         kv::Variant block = JobParams[2];
         const std::string key = JobKeyOf(AJobId);
-        if (IsLocalAddress(MainMidas->Address())) {
+        if (local) {
             // A job that could not run in this process is a failure, not a success;
             // why is in the alert log, the person reads it in the interface language.
             if (!RunLocalJob(AJobId, ProgramId, "", CompanyId, UserId, ServerClassName, RunKind,
@@ -231,10 +232,23 @@ bool TfrmBaseBatch::ExecuteJob(const std::string& AJobId) {
         return true;
     } catch (const std::exception& e) {
         if (MessageTextLog.find(e.what()) == std::string::npos) ReportError(e.what());
+        if (local) ReportLocalFailure(AJobId);
         ShowMessageDialog(TextOf("TfrmBaseBatch", "sReason", "有问题! 原因: ", true) + "\r" +
                               InterfaceText(MessageTextLog),
                           kv::mtError, {kv::mbOK});
         return false;
+    }
+}
+
+// Nothing but this process runs a direct job: one that could not run here is
+// marked failed, or it would wait in the queue for ever. The server marks a
+// job it ran itself.
+void TfrmBaseBatch::ReportLocalFailure(const std::string& AJobId) {
+    try {
+        kv::Variant id = AJobId;
+        kv::CallMethod(AppServer, "JobFailed1", kv::Variant::ByRef(id), MessageTextLog);
+    } catch (const std::exception&) {
+        // The person is told below; a lost report leaves the job as it was.
     }
 }
 

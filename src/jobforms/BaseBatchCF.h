@@ -56,6 +56,7 @@ private:
     // False after the error dialog when the job could not be executed.
     bool ExecuteJob(const std::string& AJobId);
     void RecordServerRun(const kv::Variant& AResult);
+    void ReportLocalFailure(const std::string& AJobId);
     void WriteNotifications();
     void WriteNotification(const std::string& ATemplate);
     std::string InterfaceText(const std::string& AText) const;

@@ -115,6 +115,9 @@ TEST(EndToEnd, ADirectRunThatCannotRunIsAFailureInPlainWords) {
             d.RegistryFile);
         EXPECT_EQ(r.Code, 1) << r.Text;
         ExpectInOrder(r, {"command  fill in, then run at once", box, "result   failed"});
+        EXPECT_TRUE(r.Text.find(" failed\n") != std::string::npos &&
+                    r.Text.find(" queued\n") == std::string::npos)
+            << r.Text; // the job row says so too
         EXPECT_EQ(r.Text.find("did not run in this process"), std::string::npos) << r.Text;
     }
 }

@@ -68,6 +68,7 @@ void BatchFixture::SetUp() {
         return execAnswer;
     });
     appServer->AddMethod("UpdateStatus1", [](std::span<kv::Variant>) { return kv::Variant(); });
+    appServer->AddMethod("JobFailed1", [](std::span<kv::Variant>) { return kv::Variant(); });
     appServer->AddMethod("ErrorDescript",
                          [](std::span<kv::Variant>) { return kv::Variant("无此程序的权限"); });
 }

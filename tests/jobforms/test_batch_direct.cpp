@@ -116,6 +116,8 @@ TEST_F(BatchFixture, MissingServerLibraryIsAnErrorNotACompletion) {
     EXPECT_EQ(Dialogs()[0].rfind("有问题! 原因: \r", 0), 0u) << Dialogs()[0];
     EXPECT_EQ(DialogKinds(), std::vector<int>{kv::mtError});
     EXPECT_EQ(appServer->Count("UpdateStatus1"), 0);
+    ASSERT_EQ(appServer->Count("JobFailed1"), 1); // or the job would wait for ever
+    EXPECT_EQ(kv::VarToStr(appServer->Last("JobFailed1").Args[0]), "20261218000001");
     EXPECT_EQ(host.Counter->Count("GetCounter"), 0);
     EXPECT_TRUE(f->btnQuery->Enabled());
 }

@@ -85,6 +85,15 @@ TEST_F(JobFixture, ExecSvrDLLRefusesJobsItDoesNotOwn) {
     // A direct job run in the client's own process is marked done by its status report.
     Call("UpdateStatus1", {direct, Variant("ran locally"), Variant::Date(46000)});
     EXPECT_EQ(JobState(VarToStr(direct)), "D");
+    // ... or failed when it could not run there; a job that has ended keeps its state.
+    Variant failed = Call("Request1", {params, Variant("PC01")});
+    Call("JobFailed1", {failed, Variant("not signed")});
+    EXPECT_EQ(JobState(VarToStr(failed)), "F");
+    EXPECT_EQ(Cell("SELECT JA016 FROM ADMJA WHERE JA001 = :J", VarToStr(failed)), "not signed");
+    Call("JobFailed1", {direct, Variant("late")});
+    EXPECT_EQ(JobState(VarToStr(direct)), "D");
+    Call("JobFailed1", {queued, Variant("not mine to end")});
+    EXPECT_EQ(JobState(VarToStr(queued)), "Q");
 }
 
 TEST_F(JobFixture, TwoJobsOfOneUserRunAtOnce) {
