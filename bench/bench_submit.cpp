@@ -33,12 +33,18 @@ kv::Variant JobParams() {
                        "", "KELM44S.dmKelm44", "B",  "0", "",       "N"};
     for (int i = 0; i <= 12; ++i)
         env[i] = kv::Variant(std::string(e[i]));
-    kv::Variant texts = kv::VarArrayCreate({{0, 2}});
+    // Conditions 1..4 as the purchase order form fills them, so that the jobs the
+    // scheduler picks up also run: orders, purchase dates, run log, print date.
+    kv::Variant texts = kv::VarArrayCreate({{1, 4}});
     texts[1] = kv::VarArrayOf({kv::Variant(u"采购单号"), kv::Variant("sp01")});
-    texts[2] = kv::VarArrayOf({kv::Variant(u"打印日期"), kv::Variant("mePrintDate")});
-    kv::Variant values = kv::VarArrayCreate({{0, 2}});
+    texts[2] = kv::VarArrayOf({kv::Variant(u"采购日期"), kv::Variant("sp02")});
+    texts[3] = kv::VarArrayOf({kv::Variant(u"记录日志"), kv::Variant("chkLog")});
+    texts[4] = kv::VarArrayOf({kv::Variant(u"打印日期"), kv::Variant("edPrintDate")});
+    kv::Variant values = kv::VarArrayCreate({{1, 4}});
     values[1] = kv::VarArrayOf({kv::Variant("\x04"), kv::Variant("PO01"), kv::Variant("PO09")});
-    values[2] = kv::Variant("20261218");
+    values[2] = kv::VarArrayOf({kv::Variant("\x04"), kv::Variant(""), kv::Variant("")});
+    values[3] = kv::Variant("N");
+    values[4] = kv::Variant("20261218");
     return kv::VarArrayOf({env, texts, values});
 }
 

@@ -326,9 +326,12 @@ TEST_F(Guards, ConnectionsThatNeverSignOnAreDroppedAndTheBoundRefusesAtOnce) {
     EXPECT_TRUE(std::any_of(r.begin(), r.end(), [](const std::string& t) {
         return t.find("busy") != std::string::npos;
     }));
-    EXPECT_TRUE(std::any_of(r.begin(), r.end(), [](const std::string& t) {
-        return t.find("before it signed on") != std::string::npos;
-    }));
+    // All three said why: the peer kept silent, not the server.
+    EXPECT_EQ(std::count_if(r.begin(), r.end(), [](const std::string& t) {
+                  return t.find("before it signed on: it did not sign on within 2 s") !=
+                         std::string::npos;
+              }),
+              3);
 }
 
 TEST_F(Guards, AQuietSessionIsDroppedAfterTheIdleLimit) {

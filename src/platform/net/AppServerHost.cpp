@@ -200,6 +200,12 @@ DispatchPtr AppServerHost::SignOnWith(const Variant& req, const std::string& cha
     }
 }
 
+std::string AppServerHost::SignOnTimeText() const {
+    const int ms = options_.SignOnTimeoutMs;
+    return "it did not sign on within " +
+           (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms");
+}
+
 void AppServerHost::Serve(Socket& s, std::atomic<bool>* done) {
     DispatchPtr obj;
     FrameKind kind{};
@@ -244,8 +250,12 @@ void AppServerHost::Serve(Socket& s, std::atomic<bool>* done) {
             if (answerKind == FrameKind::Fault && !obj) break;
         }
     } catch (const std::exception& e) {
-        // A broken stream ends this connection only.
-        if (!obj) Tell("Dropped the connection from " + peer + " before it signed on: " + e.what());
+        // A broken stream ends this connection only. The socket's timeout text speaks for a
+        // client waiting on the server; here it is the peer that stayed silent.
+        const auto* link = dynamic_cast<const ESocketError*>(&e);
+        if (!obj)
+            Tell("Dropped the connection from " + peer + " before it signed on: " +
+                 (link && link->Fault() == LinkFault::Timeout ? SignOnTimeText() : e.what()));
     }
     if (done) *done = true;
     s.Shutdown();

@@ -71,6 +71,7 @@ private:
     void AddWorker(); // with mutex_ held
     void Refuse(Socket& s, const std::string& why);
     void Tell(const std::string& text) const;
+    std::string SignOnTimeText() const; // why a silent peer was dropped
     DispatchPtr SignOnWith(const Variant& request, const std::string& challenge,
                            const std::string& peer);
 
