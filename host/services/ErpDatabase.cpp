@@ -45,6 +45,18 @@ TErpDatabase::TErpDatabase(std::string connectString)
     } catch (const std::exception& e) {
         throw EHostError(std::string("ERP database cannot be opened: ") + e.what());
     }
+    // One statement over every table answers for all of them when they are
+    // all there; only a failure looks at each in turn, to name the table.
+    std::string all;
+    for (const char* t : SystemTables)
+        all += (all.empty() ? "" : ", ") + SystemPrefix() + t;
+    for (const char* t : CompanyTables)
+        all += std::string(", ") + t;
+    try {
+        Select("SELECT 1 FROM " + all + " WHERE 1 = 0", {});
+        return;
+    } catch (const std::exception&) {
+    }
     auto check = [&](const std::string& prefix, const char* table, const std::string& where) {
         try {
             Select("SELECT 1 FROM " + prefix + table + " WHERE 1 = 0", {});

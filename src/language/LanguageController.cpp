@@ -13,7 +13,6 @@
 #include "support/AlertLog.h"
 
 #include <algorithm>
-#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -120,9 +119,8 @@ std::shared_ptr<const TMessageTable> ReadMessages(const std::string& file,
     return table;
 }
 
-// The messages of a language file, read once per version of the file. A file
-// changed moments ago may change again within the clock's granularity without
-// a new stamp, so it is not kept until it has been quiet for a while.
+// The messages of a language file, read once per version of the file (kept
+// once the file is at rest).
 std::shared_ptr<const TMessageTable> MessagesOf(const std::string& file,
                                                 const std::string& codePage) {
     struct TEntry {
@@ -132,7 +130,6 @@ std::shared_ptr<const TMessageTable> MessagesOf(const std::string& file,
     };
     static std::mutex mutex;
     static std::unordered_map<std::string, TEntry> cache;
-    constexpr int64_t kQuietNs = 100'000'000;
 
     std::optional<kv::TFileStamp> stamp = kv::FileStamp(file);
     std::unique_lock lock(mutex);
@@ -145,11 +142,8 @@ std::shared_ptr<const TMessageTable> MessagesOf(const std::string& file,
         return it->second.Table;
     lock.unlock();
     std::shared_ptr<const TMessageTable> table = ReadMessages(file, codePage);
-    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                            std::chrono::system_clock::now().time_since_epoch())
-                            .count();
     lock.lock();
-    if (now - std::max(stamp->ModifiedNs, stamp->ChangedNs) > kQuietNs)
+    if (kv::StampAtRest(*stamp))
         cache.insert_or_assign(file, TEntry{*stamp, codePage, table});
     else
         cache.erase(file);

@@ -107,3 +107,23 @@ TEST(SqlDialect, ErrorNamesThePlace) {
 }
 
 } // namespace
+
+TEST(SqlLexer, StartsWithWordReadsTheFirstTokenOnly) {
+    const struct {
+        const char* sql;
+        bool select;
+    } cases[] = {
+        {"SELECT 1", true},
+        {"  select\t1", true},
+        {"-- note\n/* more */ SELECT 1", true},
+        {"SELECTED FROM T", false},
+        {"SELECT_1", false},
+        {"\"SELECT\" FROM T", false},
+        {"N'SELECT'", false},
+        {"WITH X AS (SELECT 1) SELECT 1", false},
+        {"/* never closed SELECT", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kv::db::StartsWithWord(c.sql, "SELECT"), c.select) << c.sql;
+}

@@ -3,7 +3,10 @@
 #include "platform/rtl/IniFiles.h"
 #include "test_os_tempdir.h"
 
+#include <chrono>
+#include <fstream>
 #include <random>
+#include <thread>
 
 using namespace kv;
 
@@ -136,6 +139,28 @@ TEST_F(IniFileTest, MissingFileGivesDefaults) {
     EXPECT_EQ(ini.FileName(), Path("VantorellC.ini"));
     EXPECT_EQ(ini.ReadString("CodePage", "DBCodePage", "936"), "936");
     EXPECT_TRUE(ini.ReadSections().empty());
+}
+
+// Files are parsed once per version: a write in place (same size, same
+// inode) or a replacement is read at once, whether the file was at rest or
+// had just been written.
+TEST_F(IniFileTest, EveryWriteOfTheFileIsReadAgain) {
+    const std::string file = Path("again.ini");
+    auto value = [&] { return TIniFile(file).ReadString("s", "k", ""); };
+    for (bool atRest : {false, true}) {
+        ASSERT_TRUE(WriteFileText(file, "[s]\nk=1\n"));
+        if (atRest) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(value(), "1");
+        EXPECT_EQ(value(), "1");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "[s]\nk=2\n";
+        EXPECT_EQ(value(), "2") << atRest;
+        if (atRest) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_EQ(value(), "2");
+        ASSERT_TRUE(WriteFileText(file, "[s]\nk=3\n"));
+        EXPECT_EQ(value(), "3") << atRest;
+        ASSERT_TRUE(DeleteFile(file));
+        EXPECT_EQ(value(), "");
+    }
 }
 
 TEST_F(IniFileTest, LegacyGbkFileIsConverted) {

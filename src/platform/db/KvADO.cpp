@@ -100,9 +100,8 @@ TKvADOConnection::Prepare(const std::string& dialectSql) {
     cmd->Stmt = s.Prepare(t.Sql);
     if (cmd->Stmt->ParamCount() != static_cast<int>(t.ParamNames.size()))
         throw EDatabaseError("SQL: the statement has parameters other than :NAME");
-    std::vector<db::SqlToken> first = db::TokenizeSql(t.Sql);
-    cmd->IsQuery = cmd->Stmt->ReturnsRows() && cmd->Stmt->IsReadOnly() && !first.empty() &&
-                   (first[0].IsWord(t.Sql, "SELECT") || first[0].IsWord(t.Sql, "WITH"));
+    cmd->IsQuery = cmd->Stmt->ReturnsRows() && cmd->Stmt->IsReadOnly() &&
+                   (db::StartsWithWord(t.Sql, "SELECT") || db::StartsWithWord(t.Sql, "WITH"));
     cmd->Sql = std::move(t.Sql);
     cmd->ParamNames = std::move(t.ParamNames);
     if (commands_.size() >= kMaxCommands) commands_.clear();

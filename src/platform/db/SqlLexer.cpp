@@ -147,6 +147,21 @@ void Tokenize(std::string_view sql, std::vector<SqlToken>& out) {
 
 } // namespace
 
+bool StartsWithWord(std::string_view sql, std::string_view word) {
+    size_t i;
+    try {
+        i = SkipGap(sql, 0);
+    } catch (const ESqlDialectError&) {
+        return false;
+    }
+    if (i >= sql.size() || !IsIdentStart(sql[i])) return false;
+    if ((sql[i] == 'N' || sql[i] == 'n') && i + 1 < sql.size() && sql[i + 1] == '\'') return false;
+    size_t j = i + 1;
+    while (j < sql.size() && IsIdentChar(sql[j]))
+        ++j;
+    return SameText(sql.substr(i, j - i), word);
+}
+
 bool SqlToken::IsWord(std::string_view sql, std::string_view word) const {
     return Kind == SqlTokenKind::Identifier && SameText(Text(sql), word);
 }

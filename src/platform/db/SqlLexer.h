@@ -39,6 +39,10 @@ struct KV_EXPORT SqlToken {
 // string, quoted identifier or block comment, naming the offset where it starts.
 KV_EXPORT std::vector<SqlToken> TokenizeSql(std::string_view sql);
 
+// The statement's first token is the identifier word (ASCII case ignored);
+// never raises, where TokenizeSql would the answer is false.
+KV_EXPORT bool StartsWithWord(std::string_view sql, std::string_view word);
+
 // Names of the :NAME parameters in order of first use, each once (names
 // compare without regard to case). Never raises: text that does not tokenize
 // gives the names found before the fault.

@@ -1,6 +1,8 @@
 #include "platform/rtl/Files.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -126,6 +128,14 @@ std::optional<TFileStamp> FileStamp(const std::string& path) {
     auto ns = [](const timespec& t) { return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec; };
     return TFileStamp{int64_t(st.st_size), ns(st.st_mtim), ns(st.st_ctim), uint64_t(st.st_dev),
                       uint64_t(st.st_ino)};
+}
+
+bool StampAtRest(const TFileStamp& stamp) {
+    constexpr int64_t kQuietNs = 100'000'000;
+    const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    return now - std::max(stamp.ModifiedNs, stamp.ChangedNs) > kQuietNs;
 }
 
 bool ForceDirectories(const std::string& path) {

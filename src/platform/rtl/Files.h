@@ -40,6 +40,11 @@ struct KV_EXPORT TFileStamp {
 };
 // The stamp of an existing entry that is not a folder; nothing otherwise.
 KV_EXPORT std::optional<TFileStamp> FileStamp(const std::string& path);
+// The file was last written or changed long enough ago that another write
+// would give it a new stamp: a file changed moments ago may change again
+// within the clock's granularity and keep its stamp, so a cache keeps what it
+// read of a file only once the file is at rest.
+KV_EXPORT bool StampAtRest(const TFileStamp& stamp);
 
 // --- changes ---
 // Creates the folder and any missing parents; false when it could not.

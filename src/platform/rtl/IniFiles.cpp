@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <mutex>
 #include <numeric>
+#include <unordered_map>
 
 namespace kv {
 namespace {
@@ -89,9 +91,32 @@ bool ParseIniInteger(std::string_view s, int& value) {
     return true;
 }
 
+// A configuration is read by many parts of a process; each version of a file
+// is parsed once (once the file is at rest).
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+    struct TEntry {
+        TFileStamp Stamp;
+        std::shared_ptr<const TIniFile> Parsed;
+    };
+    static std::mutex mutex;
+    static std::unordered_map<std::string, TEntry> cache;
+
+    std::optional<TFileStamp> stamp = FileStamp(fileName_);
+    if (stamp) {
+        std::lock_guard lock(mutex);
+        auto it = cache.find(fileName_);
+        if (it != cache.end() && it->second.Stamp == *stamp) {
+            *this = *it->second.Parsed;
+            return;
+        }
+    }
     std::optional<std::string> text = ReadFileText(fileName_);
     Parse(text ? std::move(*text) : std::string());
+    std::lock_guard lock(mutex);
+    if (stamp && StampAtRest(*stamp))
+        cache.insert_or_assign(fileName_, TEntry{*stamp, std::make_shared<const TIniFile>(*this)});
+    else
+        cache.erase(fileName_);
 }
 
 TIniFile TIniFile::FromText(std::string_view text, std::string fileName) {
