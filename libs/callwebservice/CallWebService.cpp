@@ -12,13 +12,30 @@
 #include <string>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #define CWS_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 
-thread_local std::string lastError;
+// The last error of each thread, under a thread key rather than thread_local:
+// the leak checker misreads the thread-local block of a library opened at run
+// time and can crash at exit, and this library is always opened at run time.
+pthread_key_t errorKey;
+pthread_once_t errorOnce = PTHREAD_ONCE_INIT;
+
+std::string& LastError() {
+    pthread_once(&errorOnce, [] {
+        pthread_key_create(&errorKey, [](void* p) { delete static_cast<std::string*>(p); });
+    });
+    auto* e = static_cast<std::string*>(pthread_getspecific(errorKey));
+    if (!e) {
+        e = new std::string;
+        pthread_setspecific(errorKey, e);
+    }
+    return *e;
+}
 
 long Setting(const char* name, long fallback) {
     const char* v = std::getenv(name);
@@ -95,7 +112,7 @@ std::string Url(CURL* curl, const std::string& endpoint, const std::string& meth
 }
 
 int Fail(const std::string& why) {
-    lastError = why;
+    LastError() = why;
     return 1;
 }
 
@@ -151,7 +168,7 @@ int Call(const char* endpoint, const char* method, const char* request, const ch
         return Fail(url + " answered with HTTP status " + std::to_string(status));
     std::string why;
     if (!WriteResult(resultFile, body.Text, why)) return Fail(why);
-    lastError.clear();
+    LastError().clear();
     return 0;
 }
 
@@ -169,5 +186,5 @@ CWS_EXPORT int CallWebServiceFx(const char* endpoint, const char* method, const 
 }
 
 CWS_EXPORT const char* CallWebServiceError(void) {
-    return lastError.c_str();
+    return LastError().c_str();
 }

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
+#include <sys/random.h>
 
 #include "DlError.h"
 #include "KVDownLoad.h"
@@ -34,10 +34,18 @@ namespace {
 
 std::string RandomPart() {
     static const char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    thread_local std::mt19937_64 gen{std::random_device{}()};
+    // From the kernel: no generator state, so nothing thread-local in a library
+    // opened at run time (the leak checker misreads such blocks).
+    unsigned char bytes[8] = {};
+    size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n > 0) got += size_t(n);
+        else if (errno != EINTR) break;
+    }
     std::string s(8, 'x');
-    for (char& c : s)
-        c = kChars[gen() % (sizeof kChars - 1)];
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = kChars[bytes[i] % (sizeof kChars - 1)];
     return s;
 }
 
