@@ -16,7 +16,7 @@ enum class TFormValueKind {
     Set,        // [akLeft, akTop]
     List,       // ( 'a' 'b' ) or ( 1 2 )
     Collection, // < item ... end item ... end >
-    Binary      // { 0A0B... } (decoded bytes)
+    Binary      // { 0A0B... } (decoded bytes, in Text)
 };
 
 struct TFormProperty;
@@ -30,13 +30,12 @@ struct KV_EXPORT TFormItem {
 struct KV_EXPORT TFormValue {
     TFormValueKind Kind = TFormValueKind::Integer;
     int Line = 0;
-    std::string Text;               // the string, identifier or number as written
+    std::string Text;               // the string, identifier or number as written; Binary: the bytes
     std::int64_t Int = 0;           // Integer
     double Float = 0;               // Float
     std::vector<std::string> Names; // Set elements
     std::vector<TFormValue> Values; // List elements
     std::vector<TFormItem> Items;   // Collection items
-    std::string Bytes;              // Binary
 
     // The elements of a list as texts (numbers as written); false when an element
     // is neither a string, a number nor an identifier.
