@@ -1,5 +1,6 @@
 #include "platform/vcl/FormParser.h"
 #include "platform/vcl/Classes.h"
+#include <array>
 #include <charconv>
 #include <cstdio>
 
@@ -8,11 +9,29 @@ namespace kv {
 namespace {
 constexpr int kMaxDepth = 200;
 
+// Character classes of the lexer, one table look-up per character.
+enum : unsigned char { kBlank = 1, kAlpha = 2, kDigit = 4, kSymbol = 8 };
+constexpr auto kClasses = [] {
+    std::array<unsigned char, 256> t{};
+    for (unsigned char c : {' ', '\t', '\r', '\f'})
+        t[c] = kBlank;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        t[c] = t[c + 'a' - 'A'] = kAlpha;
+    t['_'] = kAlpha;
+    for (int c = '0'; c <= '9'; ++c)
+        t[c] = kDigit;
+    for (unsigned char c : std::string_view("=:[](),<>+-"))
+        t[c] = kSymbol;
+    return t;
+}();
+unsigned char ClassOf(char c) {
+    return kClasses[static_cast<unsigned char>(c)];
+}
 bool IsAlpha(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    return ClassOf(c) & kAlpha;
 }
 bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
+    return ClassOf(c) & kDigit;
 }
 bool IsHex(char c) {
     return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -65,14 +84,17 @@ void TFormParser::Fail(int line, const std::string& what) const {
 }
 
 void TFormParser::SkipBlanks() {
-    while (pos_ < text_.size()) {
-        char c = text_[pos_];
+    const std::size_t size = text_.size();
+    std::size_t pos = pos_;
+    while (pos < size) {
+        char c = text_[pos];
         if (c == '\n')
             ++line_;
-        else if (c != ' ' && c != '\t' && c != '\r' && c != '\f')
+        else if (!(ClassOf(c) & kBlank))
             break;
-        ++pos_;
+        ++pos;
     }
+    pos_ = pos;
 }
 
 void TFormParser::Next() {
@@ -83,12 +105,12 @@ void TFormParser::Next() {
     tok_.line = line_;
     if (pos_ >= text_.size()) return;
     char c = text_[pos_];
-    if (IsAlpha(c)) return LexIdent();
-    if (IsDigit(c) || c == '$') return LexNumber();
+    const unsigned char cls = ClassOf(c);
+    if (cls & kAlpha) return LexIdent();
+    if ((cls & kDigit) || c == '$') return LexNumber();
     if (c == '\'' || c == '#') return LexString();
     if (c == '{') return LexBinary();
-    static constexpr std::string_view symbols = "=:[](),<>+-";
-    if (symbols.find(c) != std::string_view::npos) {
+    if (cls & kSymbol) {
         tok_.kind = Tok::Symbol;
         tok_.symbol = c;
         tok_.text = text_.substr(pos_, 1);
@@ -99,17 +121,20 @@ void TFormParser::Next() {
 }
 
 void TFormParser::LexIdent() {
-    std::size_t start = pos_;
+    const std::size_t start = pos_, size = text_.size();
+    std::size_t pos = pos_;
     bool dots = false;
-    while (pos_ < text_.size()) {
-        char c = text_[pos_];
+    while (pos < size) {
+        char c = text_[pos];
         if (c == '.')
             dots = true;
-        else if (!IsAlpha(c) && !IsDigit(c))
+        else if (!(ClassOf(c) & (kAlpha | kDigit)))
             break;
-        ++pos_;
+        ++pos;
     }
+    pos_ = pos;
     tok_.kind = Tok::Ident;
+    tok_.dotted = dots;
     tok_.text = text_.substr(start, pos_ - start);
     if (dots && (tok_.text.back() == '.' || tok_.text.find("..") != std::string_view::npos))
         Fail(line_, "malformed name '" + TokText() + "'");
@@ -259,20 +284,24 @@ TFormObject TFormParser::ParseObject(int depth) {
     }
     Next();
     if (tok_.kind != Tok::Ident) Fail(tok_.line, "component name or class expected");
+    // An identifier token starts with a letter and has letters, digits and
+    // dots: it is a valid name exactly when it has no dot.
     std::string_view first = tok_.text;
+    bool firstDotted = tok_.dotted;
     Next();
     if (IsSymbol(':')) {
         Next();
         if (tok_.kind != Tok::Ident) Fail(tok_.line, "class name expected after ':'");
         obj.Name = first;
         obj.ClassName = tok_.text;
+        bool classDotted = tok_.dotted;
         Next();
+        if (classDotted) Fail(obj.Line, "invalid class name '" + obj.ClassName + "'");
+        if (firstDotted) Fail(obj.Line, "invalid component name '" + obj.Name + "'");
     } else {
         obj.ClassName = first;
+        if (firstDotted) Fail(obj.Line, "invalid class name '" + obj.ClassName + "'");
     }
-    if (!IsValidIdent(obj.ClassName)) Fail(obj.Line, "invalid class name '" + obj.ClassName + "'");
-    if (!obj.Name.empty() && !IsValidIdent(obj.Name))
-        Fail(obj.Line, "invalid component name '" + obj.Name + "'");
     if (IsSymbol('[')) { // creation index of an inherited object: not needed here
         Next();
         if (tok_.kind != Tok::Integer) Fail(tok_.line, "index expected");

@@ -35,6 +35,7 @@ private:
         std::string_view text;
         std::string buf;
         char symbol = 0;
+        bool dotted = false; // an identifier with a dot
     };
 
     [[noreturn]] void Fail(int line, const std::string& what) const;

@@ -216,6 +216,7 @@ private:
     std::vector<std::unique_ptr<TMethodInfo>> methods_;
     TNameMap<const TMethodInfo*> methodsByName_;
     std::vector<TFieldInfo> fields_;
+    TNameMap<std::size_t> fieldIndex_; // the first own field of each name
 };
 
 // The root of every class with type information.
