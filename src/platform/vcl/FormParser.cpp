@@ -403,7 +403,17 @@ void TFormParser::ParseNumber(bool negative, TFormValue& v) {
             Fail(v.Line, "invalid number " + v.Text);
     } else {
         v.Kind = TFormValueKind::Integer;
-        if (!TryTextToInteger(v.Text, v.Int)) Fail(v.Line, "number out of range: " + v.Text);
+        // Up to 18 decimal digits cannot overflow; the rest (hexadecimal,
+        // longer numbers) takes the general conversion.
+        std::string_view digits = tok_.text;
+        if (digits.size() <= 18 && digits[0] != '$') {
+            std::int64_t n = 0;
+            for (char c : digits)
+                n = n * 10 + (c - '0');
+            v.Int = negative ? -n : n;
+        } else if (!TryTextToInteger(v.Text, v.Int)) {
+            Fail(v.Line, "number out of range: " + v.Text);
+        }
         v.Float = static_cast<double>(v.Int);
     }
     Next();

@@ -354,10 +354,14 @@ void Reader::ResolveReferences() {
 void Reader::BindEvents() {
     std::vector<Pending> events;
     events.swap(events_);
+    // Many components share a handler: each name is bound to the root once.
+    TNameMap<TMethod> bound;
     for (const Pending& e : events) {
         TMethod m;
         if (!SameText(e.name, "nil")) {
-            m = root_.MethodAddress(e.name);
+            auto it = bound.find(e.name);
+            if (it == bound.end()) it = bound.emplace(e.name, root_.MethodAddress(e.name)).first;
+            m = it->second;
             if (!m.Assigned())
                 Fail(e.line, "handler " + e.name + " for " + e.prop->Name + " not found in " +
                                  root_.ClassName());
