@@ -444,7 +444,7 @@ void TFormParser::ParseSet(TFormValue& v) {
         if (tok_.kind != Tok::Ident)
             Fail(tok_.line, tok_.kind == Tok::End ? "unexpected end of text in a set"
                                                   : "set element expected");
-        v.Names.emplace_back(tok_.text);
+        v.MakeParts().Names.emplace_back(tok_.text);
         Next();
         if (IsSymbol(']')) {
             Next();
@@ -460,7 +460,7 @@ void TFormParser::ParseList(int depth, TFormValue& v) {
     Next();
     while (!IsSymbol(')')) {
         if (tok_.kind == Tok::End) Fail(v.Line, "unexpected end of text in a list, ')' expected");
-        ParseValue(depth + 1, v.Values.emplace_back());
+        ParseValue(depth + 1, v.MakeParts().Values.emplace_back());
     }
     Next();
 }
@@ -474,7 +474,7 @@ void TFormParser::ParseCollection(int depth, TFormValue& v) {
             Fail(tok_.line, tok_.kind == Tok::End
                                 ? "unexpected end of text in a collection, '>' expected"
                                 : "'item' expected but '" + TokText() + "' found");
-        TFormItem& item = v.Items.emplace_back();
+        TFormItem& item = v.MakeParts().Items.emplace_back();
         item.Line = tok_.line;
         Next();
         if (IsSymbol('[')) {

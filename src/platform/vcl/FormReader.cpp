@@ -277,7 +277,7 @@ void Reader::SetValue(TObject* obj, const TPropInfo& prop, const TFormProperty& 
         case tkSet: {
             if (v.Kind != TFormValueKind::Set) wrong();
             std::uint64_t bits = 0;
-            for (const std::string& n : v.Names) {
+            for (const std::string& n : v.Names()) {
                 int e = prop.Enum->ValueOf(n);
                 if (e < 0 || e >= 64)
                     Fail(p.Line, "'" + n + "' is not a value of " + prop.Enum->TypeName());
@@ -309,7 +309,7 @@ void Reader::SetCollection(TObject* obj, const TPropInfo& prop, const TFormPrope
     coll->BeginUpdate();
     try {
         coll->Clear();
-        for (const TFormItem& item : p.Value.Items) {
+        for (const TFormItem& item : p.Value.Items()) {
             TCollectionItem* it = coll->Add();
             ApplyProperties(it, item.Properties);
         }

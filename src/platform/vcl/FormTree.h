@@ -3,6 +3,7 @@
 #pragma once
 #include "kelm44/Export.h"
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,15 +28,27 @@ struct KV_EXPORT TFormItem {
     std::vector<TFormProperty> Properties;
 };
 
+struct TFormParts;
+
 struct KV_EXPORT TFormValue {
     TFormValueKind Kind = TFormValueKind::Integer;
     int Line = 0;
-    std::string Text;               // the string, identifier or number as written; Binary: the bytes
-    std::int64_t Int = 0;           // Integer
-    double Float = 0;               // Float
-    std::vector<std::string> Names; // Set elements
-    std::vector<TFormValue> Values; // List elements
-    std::vector<TFormItem> Items;   // Collection items
+    std::string Text;     // the string, identifier or number as written; Binary: the bytes
+    std::int64_t Int = 0; // Integer
+    double Float = 0;     // Float
+    // The elements of sets, lists and collections, apart: most values have
+    // none, and a tree of lean values stays small in memory.
+    std::unique_ptr<TFormParts> Parts;
+
+    TFormValue();
+    TFormValue(TFormValue&&) noexcept;
+    TFormValue& operator=(TFormValue&&) noexcept;
+    ~TFormValue();
+
+    const std::vector<std::string>& Names() const; // Set elements
+    const std::vector<TFormValue>& Values() const; // List elements
+    const std::vector<TFormItem>& Items() const;   // Collection items
+    TFormParts& MakeParts();
 
     // The elements of a list as texts (numbers as written); false when an element
     // is neither a string, a number nor an identifier.
@@ -46,6 +59,12 @@ struct KV_EXPORT TFormProperty {
     int Line = 0;
     std::string Path; // "Caption", "Font.Name", "Items.Strings"
     TFormValue Value;
+};
+
+struct TFormParts {
+    std::vector<std::string> Names;
+    std::vector<TFormValue> Values;
+    std::vector<TFormItem> Items;
 };
 
 struct KV_EXPORT TFormObject {
