@@ -444,7 +444,8 @@ void TFormParser::ParseSet(TFormValue& v) {
         if (tok_.kind != Tok::Ident)
             Fail(tok_.line, tok_.kind == Tok::End ? "unexpected end of text in a set"
                                                   : "set element expected");
-        v.MakeParts().Names.emplace_back(tok_.text);
+        if (!v.Text.empty()) v.Text += ',';
+        v.Text += tok_.text;
         Next();
         if (IsSymbol(']')) {
             Next();

@@ -277,12 +277,13 @@ void Reader::SetValue(TObject* obj, const TPropInfo& prop, const TFormProperty& 
         case tkSet: {
             if (v.Kind != TFormValueKind::Set) wrong();
             std::uint64_t bits = 0;
-            for (const std::string& n : v.Names()) {
+            v.ForEachName([&](std::string_view n) {
                 int e = prop.Enum->ValueOf(n);
                 if (e < 0 || e >= 64)
-                    Fail(p.Line, "'" + n + "' is not a value of " + prop.Enum->TypeName());
+                    Fail(p.Line,
+                         "'" + std::string(n) + "' is not a value of " + prop.Enum->TypeName());
                 bits |= std::uint64_t{1} << e;
-            }
+            });
             SetOrdProp(*obj, prop, static_cast<std::int64_t>(bits));
             return;
         }

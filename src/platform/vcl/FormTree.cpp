@@ -14,9 +14,6 @@ TFormValue::TFormValue(TFormValue&&) noexcept = default;
 TFormValue& TFormValue::operator=(TFormValue&&) noexcept = default;
 TFormValue::~TFormValue() = default;
 
-const std::vector<std::string>& TFormValue::Names() const {
-    return (Parts ? *Parts : NoParts()).Names;
-}
 const std::vector<TFormValue>& TFormValue::Values() const {
     return (Parts ? *Parts : NoParts()).Values;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv {
@@ -14,7 +15,7 @@ enum class TFormValueKind {
     Float,      // 1.5
     String,     // 'text'#13'more' (decoded to UTF-8)
     Ident,      // clBtnFace, True, btnOkClick, Form1.Button1
-    Set,        // [akLeft, akTop]
+    Set,        // [akLeft, akTop] (in Text as "akLeft,akTop")
     List,       // ( 'a' 'b' ) or ( 1 2 )
     Collection, // < item ... end item ... end >
     Binary      // { 0A0B... } (decoded bytes, in Text)
@@ -33,11 +34,13 @@ struct TFormParts;
 struct KV_EXPORT TFormValue {
     TFormValueKind Kind = TFormValueKind::Integer;
     int Line = 0;
-    std::string Text;     // the string, identifier or number as written; Binary: the bytes
+    // The string, identifier or number as written; Binary: the bytes; Set: the
+    // element names joined by commas (a set of two short names needs no memory).
+    std::string Text;
     std::int64_t Int = 0; // Integer
     double Float = 0;     // Float
-    // The elements of sets, lists and collections, apart: most values have
-    // none, and a tree of lean values stays small in memory.
+    // The elements of lists and collections, apart: most values have none,
+    // and a tree of lean values stays small in memory.
     std::unique_ptr<TFormParts> Parts;
 
     TFormValue();
@@ -45,10 +48,19 @@ struct KV_EXPORT TFormValue {
     TFormValue& operator=(TFormValue&&) noexcept;
     ~TFormValue();
 
-    const std::vector<std::string>& Names() const; // Set elements
     const std::vector<TFormValue>& Values() const; // List elements
     const std::vector<TFormItem>& Items() const;   // Collection items
     TFormParts& MakeParts();
+
+    // Calls f with each element name of a set, in order.
+    template <class F> void ForEachName(F&& f) const {
+        for (std::size_t at = 0; at < Text.size();) {
+            std::size_t comma = Text.find(',', at);
+            if (comma == std::string::npos) comma = Text.size();
+            f(std::string_view(Text).substr(at, comma - at));
+            at = comma + 1;
+        }
+    }
 
     // The elements of a list as texts (numbers as written); false when an element
     // is neither a string, a number nor an identifier.
@@ -62,7 +74,6 @@ struct KV_EXPORT TFormProperty {
 };
 
 struct TFormParts {
-    std::vector<std::string> Names;
     std::vector<TFormValue> Values;
     std::vector<TFormItem> Items;
 };
