@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace kv {
 
@@ -88,10 +89,17 @@ void TFormParser::SkipBlanks() {
     std::size_t pos = pos_;
     while (pos < size) {
         char c = text_[pos];
-        if (c == '\n')
+        if (c == '\n') {
             ++line_;
-        else if (!(ClassOf(c) & kBlank))
-            break;
+            ++pos;
+            // The indentation of nested objects, eight spaces at a time.
+            std::uint64_t word;
+            while (pos + 8 <= size &&
+                   (std::memcpy(&word, text_.data() + pos, 8), word == 0x2020202020202020ull))
+                pos += 8;
+            continue;
+        }
+        if (!(ClassOf(c) & kBlank)) break;
         ++pos;
     }
     pos_ = pos;
@@ -185,18 +193,21 @@ void TFormParser::LexString() {
         if (c == '\'') {
             ++pos_;
             for (;;) {
-                if (pos_ >= text_.size() || text_[pos_] == '\n' || text_[pos_] == '\r')
-                    Fail(line_, "unterminated string");
-                char q = text_[pos_++];
-                if (q == '\'') {
-                    if (pos_ < text_.size() && text_[pos_] == '\'') {
-                        out += '\'';
-                        ++pos_;
-                        continue;
-                    }
-                    break;
+                // The characters up to the next quote or line end go in at once.
+                std::size_t end = pos_;
+                while (end < text_.size() && text_[end] != '\'' && text_[end] != '\n' &&
+                       text_[end] != '\r')
+                    ++end;
+                out.append(text_, pos_, end - pos_);
+                pos_ = end;
+                if (pos_ >= text_.size() || text_[pos_] != '\'') Fail(line_, "unterminated string");
+                ++pos_;
+                if (pos_ < text_.size() && text_[pos_] == '\'') {
+                    out += '\'';
+                    ++pos_;
+                    continue;
                 }
-                out += q;
+                break;
             }
         } else if (c == '#') {
             ++pos_;
