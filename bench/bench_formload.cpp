@@ -7,6 +7,7 @@
 #include "platform/vcl/FormReader.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+#include <malloc.h>
 
 namespace {
 
@@ -64,6 +65,12 @@ struct TLoad {
 KV_IMPLEMENT_CLASS(TBenchForm, { r.Handler("ButtonClick", &TBenchForm::ButtonClick); })
 
 int main() {
+    // glibc gives the top of the heap back to the system once more than about
+    // twice its largest freed block is free there: every free of the 3,000
+    // form returns its 8 MB and the next load takes page faults on all of it,
+    // while the smaller forms stay in the kept heap. Keep the heap for all
+    // sizes so that the figures compare loading, not first touches of pages.
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     TLoad small(30), medium(300), large(3000);
     for (int i = 0; i < 5; ++i) { // warm up
         small();

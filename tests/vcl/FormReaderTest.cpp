@@ -149,6 +149,12 @@ TEST(FormReader, UnknownNamesFailWithResourceLineAndName) {
          "TfrmProbe, line 2: ancestor component b not found"},
         {"object frmProbe: TForm\n  object b: TTestColumn\n  end\nend",
          "TfrmProbe, line 2: class TTestColumn cannot be created"},
+        {"object frmProbe: TForm\n  object a.b: TButton\n  end\nend",
+         "TfrmProbe, line 2: invalid component name 'a.b'"},
+        {"object frmProbe: TForm\n  object a.b: T.c\n  end\nend",
+         "TfrmProbe, line 2: invalid class name 'T.c'"},
+        {"object frmProbe: TForm\n  object T.c\n  end\nend",
+         "TfrmProbe, line 2: invalid class name 'T.c'"},
     };
     for (const Case& c : cases) {
         Owned<TForm> f(New<TForm>(nullptr));

@@ -39,7 +39,7 @@ KV_IMPLEMENT_CLASS(TfrmNoDescription, { r.Field("btnOk", &TfrmNoDescription::btn
 
 bool TTestList::ReadDefinedProperty(std::string_view name, const TFormValue& value) {
     if (SameText(name, "Data") && value.Kind == TFormValueKind::Binary) {
-        data = value.Bytes;
+        data = value.Text;
         return true;
     }
     return TComponent::ReadDefinedProperty(name, value);

@@ -339,7 +339,7 @@ void TBitmap::LoadFromBytes(std::string_view d) {
 
 bool TBitmap::ReadDefinedProperty(std::string_view name, const TFormValue& value) {
     if (!SameText(name, "Data") || value.Kind != TFormValueKind::Binary) return false;
-    std::string_view d = value.Bytes;
+    std::string_view d = value.Text;
     if (d.size() >= 6 && d[0] != 'B' && d[4] == 'B' && d[5] == 'M') d.remove_prefix(4);
     LoadFromBytes(d);
     return true;

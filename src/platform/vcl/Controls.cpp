@@ -62,7 +62,9 @@ TCustomForm* GetParentForm(const TControl* c) {
     const TControl* top = c;
     while (top->Parent())
         top = top->Parent();
-    return dynamic_cast<TCustomForm*>(const_cast<TControl*>(top));
+    // The class registry answers without walking the type information.
+    if (!top->InheritsFrom(TCustomForm::StaticClass())) return nullptr;
+    return static_cast<TCustomForm*>(const_cast<TControl*>(top));
 }
 
 TWinControl* FindControl(HWND handle) {
@@ -86,7 +88,7 @@ TControl::~TControl() {
 void TControl::SetParent(TWinControl* parent) {
     if (parent == parent_) return;
     if (parent == this) throw EInvalidOperation("A control cannot have itself as its parent");
-    if (auto* w = dynamic_cast<TWinControl*>(this); w && parent && w->ContainsControl(parent))
+    if (auto* w = AsWinControl(); w && parent && w->ContainsControl(parent))
         throw EInvalidOperation("A control cannot be placed inside its own child");
     if (parent_) parent_->RemoveControl(this);
     if (parent) parent->InsertControl(this);
@@ -141,7 +143,7 @@ void TControl::SetVisible(bool v) {
 void TControl::VisibleChanged() {
     Perform(CM_VISIBLECHANGED, visible_);
     if (!visible_)
-        if (auto* w = dynamic_cast<TWinControl*>(this))
+        if (auto* w = AsWinControl())
             if (auto* f = GetParentForm(this); f && f != this) f->DefocusControl(w, false);
     if (parent_ && align_ != alNone) parent_->Realign();
 }
@@ -156,7 +158,7 @@ void TControl::SetEnabled(bool v) {
 void TControl::EnabledChanged() {
     Perform(CM_ENABLEDCHANGED, enabled_);
     if (!enabled_)
-        if (auto* w = dynamic_cast<TWinControl*>(this))
+        if (auto* w = AsWinControl())
             if (auto* f = GetParentForm(this); f && f != this) f->DefocusControl(w, false);
 }
 
@@ -166,7 +168,7 @@ void TControl::SetColor(TColor c) {
     color_ = c;
     if (peer_) peer_->SetColor(c);
     Perform(CM_COLORCHANGED);
-    if (auto* w = dynamic_cast<TWinControl*>(this))
+    if (auto* w = AsWinControl())
         for (TControl* child : w->controls_)
             child->ParentColorChanged();
 }
@@ -217,7 +219,7 @@ void TControl::SetShowHint(bool v) {
     if (v == showHint_) return;
     showHint_ = v;
     if (peer_) peer_->SetHint(hint_, showHint_);
-    if (auto* w = dynamic_cast<TWinControl*>(this))
+    if (auto* w = AsWinControl())
         for (TControl* child : w->controls_)
             child->ParentShowHintChanged();
 }
@@ -270,9 +272,9 @@ void TControl::Notification(TComponent* c, TOperation op) {
 
 void TControl::SetParentComponent(TComponent* parent) {
     if (!parent) return;
-    auto* w = dynamic_cast<TWinControl*>(parent);
-    if (!w) throw EReadError("Control " + Name() + " cannot be placed in a " + parent->ClassName());
-    SetParent(w);
+    if (!parent->InheritsFrom(TWinControl::StaticClass()))
+        throw EReadError("Control " + Name() + " cannot be placed in a " + parent->ClassName());
+    SetParent(static_cast<TWinControl*>(parent));
 }
 
 void TControl::Loaded() {

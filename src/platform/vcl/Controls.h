@@ -47,6 +47,9 @@ public:
 
     TWinControl* Parent() const { return parent_; }
     virtual void SetParent(TWinControl* parent);
+    // This control as a windowed one, or nullptr: inserting, removing and
+    // changing controls asks this often, and a dynamic_cast costs far more.
+    virtual TWinControl* AsWinControl() noexcept { return nullptr; }
 
     int Left() const { return left_; }
     int Top() const { return top_; }
@@ -215,6 +218,7 @@ class KV_EXPORT TWinControl : public TControl {
 public:
     explicit TWinControl(TComponent* owner);
     ~TWinControl() override;
+    TWinControl* AsWinControl() noexcept override { return this; }
 
     int ControlCount() const { return static_cast<int>(controls_.size()); }
     TControl* Controls(int index) const;

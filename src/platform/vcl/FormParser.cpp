@@ -1,18 +1,38 @@
 #include "platform/vcl/FormParser.h"
 #include "platform/vcl/Classes.h"
+#include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace kv {
 
 namespace {
 constexpr int kMaxDepth = 200;
 
+// Character classes of the lexer, one table look-up per character.
+enum : unsigned char { kBlank = 1, kAlpha = 2, kDigit = 4, kSymbol = 8 };
+constexpr auto kClasses = [] {
+    std::array<unsigned char, 256> t{};
+    for (unsigned char c : {' ', '\t', '\r', '\f'})
+        t[c] = kBlank;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        t[c] = t[c + 'a' - 'A'] = kAlpha;
+    t['_'] = kAlpha;
+    for (int c = '0'; c <= '9'; ++c)
+        t[c] = kDigit;
+    for (unsigned char c : std::string_view("=:[](),<>+-"))
+        t[c] = kSymbol;
+    return t;
+}();
+unsigned char ClassOf(char c) {
+    return kClasses[static_cast<unsigned char>(c)];
+}
 bool IsAlpha(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    return ClassOf(c) & kAlpha;
 }
 bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
+    return ClassOf(c) & kDigit;
 }
 bool IsHex(char c) {
     return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -65,34 +85,43 @@ void TFormParser::Fail(int line, const std::string& what) const {
 }
 
 void TFormParser::SkipBlanks() {
-    while (pos_ < text_.size()) {
-        char c = text_[pos_];
-        if (c == '\n')
+    const std::size_t size = text_.size();
+    std::size_t pos = pos_;
+    while (pos < size) {
+        char c = text_[pos];
+        if (c == '\n') {
             ++line_;
-        else if (c != ' ' && c != '\t' && c != '\r' && c != '\f')
-            break;
-        ++pos_;
+            ++pos;
+            // The indentation of nested objects, eight spaces at a time.
+            std::uint64_t word;
+            while (pos + 8 <= size &&
+                   (std::memcpy(&word, text_.data() + pos, 8), word == 0x2020202020202020ull))
+                pos += 8;
+            continue;
+        }
+        if (!(ClassOf(c) & kBlank)) break;
+        ++pos;
     }
+    pos_ = pos;
 }
 
 void TFormParser::Next() {
     SkipBlanks();
-    // The text keeps its buffer from token to token.
     tok_.kind = Tok::End;
     tok_.symbol = 0;
-    tok_.text.clear();
+    tok_.text = {};
     tok_.line = line_;
     if (pos_ >= text_.size()) return;
     char c = text_[pos_];
-    if (IsAlpha(c)) return LexIdent();
-    if (IsDigit(c) || c == '$') return LexNumber();
+    const unsigned char cls = ClassOf(c);
+    if (cls & kAlpha) return LexIdent();
+    if ((cls & kDigit) || c == '$') return LexNumber();
     if (c == '\'' || c == '#') return LexString();
     if (c == '{') return LexBinary();
-    static constexpr std::string_view symbols = "=:[](),<>+-";
-    if (symbols.find(c) != std::string_view::npos) {
+    if (cls & kSymbol) {
         tok_.kind = Tok::Symbol;
         tok_.symbol = c;
-        tok_.text.assign(1, c);
+        tok_.text = text_.substr(pos_, 1);
         ++pos_;
         return;
     }
@@ -100,14 +129,23 @@ void TFormParser::Next() {
 }
 
 void TFormParser::LexIdent() {
-    std::size_t start = pos_;
-    while (pos_ < text_.size() &&
-           (IsAlpha(text_[pos_]) || IsDigit(text_[pos_]) || text_[pos_] == '.'))
-        ++pos_;
+    const std::size_t start = pos_, size = text_.size();
+    std::size_t pos = pos_;
+    bool dots = false;
+    while (pos < size) {
+        char c = text_[pos];
+        if (c == '.')
+            dots = true;
+        else if (!(ClassOf(c) & (kAlpha | kDigit)))
+            break;
+        ++pos;
+    }
+    pos_ = pos;
     tok_.kind = Tok::Ident;
-    tok_.text.assign(text_.substr(start, pos_ - start));
-    if (tok_.text.back() == '.' || tok_.text.find("..") != std::string::npos)
-        Fail(line_, "malformed name '" + tok_.text + "'");
+    tok_.dotted = dots;
+    tok_.text = text_.substr(start, pos_ - start);
+    if (dots && (tok_.text.back() == '.' || tok_.text.find("..") != std::string_view::npos))
+        Fail(line_, "malformed name '" + TokText() + "'");
 }
 
 void TFormParser::LexNumber() {
@@ -142,30 +180,34 @@ void TFormParser::LexNumber() {
     if (pos_ < text_.size() && (IsAlpha(text_[pos_]) || text_[pos_] == '.'))
         Fail(line_,
              "malformed number '" + std::string(text_.substr(start, pos_ - start + 1)) + "'");
-    tok_.text.assign(text_.substr(start, pos_ - start));
+    tok_.text = text_.substr(start, pos_ - start);
 }
 
 void TFormParser::LexString() {
     // Quoted pieces and #n character codes, written next to each other.
     tok_.kind = Tok::String;
-    std::string& out = tok_.text;
+    std::string& out = tok_.buf;
+    out.clear();
     while (pos_ < text_.size()) {
         char c = text_[pos_];
         if (c == '\'') {
             ++pos_;
             for (;;) {
-                if (pos_ >= text_.size() || text_[pos_] == '\n' || text_[pos_] == '\r')
-                    Fail(line_, "unterminated string");
-                char q = text_[pos_++];
-                if (q == '\'') {
-                    if (pos_ < text_.size() && text_[pos_] == '\'') {
-                        out += '\'';
-                        ++pos_;
-                        continue;
-                    }
-                    break;
+                // The characters up to the next quote or line end go in at once.
+                std::size_t end = pos_;
+                while (end < text_.size() && text_[end] != '\'' && text_[end] != '\n' &&
+                       text_[end] != '\r')
+                    ++end;
+                out.append(text_, pos_, end - pos_);
+                pos_ = end;
+                if (pos_ >= text_.size() || text_[pos_] != '\'') Fail(line_, "unterminated string");
+                ++pos_;
+                if (pos_ < text_.size() && text_[pos_] == '\'') {
+                    out += '\'';
+                    ++pos_;
+                    continue;
                 }
-                out += q;
+                break;
             }
         } else if (c == '#') {
             ++pos_;
@@ -185,12 +227,15 @@ void TFormParser::LexString() {
             break;
         }
     }
+    tok_.text = out;
 }
 
 void TFormParser::LexBinary() {
     int startLine = line_;
     ++pos_;
     tok_.kind = Tok::Binary;
+    std::string& out = tok_.buf;
+    out.clear();
     int high = -1;
     for (;;) {
         if (pos_ >= text_.size()) Fail(startLine, "unterminated binary data");
@@ -205,22 +250,23 @@ void TFormParser::LexBinary() {
         if (high < 0) {
             high = HexValue(c);
         } else {
-            tok_.text += static_cast<char>(high * 16 + HexValue(c));
+            out += static_cast<char>(high * 16 + HexValue(c));
             high = -1;
         }
     }
     if (high >= 0) Fail(line_, "odd number of hexadecimal digits in binary data");
+    tok_.text = out;
 }
 
-bool TFormParser::IsKeyword(std::string_view word) const {
-    return tok_.kind == Tok::Ident && SameText(tok_.text, word);
+bool TFormParser::SameKeyword(std::string_view word) const {
+    return SameText(tok_.text, word);
 }
 
 void TFormParser::Expect(char c, const char* what) {
     if (!IsSymbol(c)) {
         if (tok_.kind == Tok::End)
             Fail(tok_.line, std::string("unexpected end of text, ") + what + " expected");
-        Fail(tok_.line, std::string(what) + " expected but '" + tok_.text + "' found");
+        Fail(tok_.line, std::string(what) + " expected but '" + TokText() + "' found");
     }
     Next();
 }
@@ -230,7 +276,7 @@ TFormObject TFormParser::Parse() {
     if (tok_.kind == Tok::End) Fail(tok_.line, "the description is empty");
     TFormObject root = ParseObject(0);
     if (tok_.kind != Tok::End)
-        Fail(tok_.line, "text after the end of the description: '" + tok_.text + "'");
+        Fail(tok_.line, "text after the end of the description: '" + TokText() + "'");
     return root;
 }
 
@@ -245,24 +291,28 @@ TFormObject TFormParser::ParseObject(int depth) {
         obj.Inline = true;
     } else {
         Fail(tok_.line, tok_.kind == Tok::End ? "unexpected end of text, 'object' expected"
-                                              : "'object' expected but '" + tok_.text + "' found");
+                                              : "'object' expected but '" + TokText() + "' found");
     }
     Next();
     if (tok_.kind != Tok::Ident) Fail(tok_.line, "component name or class expected");
-    std::string first = std::move(tok_.text);
+    // An identifier token starts with a letter and has letters, digits and
+    // dots: it is a valid name exactly when it has no dot.
+    std::string_view first = tok_.text;
+    bool firstDotted = tok_.dotted;
     Next();
     if (IsSymbol(':')) {
         Next();
         if (tok_.kind != Tok::Ident) Fail(tok_.line, "class name expected after ':'");
-        obj.Name = std::move(first);
+        obj.Name = first;
         obj.ClassName = tok_.text;
+        bool classDotted = tok_.dotted;
         Next();
+        if (classDotted) Fail(obj.Line, "invalid class name '" + obj.ClassName + "'");
+        if (firstDotted) Fail(obj.Line, "invalid component name '" + obj.Name + "'");
     } else {
-        obj.ClassName = std::move(first);
+        obj.ClassName = first;
+        if (firstDotted) Fail(obj.Line, "invalid class name '" + obj.ClassName + "'");
     }
-    if (!IsValidIdent(obj.ClassName)) Fail(obj.Line, "invalid class name '" + obj.ClassName + "'");
-    if (!obj.Name.empty() && !IsValidIdent(obj.Name))
-        Fail(obj.Line, "invalid component name '" + obj.Name + "'");
     if (IsSymbol('[')) { // creation index of an inherited object: not needed here
         Next();
         if (tok_.kind != Tok::Integer) Fail(tok_.line, "index expected");
@@ -292,48 +342,42 @@ TFormObject TFormParser::ParseObject(int depth) {
             children_[level].push_back(std::move(child));
             continue;
         }
-        props_[level].push_back(ParseProperty(depth));
+        ParseProperty(depth, props_[level].emplace_back());
     }
 }
 
-TFormProperty TFormParser::ParseProperty(int depth) {
+void TFormParser::ParseProperty(int depth, TFormProperty& p) {
     if (tok_.kind != Tok::Ident)
-        Fail(tok_.line, "property name expected but '" + tok_.text + "' found");
-    TFormProperty p;
+        Fail(tok_.line, "property name expected but '" + TokText() + "' found");
     p.Line = tok_.line;
     p.Path = tok_.text;
     Next();
     Expect('=', "'='");
-    p.Value = ParseValue(depth);
-    return p;
+    ParseValue(depth, p.Value);
 }
 
-TFormValue TFormParser::ParseValue(int depth) {
+void TFormParser::ParseValue(int depth, TFormValue& v) {
     if (depth > kMaxDepth) Fail(tok_.line, "values nested too deeply");
     switch (tok_.kind) {
     case Tok::End:
         Fail(tok_.line, "unexpected end of text, a value expected");
     case Tok::Integer:
     case Tok::Float:
-        return ParseNumber(false);
+        return ParseNumber(false, v);
     case Tok::String:
-        return ParseString();
-    case Tok::Binary: {
-        TFormValue v;
+        return ParseString(v);
+    case Tok::Binary:
         v.Kind = TFormValueKind::Binary;
         v.Line = tok_.line;
-        v.Bytes = std::move(tok_.text);
+        v.Text = tok_.text;
         Next();
-        return v;
-    }
-    case Tok::Ident: {
-        TFormValue v;
+        return;
+    case Tok::Ident:
         v.Kind = TFormValueKind::Ident;
         v.Line = tok_.line;
         v.Text = tok_.text;
         Next();
-        return v;
-    }
+        return;
     case Tok::Symbol:
         break;
     }
@@ -342,22 +386,27 @@ TFormValue TFormParser::ParseValue(int depth) {
         Next();
         if (tok_.kind != Tok::Integer && tok_.kind != Tok::Float)
             Fail(tok_.line, "number expected after '-'");
-        return ParseNumber(true);
+        return ParseNumber(true, v);
     case '[':
-        return ParseSet();
+        return ParseSet(v);
     case '(':
-        return ParseList(depth);
+        return ParseList(depth, v);
     case '<':
-        return ParseCollection(depth);
+        return ParseCollection(depth, v);
     default:
-        Fail(tok_.line, "value expected but '" + tok_.text + "' found");
+        Fail(tok_.line, "value expected but '" + TokText() + "' found");
     }
 }
 
-TFormValue TFormParser::ParseNumber(bool negative) {
-    TFormValue v;
+void TFormParser::ParseNumber(bool negative, TFormValue& v) {
     v.Line = tok_.line;
-    v.Text = (negative ? "-" : "") + tok_.text;
+    if (negative) {
+        v.Text.reserve(tok_.text.size() + 1);
+        v.Text = '-';
+        v.Text += tok_.text;
+    } else {
+        v.Text = tok_.text;
+    }
     if (tok_.kind == Tok::Float) {
         v.Kind = TFormValueKind::Float;
         auto [p, ec] = std::from_chars(v.Text.data(), v.Text.data() + v.Text.size(), v.Float);
@@ -365,18 +414,26 @@ TFormValue TFormParser::ParseNumber(bool negative) {
             Fail(v.Line, "invalid number " + v.Text);
     } else {
         v.Kind = TFormValueKind::Integer;
-        if (!TryTextToInteger(v.Text, v.Int)) Fail(v.Line, "number out of range: " + v.Text);
+        // Up to 18 decimal digits cannot overflow; the rest (hexadecimal,
+        // longer numbers) takes the general conversion.
+        std::string_view digits = tok_.text;
+        if (digits.size() <= 18 && digits[0] != '$') {
+            std::int64_t n = 0;
+            for (char c : digits)
+                n = n * 10 + (c - '0');
+            v.Int = negative ? -n : n;
+        } else if (!TryTextToInteger(v.Text, v.Int)) {
+            Fail(v.Line, "number out of range: " + v.Text);
+        }
         v.Float = static_cast<double>(v.Int);
     }
     Next();
-    return v;
 }
 
-TFormValue TFormParser::ParseString() {
-    TFormValue v;
+void TFormParser::ParseString(TFormValue& v) {
     v.Kind = TFormValueKind::String;
     v.Line = tok_.line;
-    v.Text = std::move(tok_.text);
+    v.Text = tok_.text;
     Next();
     while (IsSymbol('+')) {
         Next();
@@ -384,47 +441,43 @@ TFormValue TFormParser::ParseString() {
         v.Text += tok_.text;
         Next();
     }
-    return v;
 }
 
-TFormValue TFormParser::ParseSet() {
-    TFormValue v;
+void TFormParser::ParseSet(TFormValue& v) {
     v.Kind = TFormValueKind::Set;
     v.Line = tok_.line;
     Next();
     if (IsSymbol(']')) {
         Next();
-        return v;
+        return;
     }
     for (;;) {
         if (tok_.kind != Tok::Ident)
             Fail(tok_.line, tok_.kind == Tok::End ? "unexpected end of text in a set"
                                                   : "set element expected");
-        v.Names.push_back(tok_.text);
+        if (!v.Text.empty()) v.Text += ',';
+        v.Text += tok_.text;
         Next();
         if (IsSymbol(']')) {
             Next();
-            return v;
+            return;
         }
         Expect(',', "',' or ']'");
     }
 }
 
-TFormValue TFormParser::ParseList(int depth) {
-    TFormValue v;
+void TFormParser::ParseList(int depth, TFormValue& v) {
     v.Kind = TFormValueKind::List;
     v.Line = tok_.line;
     Next();
     while (!IsSymbol(')')) {
         if (tok_.kind == Tok::End) Fail(v.Line, "unexpected end of text in a list, ')' expected");
-        v.Values.push_back(ParseValue(depth + 1));
+        ParseValue(depth + 1, v.MakeParts().Values.emplace_back());
     }
     Next();
-    return v;
 }
 
-TFormValue TFormParser::ParseCollection(int depth) {
-    TFormValue v;
+void TFormParser::ParseCollection(int depth, TFormValue& v) {
     v.Kind = TFormValueKind::Collection;
     v.Line = tok_.line;
     Next();
@@ -432,8 +485,8 @@ TFormValue TFormParser::ParseCollection(int depth) {
         if (!IsKeyword("item"))
             Fail(tok_.line, tok_.kind == Tok::End
                                 ? "unexpected end of text in a collection, '>' expected"
-                                : "'item' expected but '" + tok_.text + "' found");
-        TFormItem item;
+                                : "'item' expected but '" + TokText() + "' found");
+        TFormItem& item = v.MakeParts().Items.emplace_back();
         item.Line = tok_.line;
         Next();
         if (IsSymbol('[')) {
@@ -445,13 +498,11 @@ TFormValue TFormParser::ParseCollection(int depth) {
         while (!IsKeyword("end")) {
             if (tok_.kind == Tok::End)
                 Fail(item.Line, "unexpected end of text, 'end' of the item expected");
-            item.Properties.push_back(ParseProperty(depth + 1));
+            ParseProperty(depth + 1, item.Properties.emplace_back());
         }
         Next();
-        v.Items.push_back(std::move(item));
     }
     Next();
-    return v;
 }
 
 } // namespace kv

@@ -30,8 +30,12 @@ private:
     struct Token {
         Tok kind = Tok::End;
         int line = 0;
-        std::string text; // identifier, decoded string, number as written, symbol, bytes
+        // Names, numbers and symbols as written, in the source text; decoded
+        // strings and bytes in buf, which keeps its capacity from token to token.
+        std::string_view text;
+        std::string buf;
         char symbol = 0;
+        bool dotted = false; // an identifier with a dot
     };
 
     [[noreturn]] void Fail(int line, const std::string& what) const;
@@ -42,17 +46,22 @@ private:
     void LexString();
     void LexBinary();
     bool IsSymbol(char c) const { return tok_.kind == Tok::Symbol && tok_.symbol == c; }
-    bool IsKeyword(std::string_view word) const;
+    bool IsKeyword(std::string_view word) const {
+        return tok_.kind == Tok::Ident && tok_.text.size() == word.size() && SameKeyword(word);
+    }
+    bool SameKeyword(std::string_view word) const;
+    std::string TokText() const { return std::string(tok_.text); }
     void Expect(char c, const char* what);
 
     TFormObject ParseObject(int depth);
-    TFormProperty ParseProperty(int depth);
-    TFormValue ParseValue(int depth);
-    TFormValue ParseString();
-    TFormValue ParseNumber(bool negative);
-    TFormValue ParseSet();
-    TFormValue ParseList(int depth);
-    TFormValue ParseCollection(int depth);
+    // The values are parsed into their place in the tree, not moved there.
+    void ParseProperty(int depth, TFormProperty& p);
+    void ParseValue(int depth, TFormValue& v);
+    void ParseString(TFormValue& v);
+    void ParseNumber(bool negative, TFormValue& v);
+    void ParseSet(TFormValue& v);
+    void ParseList(int depth, TFormValue& v);
+    void ParseCollection(int depth, TFormValue& v);
 
     std::string_view text_;
     std::string resource_;

@@ -277,12 +277,13 @@ void Reader::SetValue(TObject* obj, const TPropInfo& prop, const TFormProperty& 
         case tkSet: {
             if (v.Kind != TFormValueKind::Set) wrong();
             std::uint64_t bits = 0;
-            for (const std::string& n : v.Names) {
+            v.ForEachName([&](std::string_view n) {
                 int e = prop.Enum->ValueOf(n);
                 if (e < 0 || e >= 64)
-                    Fail(p.Line, "'" + n + "' is not a value of " + prop.Enum->TypeName());
+                    Fail(p.Line,
+                         "'" + std::string(n) + "' is not a value of " + prop.Enum->TypeName());
                 bits |= std::uint64_t{1} << e;
-            }
+            });
             SetOrdProp(*obj, prop, static_cast<std::int64_t>(bits));
             return;
         }
@@ -309,7 +310,7 @@ void Reader::SetCollection(TObject* obj, const TPropInfo& prop, const TFormPrope
     coll->BeginUpdate();
     try {
         coll->Clear();
-        for (const TFormItem& item : p.Value.Items) {
+        for (const TFormItem& item : p.Value.Items()) {
             TCollectionItem* it = coll->Add();
             ApplyProperties(it, item.Properties);
         }
@@ -354,10 +355,14 @@ void Reader::ResolveReferences() {
 void Reader::BindEvents() {
     std::vector<Pending> events;
     events.swap(events_);
+    // Many components share a handler: each name is bound to the root once.
+    TNameMap<TMethod> bound;
     for (const Pending& e : events) {
         TMethod m;
         if (!SameText(e.name, "nil")) {
-            m = root_.MethodAddress(e.name);
+            auto it = bound.find(e.name);
+            if (it == bound.end()) it = bound.emplace(e.name, root_.MethodAddress(e.name)).first;
+            m = it->second;
             if (!m.Assigned())
                 Fail(e.line, "handler " + e.name + " for " + e.prop->Name + " not found in " +
                                  root_.ClassName());

@@ -108,7 +108,7 @@ bool TCustomImageList::ReadDefinedProperty(std::string_view name, const TFormVal
     if (!SameText(name, "Bitmap") || value.Kind != TFormValueKind::Binary)
         return TComponent::ReadDefinedProperty(name, value);
     TBitmap strip;
-    strip.LoadFromBytes(value.Bytes);
+    strip.LoadFromBytes(value.Text);
     if (masked_)
         AddMasked(strip, strip.TransparentColor());
     else

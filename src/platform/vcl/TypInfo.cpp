@@ -186,9 +186,13 @@ const TMethodInfo* TClassInfo::FindMethod(std::string_view name) const {
 }
 
 const TFieldInfo* TClassInfo::FindField(std::string_view name) const {
-    for (const TClassInfo* c = this; c; c = c->parent_)
-        for (const auto& f : c->fields_)
-            if (SameText(f.Name, name)) return &f;
+    // The reader asks once per component: a walk over all fields would make
+    // reading a form quadratic in its published components.
+    for (const TClassInfo* c = this; c; c = c->parent_) {
+        if (c->fields_.empty()) continue;
+        auto it = c->fieldIndex_.find(name);
+        if (it != c->fieldIndex_.end()) return &c->fields_[it->second];
+    }
     return nullptr;
 }
 
@@ -217,6 +221,7 @@ void TClassInfo::AddMethod(TMethodInfo m) {
 }
 
 void TClassInfo::AddField(TFieldInfo f) {
+    fieldIndex_.emplace(f.Name, fields_.size());
     fields_.push_back(std::move(f));
 }
 

@@ -32,7 +32,10 @@ struct KV_EXPORT TNameHash {
 };
 struct KV_EXPORT TNameEqual {
     using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return SameText(a, b); }
+    // Names are mostly written as registered: the exact match first.
+    bool operator()(std::string_view a, std::string_view b) const {
+        return a.size() == b.size() && (a == b || SameText(a, b));
+    }
 };
 // A map keyed by names compared without regard to case.
 template <class V> using TNameMap = std::unordered_map<std::string, V, TNameHash, TNameEqual>;
@@ -213,6 +216,7 @@ private:
     std::vector<std::unique_ptr<TMethodInfo>> methods_;
     TNameMap<const TMethodInfo*> methodsByName_;
     std::vector<TFieldInfo> fields_;
+    TNameMap<std::size_t> fieldIndex_; // the first own field of each name
 };
 
 // The root of every class with type information.

@@ -41,7 +41,7 @@ void TWinControl::InsertControl(TControl* c) {
     if (c->parent_) c->parent_->RemoveControl(c);
     c->parent_ = this;
     controls_.push_back(c);
-    if (auto* w = dynamic_cast<TWinControl*>(c)) {
+    if (auto* w = c->AsWinControl()) {
         tabList_.push_back(w);
         if (w->tabOrderRequest_ >= 0 && !w->IsLoading() && !IsLoading()) {
             int order = w->tabOrderRequest_;
@@ -61,7 +61,7 @@ void TWinControl::InsertControl(TControl* c) {
 
 void TWinControl::RemoveControl(TControl* c) {
     if (!c || c->parent_ != this) return;
-    if (auto* w = dynamic_cast<TWinControl*>(c)) {
+    if (auto* w = c->AsWinControl()) {
         if (auto* f = GetParentForm(this); f && !f->IsDestroying()) f->DefocusControl(w, true);
         EraseFromBack(tabList_, w);
     }
