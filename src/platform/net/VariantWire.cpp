@@ -71,6 +71,17 @@ template <class Out> void PutU64(Out& out, uint64_t v) {
 }
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
+// VarIsOrdinalType, inlined here: it is asked for every value.
+constexpr bool Ordinal(VarType t) {
+    switch (t) {
+    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
+    case varLongWord: case varInt64:
+        return true;
+    default:
+        return false;
+    }
+}
+
 template <class Out> void EncodeAt(const Variant& value, Out& out, int depth) {
     const Variant& v = value.Target();
     const VarType t = v.VType();
@@ -88,7 +99,7 @@ template <class Out> void EncodeAt(const Variant& value, Out& out, int depth) {
         return;
     }
     PutU16(out, t);
-    if (VarIsOrdinalType(t)) {
+    if (Ordinal(t)) {
         PutU64(out, static_cast<uint64_t>(detail::Raw::I(v)));
         return;
     }
@@ -116,7 +127,7 @@ template <class Out> void EncodeAt(const Variant& value, Out& out, int depth) {
         break;
     }
     case varOleStr: {
-        const std::u16string& w = *v.WStringPtr();
+        const std::u16string_view w = *v.WStringPtr();
         if (w.size() > MaxFrameBytes / 2) throw EWireError("A text is too long to send");
         PutU32(out, static_cast<uint32_t>(w.size()));
         if constexpr (kLittleEndian)
@@ -190,7 +201,7 @@ EWireError Malformed(const std::string& what) {
 }
 
 bool KnownScalar(VarType t) {
-    if (VarIsOrdinalType(t)) return true;
+    if (Ordinal(t)) return true;
     switch (t) {
     case varEmpty:
     case varNull:
@@ -253,8 +264,8 @@ void Reader::ValueInto(Variant& v, int depth) {
         v = ArrayValue(t, depth);
         return;
     }
-    if (VarIsOrdinalType(t)) {
-        v = Variant::OfType(t, static_cast<int64_t>(U64()));
+    if (Ordinal(t)) {
+        detail::Raw::SetInt(v, t, static_cast<int64_t>(U64()));
         return;
     }
     switch (t) {
@@ -292,13 +303,12 @@ void Reader::ValueInto(Variant& v, int depth) {
     case varOleStr: {
         const uint32_t n = U32();
         if (n > Left() / 2) throw Malformed("text longer than its frame");
-        std::u16string w(n, u'\0');
+        char16_t* w = detail::Raw::NewWide(v, n);
         if constexpr (kLittleEndian)
-            std::memcpy(w.data(), Bytes(size_t(n) * 2).data(), size_t(n) * 2);
+            std::memcpy(w, Bytes(size_t(n) * 2).data(), size_t(n) * 2);
         else
-            for (auto& c : w)
-                c = static_cast<char16_t>(U16());
-        v = Variant(std::move(w));
+            for (uint32_t i = 0; i < n; ++i)
+                w[i] = static_cast<char16_t>(U16());
         return;
     }
     default:
