@@ -383,7 +383,7 @@ void EncodeArrayHeader(size_t count, std::string& out) {
     PutU32(out, static_cast<uint32_t>(count));
 }
 
-std::vector<std::string_view> ArrayElementBytes(std::string_view bytes) {
+std::vector<std::string_view> ArrayElementBytes(std::string_view bytes, bool decoded) {
     Reader r(bytes);
     const VarType t = static_cast<VarType>(r.U16());
     if (t != (varArray | varVariant) || r.U8() != 1) throw Malformed("not a list");
@@ -394,6 +394,10 @@ std::vector<std::string_view> ArrayElementBytes(std::string_view bytes) {
     out.reserve(n);
     for (uint32_t i = 0; i < n; ++i) {
         const size_t at = r.Pos();
+        if (decoded && i + 1 == n) {
+            out.push_back(bytes.substr(at));
+            return out;
+        }
         r.Skip(1);
         out.push_back(bytes.substr(at, r.Pos() - at));
     }
