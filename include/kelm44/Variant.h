@@ -5,6 +5,7 @@
 #pragma once
 #include "kelm44/Export.h"
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -72,7 +73,12 @@ private:
 class KV_EXPORT Variant {
 public:
     Variant() noexcept = default;
-    Variant(const Variant& other);
+    Variant(const Variant& other) {
+        if (other.ownsStorage())
+            copyFrom(other);
+        else
+            copyPlain(other);
+    }
     Variant(Variant&& other) noexcept { moveFrom(other); }
     Variant& operator=(const Variant& other);
     Variant& operator=(Variant&& other) noexcept {
@@ -177,28 +183,40 @@ private:
         return wn_ == HeapWide ? std::u16string_view(u_.w) : std::u16string_view(u_.sw, wn_);
     }
     // Makes this empty variant a wide text of n characters and returns them to fill in.
-    char16_t* newWide(size_t n);
+    char16_t* newWide(size_t n) {
+        if (n > InlineWide) return newHeapWide(n);
+        wn_ = static_cast<uint8_t>(n);
+        vt_ = varOleStr;
+        return u_.sw;
+    }
+    char16_t* newHeapWide(size_t n);
     void destroy() noexcept;
-    void copyFrom(const Variant& other);
+    void copyFrom(const Variant& other); // of a value that owns storage
+    // A value that owns nothing (a number, a short wide text, a reference) is
+    // its bytes; this must be empty.
+    void copyPlain(const Variant& other) noexcept {
+        std::memcpy(static_cast<void*>(&u_), &other.u_, sizeof u_);
+        vt_ = other.vt_;
+        wn_ = other.wn_;
+    }
     // Takes over what other holds and leaves it empty; this must be empty.
     void moveFrom(Variant& other) noexcept {
-        switch (other.vt_) {
-        case varString: new (&u_.s) std::string(std::move(other.u_.s)); break;
-        case varOleStr:
-            if (other.wn_ == HeapWide)
-                new (&u_.w) std::u16string(std::move(other.u_.w));
-            else
-                std::char_traits<char16_t>::copy(u_.sw, other.u_.sw, other.wn_);
-            break;
-        case varDispatch: new (&u_.disp) DispatchPtr(std::move(other.u_.disp)); break;
-        default: u_.i = other.u_.i; break; // a plain word, or an array now owned here
+        if (other.vt_ == varString) {
+            new (&u_.s) std::string(std::move(other.u_.s));
+        } else if (other.vt_ == varOleStr && other.wn_ == HeapWide) {
+            new (&u_.w) std::u16string(std::move(other.u_.w));
+        } else if (other.vt_ == varDispatch) {
+            new (&u_.disp) DispatchPtr(std::move(other.u_.disp));
+        } else { // owns nothing, or an array now owned here
+            copyPlain(other);
+            other.vt_ = varEmpty;
+            other.wn_ = 0;
+            other.u_.i = 0;
+            return;
         }
         vt_ = other.vt_;
         wn_ = other.wn_;
-        if (other.ownsStorage() && !(other.vt_ & varArray)) other.destroy();
-        other.vt_ = varEmpty;
-        other.wn_ = 0;
-        other.u_.i = 0;
+        other.destroy();
     }
 
     static constexpr uint8_t HeapWide = 0xFF;

@@ -23,13 +23,8 @@ Variant::Variant(std::u16string_view s) {
     std::char_traits<char16_t>::copy(newWide(s.size()), s.data(), s.size());
 }
 
-char16_t* Variant::newWide(size_t n) {
+char16_t* Variant::newHeapWide(size_t n) {
     static_assert(sizeof(u_.sw) <= sizeof(std::u16string));
-    if (n <= InlineWide) {
-        wn_ = static_cast<uint8_t>(n);
-        vt_ = varOleStr;
-        return u_.sw;
-    }
     new (&u_.w) std::u16string(n, u'\0');
     wn_ = HeapWide;
     vt_ = varOleStr;
@@ -37,7 +32,6 @@ char16_t* Variant::newWide(size_t n) {
 }
 Variant::Variant(DispatchPtr d) : vt_(varDispatch) { new (&u_.disp) DispatchPtr(std::move(d)); }
 
-Variant::Variant(const Variant& other) { copyFrom(other); }
 
 
 Variant& Variant::operator=(const Variant& other) {
@@ -63,20 +57,20 @@ void Variant::destroy() noexcept {
 }
 
 void Variant::copyFrom(const Variant& other) {
-    vt_ = varEmpty;
-    if (other.vt_ & varArray)
+    if (other.vt_ & varArray) {
         u_.arr = new VarArray(*other.u_.arr);
-    else if (other.vt_ == varString)
+    } else if (other.vt_ == varString) {
         new (&u_.s) std::string(other.u_.s);
-    else if (other.vt_ == varOleStr) {
-        const std::u16string_view w = other.wide();
-        std::char_traits<char16_t>::copy(newWide(w.size()), w.data(), w.size());
-    }
-    else if (other.vt_ == varDispatch)
+    } else if (other.vt_ == varOleStr && other.wn_ == HeapWide) {
+        new (&u_.w) std::u16string(other.u_.w);
+    } else if (other.vt_ == varDispatch) {
         new (&u_.disp) DispatchPtr(other.u_.disp);
-    else
-        u_.i = other.u_.i;
+    } else {
+        copyPlain(other);
+        return;
+    }
     vt_ = other.vt_;
+    wn_ = other.wn_;
 }
 
 void Variant::swap(Variant& other) noexcept {
