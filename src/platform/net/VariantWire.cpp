@@ -71,21 +71,18 @@ template <class Out> void PutU64(Out& out, uint64_t v) {
 }
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
-// VarIsOrdinalType, inlined here: it is asked for every value.
+// VarIsOrdinalType as one bit test: it is asked for every value.
 constexpr bool Ordinal(VarType t) {
-    switch (t) {
-    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord:
-    case varLongWord: case varInt64:
-        return true;
-    default:
-        return false;
-    }
+    constexpr uint32_t kinds = 1u << varSmallint | 1u << varInteger | 1u << varShortInt |
+                               1u << varByte | 1u << varWord | 1u << varLongWord | 1u << varInt64;
+    return t < 32 && (kinds >> t & 1u);
 }
 
 template <class Out> void EncodeOther(const Variant& v, VarType t, Out& out, int depth);
 
-// Integers and wide texts, what large arrays mostly hold, are written here.
-template <class Out> void EncodeAt(const Variant& value, Out& out, int depth) {
+// Integers and wide texts, what large arrays mostly hold, are written here,
+// in the loop over an array's elements.
+template <class Out> [[gnu::always_inline]] inline void EncodeAt(const Variant& value, Out& out, int depth) {
     const Variant& v = value.Target();
     const VarType t = v.VType();
     if (Ordinal(t)) {
