@@ -82,7 +82,8 @@ template <class Out> void EncodeOther(const Variant& v, VarType t, Out& out, int
 
 // Integers and wide texts, what large arrays mostly hold, are written here,
 // in the loop over an array's elements.
-template <class Out> [[gnu::always_inline]] inline void EncodeAt(const Variant& value, Out& out, int depth) {
+template <class Out>
+[[gnu::always_inline]] inline void EncodeAt(const Variant& value, Out& out, int depth) {
     const Variant& v = value.Target();
     const VarType t = v.VType();
     if (Ordinal(t)) {

@@ -33,7 +33,6 @@ char16_t* Variant::newHeapWide(size_t n) {
 Variant::Variant(DispatchPtr d) : vt_(varDispatch) { new (&u_.disp) DispatchPtr(std::move(d)); }
 
 
-
 Variant& Variant::operator=(const Variant& other) {
     if (this != &other) {
         Variant tmp(other);
