@@ -2,6 +2,7 @@
 // host's work-center object, its services and the application server are.
 #pragma once
 #include "kelm44/Export.h"
+#include <array>
 #include <functional>
 #include <memory>
 #include <span>
@@ -26,12 +27,13 @@ public:
     // argument. An error of the callee reaches the caller as a kv::Exception.
     virtual Variant Invoke(std::string_view name, InvokeKind kind, std::span<Variant> args) = 0;
 
+    // Each argument is made once, in place: a list initialiser would copy every one again.
     template <class... A> Variant Call(std::string_view name, A&&... args) {
-        std::vector<Variant> v{Variant(std::forward<A>(args))...};
+        std::array<Variant, sizeof...(A)> v{Variant(std::forward<A>(args))...};
         return Invoke(name, InvokeKind::Method, v);
     }
     template <class... A> Variant Get(std::string_view name, A&&... index) {
-        std::vector<Variant> v{Variant(std::forward<A>(index))...};
+        std::array<Variant, sizeof...(A)> v{Variant(std::forward<A>(index))...};
         return Invoke(name, InvokeKind::PropertyGet, v);
     }
     void Set(std::string_view name, Variant value) {

@@ -5,6 +5,7 @@
 #pragma once
 #include "kelm44/Export.h"
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -52,10 +53,32 @@ namespace detail {
 struct Raw;
 }
 
+// Points at the wide text a variant holds, as a view of its characters; null
+// when the variant holds no wide text. Valid while that variant is unchanged.
+class WideTextRef {
+public:
+    WideTextRef() noexcept = default;
+    WideTextRef(std::nullptr_t) noexcept {}
+    explicit WideTextRef(std::u16string_view text) noexcept : text_(text), set_(true) {}
+    explicit operator bool() const noexcept { return set_; }
+    const std::u16string_view& operator*() const noexcept { return text_; }
+    const std::u16string_view* operator->() const noexcept { return &text_; }
+    friend bool operator==(const WideTextRef& r, std::nullptr_t) noexcept { return !r.set_; }
+
+private:
+    std::u16string_view text_;
+    bool set_ = false;
+};
+
 class KV_EXPORT Variant {
 public:
     Variant() noexcept = default;
-    Variant(const Variant& other);
+    Variant(const Variant& other) {
+        if (other.ownsStorage())
+            copyFrom(other);
+        else
+            copyPlain(other);
+    }
     Variant(Variant&& other) noexcept { moveFrom(other); }
     Variant& operator=(const Variant& other);
     Variant& operator=(Variant&& other) noexcept {
@@ -78,8 +101,9 @@ public:
     Variant(const char* s) : Variant(std::string(s)) {}
     Variant(std::string s);
     Variant(std::string_view s) : Variant(std::string(s)) {}
-    Variant(const char16_t* s) : Variant(std::u16string(s)) {}
+    Variant(const char16_t* s) : Variant(std::u16string_view(s)) {}
     Variant(std::u16string s);
+    Variant(std::u16string_view s);
     Variant(DispatchPtr d);
 
     // Values whose C++ type does not say their variant type.
@@ -137,9 +161,9 @@ public:
         const Variant& t = Target();
         return t.vt_ == varString ? &t.u_.s : nullptr;
     }
-    const std::u16string* WStringPtr() const noexcept {
+    WideTextRef WStringPtr() const noexcept {
         const Variant& t = Target();
-        return t.vt_ == varOleStr ? &t.u_.w : nullptr;
+        return t.vt_ == varOleStr ? WideTextRef(t.wide()) : WideTextRef();
     }
 
     void Clear() noexcept;
@@ -152,26 +176,57 @@ private:
     friend class VarArray;
     friend struct detail::Raw;
     bool ownsStorage() const noexcept {
-        return vt_ == varString || vt_ == varOleStr || vt_ == varDispatch || (vt_ & varArray);
+        return vt_ == varString || (vt_ == varOleStr && wn_ == HeapWide) || vt_ == varDispatch ||
+               (vt_ & varArray);
     }
+    std::u16string_view wide() const noexcept { // of a wide text
+        return wn_ == HeapWide ? std::u16string_view(u_.w) : std::u16string_view(u_.sw, wn_);
+    }
+    // Makes this empty variant a wide text of n characters and returns them to fill in.
+    char16_t* newWide(size_t n) {
+        if (n > InlineWide) return newHeapWide(n);
+        wn_ = static_cast<uint8_t>(n);
+        vt_ = varOleStr;
+        return u_.sw;
+    }
+    char16_t* newHeapWide(size_t n);
     void destroy() noexcept;
-    void copyFrom(const Variant& other);
+    void copyFrom(const Variant& other); // of a value that owns storage
+    // A value that owns nothing (a number, a short wide text, a reference) is
+    // its bytes; this must be empty.
+    void copyPlain(const Variant& other) noexcept {
+        std::memcpy(static_cast<void*>(&u_), &other.u_, sizeof u_);
+        vt_ = other.vt_;
+        wn_ = other.wn_;
+    }
     // Takes over what other holds and leaves it empty; this must be empty.
     void moveFrom(Variant& other) noexcept {
-        switch (other.vt_) {
-        case varString: new (&u_.s) std::string(std::move(other.u_.s)); break;
-        case varOleStr: new (&u_.w) std::u16string(std::move(other.u_.w)); break;
-        case varDispatch: new (&u_.disp) DispatchPtr(std::move(other.u_.disp)); break;
-        default: u_.i = other.u_.i; break; // a plain word, or an array now owned here
+        if (other.vt_ == varString) {
+            new (&u_.s) std::string(std::move(other.u_.s));
+        } else if (other.vt_ == varOleStr && other.wn_ == HeapWide) {
+            new (&u_.w) std::u16string(std::move(other.u_.w));
+        } else if (other.vt_ == varDispatch) {
+            new (&u_.disp) DispatchPtr(std::move(other.u_.disp));
+        } else { // owns nothing, or an array now owned here
+            copyPlain(other);
+            other.vt_ = varEmpty;
+            other.wn_ = 0;
+            other.u_.i = 0;
+            return;
         }
         vt_ = other.vt_;
-        if (other.vt_ == varString || other.vt_ == varOleStr || other.vt_ == varDispatch)
-            other.destroy();
-        other.vt_ = varEmpty;
-        other.u_.i = 0;
+        wn_ = other.wn_;
+        other.destroy();
     }
 
+    static constexpr uint8_t HeapWide = 0xFF;
+    static constexpr size_t InlineWide = 16; // characters: as many as fill the union
+
     VarType vt_ = varEmpty;
+    // A wide text of up to InlineWide characters is kept in the union with its
+    // length here, so short texts cost no allocation; a longer one is a
+    // std::u16string there and this is HeapWide.
+    uint8_t wn_ = 0;
     // Texts and object references live inside the variant: a text costs no
     // allocation beyond its own characters.
     union U {
@@ -182,6 +237,7 @@ private:
         bool b;
         std::string s;
         std::u16string w;
+        char16_t sw[InlineWide];
         DispatchPtr disp;
         VarArray* arr;
         Variant* ref;

@@ -82,7 +82,7 @@ int DaysInMonth(int Year, int Month);
 // text was assumed to be in when it was stored (936 for the application server).
 // Ill-formed sequences become U+FFFD. Legacy bytes are kv::EncodeText's job.
 
-std::string WideToCodePage(const std::u16string& W, int CodePage);
+std::string WideToCodePage(std::u16string_view W, int CodePage);
 std::u16string CodePageToWide(const std::string& S, int CodePage);
 // A copy of V with its texts as 8-bit (VarWideToCodePage) or wide texts
 // (VarCodePageToWide). Arrays: one dimension is walked into nested arrays at any

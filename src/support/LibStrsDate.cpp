@@ -165,7 +165,7 @@ std::string DateAdd(const kv::Variant& D, const std::string& Part, int N) {
     kv::TDateTime date = 0;
     if (const std::string* s = v.StringPtr())
         date = Date8ToDate(*s);
-    else if (const std::u16string* w = v.WStringPtr())
+    else if (const kv::WideTextRef w = v.WStringPtr())
         date = Date8ToDate(WideToCodePage(*w, 0));
     else if (v.Type() == kv::varDate)
         date = v.ToDate();

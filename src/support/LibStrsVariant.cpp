@@ -57,7 +57,7 @@ std::u16string JoinConditionRow(const std::string& Prefix, const kv::Variant& A)
     return row;
 }
 
-std::string WideToCodePage(const std::u16string& W, int CodePage) {
+std::string WideToCodePage(std::u16string_view W, int CodePage) {
     return kv::Utf16ToUtf8(W);
 }
 
@@ -72,7 +72,7 @@ enum class To { CodePage, Wide };
 // Arrays nested deeper than this are refused instead of risking the stack.
 constexpr int kMaxDepth = 256;
 
-bool IsWellFormedUtf16(const std::u16string& w) {
+bool IsWellFormedUtf16(std::u16string_view w) {
     for (std::size_t i = 0; i < w.size(); ++i) {
         char16_t c = w[i];
         if (c >= 0xD800 && c <= 0xDBFF) {
@@ -93,7 +93,7 @@ kv::Variant ConvertedValue(const kv::Variant& v, To to, int codePage) {
         if (to == To::Wide) return kv::Variant(CodePageToWide(*s, codePage));
         if (!kv::IsValidUtf8(*s))
             return kv::Variant(WideToCodePage(CodePageToWide(*s, codePage), codePage));
-    } else if (const std::u16string* w = v.WStringPtr()) {
+    } else if (const kv::WideTextRef w = v.WStringPtr()) {
         if (to == To::CodePage) return kv::Variant(WideToCodePage(*w, codePage));
         if (!IsWellFormedUtf16(*w))
             return kv::Variant(CodePageToWide(WideToCodePage(*w, codePage), codePage));

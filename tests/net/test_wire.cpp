@@ -61,6 +61,9 @@ TEST(VariantWire, EveryKindRoundTrips) {
         Variant(std::string("中文 text")),
         Variant(std::string("a\0b", 3)),
         Variant(u"宽 text"),
+        Variant(u"宽 text of 16 chr"),
+        Variant(u"宽 text of 17 chrs"),
+        Variant(std::u16string(300, u'宽')),
         Variant(std::u16string()),
         typed,
         Nested(),
@@ -158,6 +161,8 @@ TEST(VariantWire, AListInPartsAndItsElementBytes) {
         EXPECT_EQ(spans[i], wire::Encode(items[i]));
         EXPECT_TRUE(wire::EncodesAs(items[i], spans[i]));
     }
+    // Of bytes known to be whole, the last element is the rest: the same spans.
+    EXPECT_EQ(wire::ArrayElementBytes(parts, true), spans);
     EXPECT_FALSE(wire::EncodesAs(Variant(4), spans[1]));
     EXPECT_FALSE(wire::EncodesAs(Variant(3L), spans[1])); // same number, other type
     EXPECT_FALSE(wire::EncodesAs(Variant("Echo!"), spans[0]));

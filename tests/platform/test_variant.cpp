@@ -176,3 +176,36 @@ TEST(Variant, Equality) {
     EXPECT_EQ(VarArrayOf({1, "a"}), VarArrayOf({1, "a"}));
     EXPECT_FALSE(VarArrayCreate({{1, 1}}) == VarArrayCreate({{0, 0}}));
 }
+
+// Short wide texts are kept inside the variant and longer ones apart: both
+// kinds copy, move, swap and compare alike, whatever their characters.
+TEST(Variant, WideTextsOfEveryLengthKeepTheirCharacters) {
+    for (size_t n : {0, 1, 15, 16, 17, 40}) {
+        SCOPED_TRACE(n);
+        std::u16string text;
+        for (size_t i = 0; i < n; ++i)
+            text += i % 5 == 3 ? u'\0' : static_cast<char16_t>(u'宽' + i);
+        const Variant v(text);
+        EXPECT_EQ(v.Type(), varOleStr);
+        ASSERT_NE(v.WStringPtr(), nullptr);
+        EXPECT_EQ(*v.WStringPtr(), text);
+        EXPECT_EQ(v.ToWString(), text);
+        EXPECT_EQ(Variant(std::u16string_view(text)), v);
+
+        Variant copy = v;
+        EXPECT_EQ(copy.ToWString(), text);
+        Variant moved = std::move(copy);
+        EXPECT_TRUE(copy.IsEmpty());
+        EXPECT_EQ(moved.ToWString(), text);
+        Variant other = "8-bit";
+        other.swap(moved);
+        EXPECT_EQ(other.ToWString(), text);
+        EXPECT_EQ(moved.ToString(), "8-bit");
+        moved = other; // a text over a text
+        EXPECT_EQ(moved, v);
+        Variant::ByRef(moved).Put(Variant(text + u"x"));
+        EXPECT_EQ(moved.ToWString(), text + u"x");
+        EXPECT_FALSE(moved == v);
+        EXPECT_EQ(Variant(1).WStringPtr(), nullptr);
+    }
+}

@@ -43,7 +43,7 @@ void Invoke(Dispatch& obj, Variant& req, std::string_view payload, std::string& 
         // request; any other array accepted here is encoded once more.
         if (e[2].VType() == (varArray | varVariant) && VarArrayLowBound(e[2], 1) == 0 &&
             req.VType() == (varArray | varVariant) && VarArrayLowBound(req, 1) == 0) {
-            before = wire::ArrayElementBytes(wire::ArrayElementBytes(payload)[2]);
+            before = wire::ArrayElementBytes(wire::ArrayElementBytes(payload, true)[2], true);
         } else {
             copies.resize(a.size());
             for (size_t i = 0; i < a.size(); ++i)

@@ -61,17 +61,18 @@ Variant PackChangedArgs(std::span<const Variant> before, std::span<const Variant
     return VarArrayOf(std::move(out));
 }
 
-void ApplyChangedArgs(const Variant& changes, std::span<Variant> args) {
+void ApplyChangedArgs(Variant& changes, std::span<Variant> args) {
     if (changes.IsEmpty()) return;
-    const auto e = ArrayOf(changes, "changed arguments").Elements();
+    ArrayOf(changes, "changed arguments");
+    const std::span<Variant> e = changes.Array().Elements();
     if (e.size() % 2 != 0) throw Bad("changed arguments");
     for (size_t k = 0; k < e.size(); k += 2) {
         const int64_t i = e[k].ToInt64();
         if (i < 0 || static_cast<size_t>(i) >= args.size()) throw Bad("argument index");
         if (args[i].IsByRef())
-            args[i].Put(e[k + 1]);
+            args[i].Put(std::move(e[k + 1]));
         else
-            args[i] = e[k + 1];
+            args[i] = std::move(e[k + 1]);
     }
 }
 

@@ -19,8 +19,9 @@ KV_EXPORT void UnpackRecords(const Variant& packed, std::vector<TProviderField>&
 
 // [index, value, index, value ...] of the entries that differ from before.
 Variant PackChangedArgs(std::span<const Variant> before, std::span<const Variant> after);
-// Writes the changed entries back (through a by-reference entry, or into it).
-KV_EXPORT void ApplyChangedArgs(const Variant& changes, std::span<Variant> args);
+// Writes the changed entries back (through a by-reference entry, or into it),
+// taking their values out of changes.
+KV_EXPORT void ApplyChangedArgs(Variant& changes, std::span<Variant> args);
 
 // [class name, message] of a failure.
 Variant PackFault(const std::exception& e);

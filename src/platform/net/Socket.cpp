@@ -263,14 +263,15 @@ bool Socket::Receive(FrameKind& kind, std::string& payload) {
     if (n > wire::MaxFrameBytes)
         throw ESocketError("a frame is larger than allowed", LinkFault::BadFrame);
     kind = static_cast<FrameKind>(h[3]);
-    // Grow with the data that actually arrives, not with the length claimed.
-    payload.clear();
-    while (payload.size() < n) {
-        const size_t at = payload.size();
+    // Grow with the data that actually arrives, not with the length claimed. The
+    // bytes the buffer holds from the frame before are read over, not zeroed first.
+    for (size_t at = 0; at < n;) {
         const size_t step = std::min<size_t>(ReadChunk, n - at);
-        payload.resize(at + step);
+        if (payload.size() < at + step) payload.resize(at + step);
         ReceiveAll(payload.data() + at, step, false, deadline);
+        at += step;
     }
+    payload.resize(n);
     return true;
 }
 

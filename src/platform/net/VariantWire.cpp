@@ -71,9 +71,41 @@ template <class Out> void PutU64(Out& out, uint64_t v) {
 }
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
-template <class Out> void EncodeAt(const Variant& value, Out& out, int depth) {
+// VarIsOrdinalType as one bit test: it is asked for every value.
+constexpr bool Ordinal(VarType t) {
+    constexpr uint32_t kinds = 1u << varSmallint | 1u << varInteger | 1u << varShortInt |
+                               1u << varByte | 1u << varWord | 1u << varLongWord | 1u << varInt64;
+    return t < 32 && (kinds >> t & 1u);
+}
+
+template <class Out> void EncodeOther(const Variant& v, VarType t, Out& out, int depth);
+
+// Integers and wide texts, what large arrays mostly hold, are written here,
+// in the loop over an array's elements.
+template <class Out>
+[[gnu::always_inline]] inline void EncodeAt(const Variant& value, Out& out, int depth) {
     const Variant& v = value.Target();
     const VarType t = v.VType();
+    if (Ordinal(t)) {
+        PutU16(out, t);
+        PutU64(out, static_cast<uint64_t>(detail::Raw::I(v)));
+    } else if (t == varOleStr) {
+        const std::u16string_view w = *v.WStringPtr();
+        if (w.size() > MaxFrameBytes / 2) [[unlikely]]
+            throw EWireError("A text is too long to send");
+        PutU16(out, t);
+        PutU32(out, static_cast<uint32_t>(w.size()));
+        if constexpr (kLittleEndian)
+            out.append(reinterpret_cast<const char*>(w.data()), w.size() * 2);
+        else
+            for (char16_t c : w)
+                PutU16(out, c);
+    } else {
+        EncodeOther(v, t, out, depth);
+    }
+}
+
+template <class Out> void EncodeOther(const Variant& v, VarType t, Out& out, int depth) {
     if (t & varArray) {
         if (depth >= MaxDepth) throw EWireError("A variant array is nested too deeply to send");
         const VarArray& a = v.Array();
@@ -88,10 +120,6 @@ template <class Out> void EncodeAt(const Variant& value, Out& out, int depth) {
         return;
     }
     PutU16(out, t);
-    if (VarIsOrdinalType(t)) {
-        PutU64(out, static_cast<uint64_t>(detail::Raw::I(v)));
-        return;
-    }
     switch (t) {
     case varEmpty:
     case varNull:
@@ -115,17 +143,6 @@ template <class Out> void EncodeAt(const Variant& value, Out& out, int depth) {
         out += s;
         break;
     }
-    case varOleStr: {
-        const std::u16string& w = *v.WStringPtr();
-        if (w.size() > MaxFrameBytes / 2) throw EWireError("A text is too long to send");
-        PutU32(out, static_cast<uint32_t>(w.size()));
-        if constexpr (kLittleEndian)
-            out.append(reinterpret_cast<const char*>(w.data()), w.size() * 2);
-        else
-            for (char16_t c : w)
-                PutU16(out, c);
-        break;
-    }
     case varDispatch:
         throw EWireError("An object cannot be sent to or from the application server");
     default:
@@ -133,12 +150,17 @@ template <class Out> void EncodeAt(const Variant& value, Out& out, int depth) {
     }
 }
 
+EWireError Malformed(const std::string& what) {
+    return EWireError("A malformed frame from the application server: " + what);
+}
+
 class Reader {
 public:
     explicit Reader(std::string_view b) : b_(b) {}
     size_t Left() const { return b_.size() - pos_; }
     void Need(size_t n) const {
-        if (Left() < n) throw EWireError("A frame from the application server is truncated");
+        if (Left() < n) [[unlikely]]
+            Truncated();
     }
     uint8_t U8() {
         Need(1);
@@ -160,7 +182,25 @@ public:
         return v;
     }
     // Decodes one value into v, which is empty: array elements are made where they stay.
-    void ValueInto(Variant& v, int depth);
+    // Integers and wide texts, what large arrays mostly hold, are read here.
+    void ValueInto(Variant& v, int depth) {
+        const VarType t = static_cast<VarType>(U16());
+        if (Ordinal(t)) {
+            detail::Raw::SetInt(v, t, static_cast<int64_t>(U64()));
+        } else if (t == varOleStr) {
+            const uint32_t n = U32();
+            if (n > Left() / 2) [[unlikely]]
+                throw Malformed("text longer than its frame");
+            char16_t* w = detail::Raw::NewWide(v, n);
+            if constexpr (kLittleEndian)
+                std::memcpy(w, Bytes(size_t(n) * 2).data(), size_t(n) * 2);
+            else
+                for (uint32_t i = 0; i < n; ++i)
+                    w[i] = static_cast<char16_t>(U16());
+        } else {
+            OtherInto(v, t, depth);
+        }
+    }
     // Steps over one value without making it (its bytes were decoded before).
     void Skip(int depth);
     size_t Pos() const { return pos_; }
@@ -180,17 +220,15 @@ private:
         pos_ += sizeof(T);
         return v;
     }
+    [[noreturn]] static void Truncated();
+    void OtherInto(Variant& v, VarType t, int depth);
     Variant ArrayValue(VarType t, int depth);
     std::string_view b_;
     size_t pos_ = 0;
 };
 
-EWireError Malformed(const std::string& what) {
-    return EWireError("A malformed frame from the application server: " + what);
-}
-
 bool KnownScalar(VarType t) {
-    if (VarIsOrdinalType(t)) return true;
+    if (Ordinal(t)) return true;
     switch (t) {
     case varEmpty:
     case varNull:
@@ -246,15 +284,14 @@ Variant Reader::ArrayValue(VarType t, int depth) {
     return out;
 }
 
-void Reader::ValueInto(Variant& v, int depth) {
-    const VarType t = static_cast<VarType>(U16());
+void Reader::Truncated() {
+    throw EWireError("A frame from the application server is truncated");
+}
+
+void Reader::OtherInto(Variant& v, VarType t, int depth) {
     if (t & varArray) {
         if (t & ~(varArray | varTypeMask)) throw Malformed("bad type flags");
         v = ArrayValue(t, depth);
-        return;
-    }
-    if (VarIsOrdinalType(t)) {
-        v = Variant::OfType(t, static_cast<int64_t>(U64()));
         return;
     }
     switch (t) {
@@ -287,18 +324,6 @@ void Reader::ValueInto(Variant& v, int depth) {
     case varString: {
         const uint32_t n = U32();
         v = Variant(std::string(Bytes(n)));
-        return;
-    }
-    case varOleStr: {
-        const uint32_t n = U32();
-        if (n > Left() / 2) throw Malformed("text longer than its frame");
-        std::u16string w(n, u'\0');
-        if constexpr (kLittleEndian)
-            std::memcpy(w.data(), Bytes(size_t(n) * 2).data(), size_t(n) * 2);
-        else
-            for (auto& c : w)
-                c = static_cast<char16_t>(U16());
-        v = Variant(std::move(w));
         return;
     }
     default:
@@ -373,7 +398,7 @@ void EncodeArrayHeader(size_t count, std::string& out) {
     PutU32(out, static_cast<uint32_t>(count));
 }
 
-std::vector<std::string_view> ArrayElementBytes(std::string_view bytes) {
+std::vector<std::string_view> ArrayElementBytes(std::string_view bytes, bool decoded) {
     Reader r(bytes);
     const VarType t = static_cast<VarType>(r.U16());
     if (t != (varArray | varVariant) || r.U8() != 1) throw Malformed("not a list");
@@ -384,6 +409,10 @@ std::vector<std::string_view> ArrayElementBytes(std::string_view bytes) {
     out.reserve(n);
     for (uint32_t i = 0; i < n; ++i) {
         const size_t at = r.Pos();
+        if (decoded && i + 1 == n) {
+            out.push_back(bytes.substr(at));
+            return out;
+        }
         r.Skip(1);
         out.push_back(bytes.substr(at, r.Pos() - at));
     }

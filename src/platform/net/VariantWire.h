@@ -39,7 +39,10 @@ KV_EXPORT void EncodeArrayHeader(size_t count, std::string& out);
 KV_EXPORT Variant Decode(std::string_view bytes);
 // The encodings of the elements of the one-dimensional variant array that
 // fills bytes, in order (views into bytes); EWireError for anything else.
-KV_EXPORT std::vector<std::string_view> ArrayElementBytes(std::string_view bytes);
+// Bytes that were decoded already are known to be whole: then the last
+// element is the rest of them and is not walked again.
+KV_EXPORT std::vector<std::string_view> ArrayElementBytes(std::string_view bytes,
+                                                          bool decoded = false);
 
 } // namespace wire
 } // namespace kv

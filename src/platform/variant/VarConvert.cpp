@@ -153,7 +153,7 @@ std::string VarToString(const Variant& v) {
 }
 
 std::u16string VarToWString(const Variant& v) {
-    if (auto w = v.WStringPtr()) return *w;
+    if (auto w = v.WStringPtr()) return std::u16string(*w);
     if (v.VType() == varNull || v.IsArray() || v.VType() == varDispatch || v.VType() == varError)
         throw CastError(v.VType(), varOleStr);
     return Utf8ToUtf16(VarToString(v));

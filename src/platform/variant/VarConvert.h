@@ -9,6 +9,13 @@ struct Raw {
     static int64_t I(const Variant& v) noexcept { return v.u_.i; }
     static double D(const Variant& v) noexcept { return v.u_.d; }
     static bool B(const Variant& v) noexcept { return v.u_.b; }
+    // Makes the empty v an integer kind (or error) t holding i.
+    static void SetInt(Variant& v, VarType t, int64_t i) noexcept {
+        v.vt_ = t;
+        v.u_.i = i;
+    }
+    // Makes the empty v a wide text of n characters and returns them to fill in.
+    static char16_t* NewWide(Variant& v, size_t n) { return v.newWide(n); }
 };
 
 EVariantTypeCastError CastError(VarType from, VarType to);

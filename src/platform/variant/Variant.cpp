@@ -9,10 +9,28 @@
 namespace kv {
 
 Variant::Variant(std::string s) : vt_(varString) { new (&u_.s) std::string(std::move(s)); }
-Variant::Variant(std::u16string s) : vt_(varOleStr) { new (&u_.w) std::u16string(std::move(s)); }
-Variant::Variant(DispatchPtr d) : vt_(varDispatch) { new (&u_.disp) DispatchPtr(std::move(d)); }
+Variant::Variant(std::u16string s) {
+    if (s.size() <= InlineWide) {
+        std::char_traits<char16_t>::copy(newWide(s.size()), s.data(), s.size());
+        return;
+    }
+    new (&u_.w) std::u16string(std::move(s));
+    wn_ = HeapWide;
+    vt_ = varOleStr;
+}
 
-Variant::Variant(const Variant& other) { copyFrom(other); }
+Variant::Variant(std::u16string_view s) {
+    std::char_traits<char16_t>::copy(newWide(s.size()), s.data(), s.size());
+}
+
+char16_t* Variant::newHeapWide(size_t n) {
+    static_assert(sizeof(u_.sw) <= sizeof(std::u16string));
+    new (&u_.w) std::u16string(n, u'\0');
+    wn_ = HeapWide;
+    vt_ = varOleStr;
+    return u_.w.data();
+}
+Variant::Variant(DispatchPtr d) : vt_(varDispatch) { new (&u_.disp) DispatchPtr(std::move(d)); }
 
 
 Variant& Variant::operator=(const Variant& other) {
@@ -28,27 +46,30 @@ void Variant::destroy() noexcept {
         delete u_.arr;
     else if (vt_ == varString)
         u_.s.~basic_string();
-    else if (vt_ == varOleStr)
+    else if (vt_ == varOleStr && wn_ == HeapWide)
         u_.w.~basic_string();
     else if (vt_ == varDispatch)
         u_.disp.~DispatchPtr();
     vt_ = varEmpty;
+    wn_ = 0;
     u_.i = 0;
 }
 
 void Variant::copyFrom(const Variant& other) {
-    vt_ = varEmpty;
-    if (other.vt_ & varArray)
+    if (other.vt_ & varArray) {
         u_.arr = new VarArray(*other.u_.arr);
-    else if (other.vt_ == varString)
+    } else if (other.vt_ == varString) {
         new (&u_.s) std::string(other.u_.s);
-    else if (other.vt_ == varOleStr)
+    } else if (other.vt_ == varOleStr && other.wn_ == HeapWide) {
         new (&u_.w) std::u16string(other.u_.w);
-    else if (other.vt_ == varDispatch)
+    } else if (other.vt_ == varDispatch) {
         new (&u_.disp) DispatchPtr(other.u_.disp);
-    else
-        u_.i = other.u_.i;
+    } else {
+        copyPlain(other);
+        return;
+    }
     vt_ = other.vt_;
+    wn_ = other.wn_;
 }
 
 void Variant::swap(Variant& other) noexcept {
@@ -173,7 +194,7 @@ bool operator==(const Variant& x, const Variant& y) {
         return a.IsArray() && b.IsArray() && *a.u_.arr == *b.u_.arr;
     if (a.IsText() && b.IsText()) {
         if (a.vt_ == b.vt_)
-            return a.vt_ == varString ? a.u_.s == b.u_.s : a.u_.w == b.u_.w;
+            return a.vt_ == varString ? a.u_.s == b.u_.s : a.wide() == b.wide();
         return a.ToString() == b.ToString();
     }
     if (a.IsNumeric() && b.IsNumeric()) {
