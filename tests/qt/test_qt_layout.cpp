@@ -2,10 +2,12 @@
 // own dialogs on Qt's offscreen platform, in each interface language of the
 // demo installation and in both modes of the user-choice panel. Every visible
 // control lies inside its parent's client area, visible siblings do not
-// overlap, and every caption fits its control by the real font's metrics.
+// overlap, and every caption fits its control by the real font's metrics, in
+// width and in height.
 // Screenshots of the purchase order form go to the build tree.
 #include "QtSupport.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 
 #include "DemoInstall.h"
@@ -21,6 +23,7 @@
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/Headless.h"
 #include "platform/vcl/PageControl.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TextMetrics.h"
 #include "platform/vcl/TypInfo.h"
 #ifndef KV_REDUCED
@@ -79,6 +82,38 @@ std::string ShownCaption(const TControl& c) {
     return out;
 }
 
+// Room a centred caption needs above and below its glyphs together: a button's frame.
+int CaptionFrame(const TControl& c) {
+    const std::string cls = c.ClassName();
+    if (cls.find("Check") != std::string::npos || cls.find("Radio") != std::string::npos) return 0;
+    return cls.find("Button") != std::string::npos || cls.find("BitBtn") != std::string::npos ? 3
+                                                                                               : 0;
+}
+
+// A caption shows whole in height as Qt draws it: a label's widget holds every
+// written line of its real font, a centred caption (a check box, a button) the
+// glyphs' ink and its frame. Group captions stand on the frame of a taller box.
+void CheckCaptionHeight(const TControl& c, const std::string& caption,
+                        std::vector<std::string>& problems) {
+    const std::string cls = c.ClassName();
+    if (cls.find("GroupBox") != std::string::npos || cls.find("RadioGroup") != std::string::npos ||
+        cls == "TSelectPanel")
+        return;
+    QWidget* q = kvtest::WidgetOf(&c);
+    if (!q) return;
+    const QFontMetrics m(q->font());
+    QString text = QString::fromStdString(caption);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+    int need = 0;
+    if (dynamic_cast<const TCustomLabel*>(&c))
+        need = m.height() + static_cast<int>(text.count(QChar('\n'))) * m.lineSpacing();
+    else if (!text.contains(QChar('\n')))
+        need = m.tightBoundingRect(text).height() + CaptionFrame(c);
+    if (need > q->height())
+        problems.push_back(PathOf(&c) + " \"" + caption + "\" needs " + std::to_string(need) +
+                           " pixels of height, its widget has " + std::to_string(q->height()));
+}
+
 bool Overlap(const TControl& a, const TControl& b) {
     return a.Left() < b.Left() + b.Width() && b.Left() < a.Left() + a.Width() &&
            a.Top() < b.Top() + b.Height() && b.Top() < a.Top() + a.Height();
@@ -110,6 +145,7 @@ void CheckControl(const TControl& c, std::vector<std::string>& problems) {
                                    std::to_string(c.Width()));
         }
     }
+    if (!caption.empty()) CheckCaptionHeight(c, caption, problems);
     // A grid's header texts fit their columns.
     if (auto* g = dynamic_cast<const TStringGrid*>(&c); g && g->FixedRows() > 0)
         for (int col = 0; col < g->ColCount(); ++col) {
