@@ -87,6 +87,7 @@ constexpr Text Texts[] = {
     {"TfrmBaseOpt", "rdoEveryWeek", "Caption", "每周", "每週", "Weekly"},
     {"TfrmBaseOpt", "rdoEveryMonth", "Caption", "每月", "每月", "Monthly"},
     {"TfrmBaseOpt", "rbEveryHour", "Caption", "每小时", "每小時", "Hourly"},
+    {"TfrmBaseOpt", "lblRunPreview", "Caption", "后五次运行", "後五次執行", "Next five runs"},
     {"TfrmBaseOpt", "lblDay1", "Caption", "每", "每", ""},
     {"TfrmBaseOpt", "lblDay2", "Caption", "天", "天", "days"},
     {"TfrmBaseOpt", "lblWeek1", "Caption", " 重复于每", " 重複於每", " Every"},

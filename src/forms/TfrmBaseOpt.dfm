@@ -230,7 +230,7 @@ inherited frmBaseOpt: TfrmBaseOpt
         object gbCycleStyle: TGroupBox
           Left = 8
           Top = 36
-          Width = 510
+          Width = 372
           Height = 108
           Caption = '循环模式'
           object rdoEveryday: TKvRadioButton
@@ -489,21 +489,6 @@ inherited frmBaseOpt: TfrmBaseOpt
               Height = 13
               Caption = '小时处理一次数据'
             end
-          end
-          object lblRunPreview: TLabel
-            Left = 372
-            Top = 14
-            Width = 132
-            Height = 13
-            Caption = '后五次运行'
-          end
-          object lbRunPreview: TListBox
-            Left = 372
-            Top = 30
-            Width = 132
-            Height = 72
-            TabStop = False
-            ItemHeight = 13
           end
         end
         object gbCycleRang: TGroupBox
@@ -869,6 +854,21 @@ inherited frmBaseOpt: TfrmBaseOpt
               Caption = '天'
             end
           end
+        end
+        object lblRunPreview: TLabel
+          Left = 386
+          Top = 12
+          Width = 132
+          Height = 13
+          Caption = '后五次运行'
+        end
+        object lbRunPreview: TListBox
+          Left = 386
+          Top = 30
+          Width = 132
+          Height = 114
+          TabStop = False
+          ItemHeight = 13
         end
     end
   end

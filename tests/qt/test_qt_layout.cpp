@@ -9,6 +9,8 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
 
 #include "DemoInstall.h"
 #include "controls/GlyphLibrary.h"
@@ -242,6 +244,13 @@ TEST_F(QtLayout, ThePurchaseOrderFormFitsInEveryLanguageAndPanelMode) {
             form->pgOption->SetActivePage(form->tsPeriodOption);
             kvtest::Pump(5);
             EXPECT_EQ(Problems(*form), "") << "periodic page";
+            // The next five runs show without scrolling.
+            auto* preview = qobject_cast<QListWidget*>(kvtest::WidgetOf(form->lbRunPreview));
+            ASSERT_NE(preview, nullptr);
+            ASSERT_EQ(preview->count(), 5);
+            EXPECT_LE(preview->visualItemRect(preview->item(4)).bottom(),
+                      preview->viewport()->height() - 1);
+            EXPECT_EQ(preview->verticalScrollBar()->maximum(), 0);
             Shoot(*form, std::string("purchase_order_") + l.Name + "_period.png");
         } else {
             ADD_FAILURE() << "the periodic page did not show";
