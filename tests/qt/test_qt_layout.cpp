@@ -9,6 +9,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
 
@@ -209,6 +210,19 @@ protected:
     static inline kelm44::TDemoInstall* install_ = nullptr;
 };
 
+// True when the line edit's whole text lies in view: from the first character
+// to the last the cursor moves by the text's width, the view never scrolls.
+bool ShowsWhole(QLineEdit* e) {
+    if (!e || e->text().isEmpty()) return false;
+    auto cursorX = [e](int position) {
+        e->setCursorPosition(position);
+        e->grab(); // the view scrolls to the cursor when it is drawn
+        return e->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    };
+    const int from = cursorX(0), to = cursorX(static_cast<int>(e->text().size()));
+    return to - from == QFontMetrics(e->font()).horizontalAdvance(e->text());
+}
+
 void Shoot(TCustomForm& form, const std::string& name) {
     kvtest::Pump(20);
     QWidget* window = kvtest::WidgetOf(&form);
@@ -260,6 +274,15 @@ TEST_F(QtLayout, ThePurchaseOrderFormFitsInEveryLanguageAndPanelMode) {
         form->sp01->SetUserChoice(true);
         EXPECT_EQ(form->sp01->BeginEdit()->Top(), form->sp01->EndEdit()->Top());
         EXPECT_GE(form->sp01->EndEdit()->Width(), 100);
+        // A whole order number shows in each edit without scrolling.
+        for (auto* edit : {form->sp01->BeginEdit(), form->sp01->EndEdit()}) {
+            edit->SetText("PO01-20251201001");
+            kvtest::Pump(5);
+            auto* q = qobject_cast<QLineEdit*>(kvtest::WidgetOf(edit));
+            EXPECT_TRUE(ShowsWhole(q)) << PathOf(edit) << " is " << edit->Width()
+                                       << " pixels wide, shows \""
+                                       << (q ? q->text().toStdString() : "") << "\"";
+        }
     }
 }
 
