@@ -864,9 +864,9 @@ inherited frmBaseOpt: TfrmBaseOpt
         end
         object lbRunPreview: TListBox
           Left = 386
-          Top = 30
+          Top = 32
           Width = 132
-          Height = 114
+          Height = 112
           TabStop = False
           ItemHeight = 13
         end

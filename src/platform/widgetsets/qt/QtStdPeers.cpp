@@ -97,23 +97,8 @@ public:
         transparent_ = transparent;
         if (widget_) widget_->setAutoFillBackground(!transparent_);
     }
-    void SetParent(TControlPeer* parent) override {
-        DoSetParent(parent);
-        Fit();
-    }
-    void SetBounds(int l, int t, int w, int h) override {
-        DoSetBounds(l, t, w, h);
-        Fit();
-    }
-    void SetFont(const TFont& f) override {
-        DoSetFont(f);
-        Fit();
-    }
 
 protected:
-    QPoint ToControl(QWidget* from, QPoint p) const override {
-        return PeerCore::ToControl(from, p) + QPoint(0, grown_);
-    }
     void ApplyText(const std::string& text) override {
         if (!widget_) return;
         QString shown = label_.ShowAccelChar() ? CaptionOf(text) : ToQString(text);
@@ -129,21 +114,6 @@ protected:
 
 private:
     QLabel* Label() const { return static_cast<QLabel*>(widget_.data()); }
-    // Descriptions size labels for fonts whose line is as tall as their size (13 pixels
-    // for a 13-pixel face); the faces drawn here have a taller line, and a box lower than
-    // it cuts the glyphs. The widget then grows to a full line, evenly above and below
-    // the box, so the text stays where the box is and shows whole.
-    void Fit() {
-        if (!widget_) return;
-        const int line = QFontMetrics(widget_->font()).height();
-        const int h = control_.Height();
-        const int grown = h > 0 && h < line && !Painter() ? (line - h) / 2 : 0;
-        if (grown == grown_ && (grown == 0 || widget_->height() == line)) return;
-        grown_ = grown;
-        Push push(*this);
-        widget_->setGeometry(control_.Left(), control_.Top() - grown_, control_.Width(),
-                             grown_ ? line : h);
-    }
     void Apply() {
         if (!widget_) return;
         Qt::Alignment v = layout_ == tlCenter   ? Qt::AlignVCenter
@@ -155,7 +125,6 @@ private:
     TAlignment align_ = taLeftJustify;
     TTextLayout layout_ = tlTop;
     bool transparent_ = false;
-    int grown_ = 0; // pixels the widget reaches above the control's box
 };
 
 // ---- buttons ---------------------------------------------------------------------
