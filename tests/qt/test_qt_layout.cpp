@@ -265,6 +265,14 @@ TEST_F(QtLayout, ThePurchaseOrderFormFitsInEveryLanguageAndPanelMode) {
             EXPECT_LE(preview->visualItemRect(preview->item(4)).bottom(),
                       preview->viewport()->height() - 1);
             EXPECT_EQ(preview->verticalScrollBar()->maximum(), 0);
+            // The form grew no wider than the page's widest row with its left margin.
+            int right = 0, margin = form->tsPeriodOption->ClientWidth();
+            for (const TControl* c : form->tsPeriodOption->ControlList()) {
+                right = std::max(right, c->Left() + c->Width());
+                margin = std::min(margin, c->Left());
+            }
+            if (form->Width() > 538)
+                EXPECT_LE(form->tsPeriodOption->ClientWidth(), right + margin) << form->Width();
             Shoot(*form, std::string("purchase_order_") + l.Name + "_period.png");
         } else {
             ADD_FAILURE() << "the periodic page did not show";
