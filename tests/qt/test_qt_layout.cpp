@@ -25,6 +25,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/Headless.h"
+#include "platform/vcl/ListView.h"
 #include "platform/vcl/PageControl.h"
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TextMetrics.h"
@@ -158,6 +159,24 @@ void CheckControl(const TControl& c, std::vector<std::string>& problems) {
                 problems.push_back(PathOf(&c) + " header \"" + text + "\" needs " +
                                    std::to_string(need) + " pixels, has " +
                                    std::to_string(g->ColWidths(col)));
+        }
+    // A report list's columns hold their header and every cell's text.
+    if (auto* lv = dynamic_cast<const TCustomListView*>(&c); lv && lv->ViewStyle() == vsReport)
+        for (int col = 0; col < lv->Columns()->Count(); ++col) {
+            const int has = lv->Column(col)->Width();
+            auto fits = [&](const std::string& text, const char* what) {
+                const int need = TextWidth(*lv->Font(), text) + 8;
+                if (has >= 0 && !text.empty() && need > has)
+                    problems.push_back(PathOf(&c) + " " + what + " \"" + text + "\" needs " +
+                                       std::to_string(need) + " pixels, has " +
+                                       std::to_string(has));
+            };
+            fits(lv->Column(col)->Caption(), "header");
+            for (int row = 0; row < lv->Items()->Count(); ++row) {
+                const TListItem* item = lv->Items()->Item(row);
+                const TStrings& sub = item->SubItems();
+                fits(col == 0 ? item->Caption() : col - 1 < sub.Count() ? sub[col - 1] : "", "cell");
+            }
         }
     auto* w = dynamic_cast<const TWinControl*>(&c);
     if (!w) return;
@@ -345,8 +364,9 @@ TEST_F(QtLayout, TheHostsDialogsFitInEveryLanguage) {
             ++checked;
             f.SetModalResult(mrCancel);
         });
-        kvhost::TRows rows{{Variant("PO01"), Variant("00000000123"), Variant("20250103")}};
-        kvhost::PickRows("PURTC", {"单别", "单号", "日期"}, rows, true, l.CodePage);
+        kvhost::TRows rows{{Variant("PO01"), Variant("00000000123"), Variant("20250103"),
+                            Variant("zhangjianguo.purchasing@example.com")}};
+        kvhost::PickRows("PURTC", {"单别", "单号", "日期", "邮件"}, rows, true, l.CodePage);
         kvhost::PickDate("20250131", l.CodePage == std::string("950"), l.CodePage);
         kvhost::PickPhrase({"一", "二"}, l.CodePage);
         EXPECT_EQ(checked, 3);
