@@ -277,6 +277,13 @@ TEST_F(QtLayout, ThePurchaseOrderFormFitsInEveryLanguageAndPanelMode) {
             form->pgOption->SetActivePage(form->tsPeriodOption);
             kvtest::Pump(5);
             EXPECT_EQ(Problems(*form), "") << "periodic page";
+            // Each cycle kind shows its own row of fields.
+            for (auto* kind : {form->rdoEveryWeek, form->rdoEveryMonth, form->rbEveryHour,
+                               form->rdoEveryday}) {
+                kind->SetChecked(true);
+                kvtest::Pump(5);
+                EXPECT_EQ(Problems(*form), "") << kind->Name();
+            }
             // The next five runs show without scrolling.
             auto* preview = qobject_cast<QListWidget*>(kvtest::WidgetOf(form->lbRunPreview));
             ASSERT_NE(preview, nullptr);
