@@ -89,9 +89,9 @@ std::string ShownCaption(const TControl& c) {
 // Room a centred caption needs above and below its glyphs together: a button's frame.
 int CaptionFrame(const TControl& c) {
     const std::string cls = c.ClassName();
-    if (cls.find("Check") != std::string::npos || cls.find("Radio") != std::string::npos) return 0;
-    return cls.find("Button") != std::string::npos || cls.find("BitBtn") != std::string::npos ? 3
-                                                                                               : 0;
+    auto has = [&cls](const char* part) { return cls.find(part) != std::string::npos; };
+    const bool box = has("Check") || has("Radio");
+    return !box && (has("Button") || has("BitBtn")) ? 3 : 0;
 }
 
 // A caption shows whole in height as Qt draws it: a label's widget holds every
@@ -175,7 +175,10 @@ void CheckControl(const TControl& c, std::vector<std::string>& problems) {
             for (int row = 0; row < lv->Items()->Count(); ++row) {
                 const TListItem* item = lv->Items()->Item(row);
                 const TStrings& sub = item->SubItems();
-                fits(col == 0 ? item->Caption() : col - 1 < sub.Count() ? sub[col - 1] : "", "cell");
+                fits(col == 0                ? item->Caption()
+                     : col - 1 < sub.Count() ? sub[col - 1]
+                                             : "",
+                     "cell");
             }
         }
     auto* w = dynamic_cast<const TWinControl*>(&c);
@@ -278,8 +281,8 @@ TEST_F(QtLayout, ThePurchaseOrderFormFitsInEveryLanguageAndPanelMode) {
             kvtest::Pump(5);
             EXPECT_EQ(Problems(*form), "") << "periodic page";
             // Each cycle kind shows its own row of fields.
-            for (auto* kind : {form->rdoEveryWeek, form->rdoEveryMonth, form->rbEveryHour,
-                               form->rdoEveryday}) {
+            for (auto* kind :
+                 {form->rdoEveryWeek, form->rdoEveryMonth, form->rbEveryHour, form->rdoEveryday}) {
                 kind->SetChecked(true);
                 kvtest::Pump(5);
                 EXPECT_EQ(Problems(*form), "") << kind->Name();
@@ -313,9 +316,9 @@ TEST_F(QtLayout, ThePurchaseOrderFormFitsInEveryLanguageAndPanelMode) {
             edit->SetText("PO01-20251201001");
             kvtest::Pump(5);
             auto* q = qobject_cast<QLineEdit*>(kvtest::WidgetOf(edit));
-            EXPECT_TRUE(ShowsWhole(q)) << PathOf(edit) << " is " << edit->Width()
-                                       << " pixels wide, shows \""
-                                       << (q ? q->text().toStdString() : "") << "\"";
+            EXPECT_TRUE(ShowsWhole(q))
+                << PathOf(edit) << " is " << edit->Width() << " pixels wide, shows \""
+                << (q ? q->text().toStdString() : "") << "\"";
         }
     }
 }

@@ -1,6 +1,6 @@
 #include "QtFonts.h"
-#include <cctype>
 #include <QFontDatabase>
+#include <cctype>
 #include <fontconfig/fontconfig.h>
 #include <mutex>
 #include <unordered_map>
