@@ -8,7 +8,9 @@
 #include "platform/vcl/ListCtrls.h"
 #include "platform/vcl/ListView.h"
 #include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/TextMetrics.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -125,10 +127,15 @@ std::optional<std::vector<size_t>> PickRows(const std::string& title,
     size_t width = columns.size();
     for (const auto& r : rows)
         width = std::max(width, r.size());
+    // Each column as wide as its widest text (an e-mail address is cut otherwise),
+    // at least the old 120 pixels' half.
     for (size_t c = 0; c < width; ++c) {
         TListColumn* col = list->Columns()->Add();
         col->SetCaption(c < columns.size() ? columns[c] : std::to_string(c + 1));
-        col->SetWidth(120);
+        int widest = TextWidth(*list->Font(), col->Caption());
+        for (const auto& r : rows)
+            if (c < r.size()) widest = std::max(widest, TextWidth(*list->Font(), VarToStr(r[c])));
+        col->SetWidth(std::max(60, widest + 16));
     }
     // The shown items carry the index of their row.
     auto fill = [&] {

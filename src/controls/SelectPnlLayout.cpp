@@ -18,7 +18,7 @@ std::string Entry(const TStrings& words, int i, const std::string& current) {
 
 // An auto-sized label: as large as its caption.
 void FitLabel(TLabel* label, int left, int rowTop, int rowHeight) {
-    int w = TextWidth(*label->Font(), label->Caption()), h = TextHeight(*label->Font());
+    int w = TextWidth(*label->Font(), label->Caption()), h = LineHeight(*label->Font());
     label->SetBounds(left, rowTop + (rowHeight - h) / 2, w, h);
 }
 

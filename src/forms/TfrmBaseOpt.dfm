@@ -230,7 +230,7 @@ inherited frmBaseOpt: TfrmBaseOpt
         object gbCycleStyle: TGroupBox
           Left = 8
           Top = 36
-          Width = 510
+          Width = 420
           Height = 108
           Caption = '循环模式'
           object rdoEveryday: TKvRadioButton
@@ -269,7 +269,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           object pnDay: TPanel
             Left = 96
             Top = 14
-            Width = 268
+            Width = 316
             Height = 60
             BevelOuter = bvNone
             object lblDay1: TLabel
@@ -302,7 +302,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           object pnWeek: TPanel
             Left = 96
             Top = 14
-            Width = 268
+            Width = 316
             Height = 60
             BevelOuter = bvNone
             Visible = False
@@ -333,7 +333,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             end
             object cboDayofWeek: TComboBox
               OnChange = RunPreviewChange
-              Left = 136
+              Left = 172
               Top = 4
               Width = 80
               Height = 21
@@ -351,14 +351,14 @@ inherited frmBaseOpt: TfrmBaseOpt
           object pnMonth: TPanel
             Left = 96
             Top = 14
-            Width = 268
+            Width = 316
             Height = 60
             BevelOuter = bvNone
             Visible = False
             object rdomonth_1: TKvRadioButton
               Left = 0
               Top = 6
-              Width = 36
+              Width = 52
               Height = 17
               Caption = '每'
               Checked = True
@@ -366,7 +366,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             end
             object meMonth_M1: TKvSpinEdit
               OnChange = RunPreviewChange
-              Left = 40
+              Left = 56
               Top = 4
               Width = 40
               Height = 22
@@ -376,15 +376,15 @@ inherited frmBaseOpt: TfrmBaseOpt
               OnExit = meCountExit
             end
             object lblMonth1: TLabel
-              Left = 84
+              Left = 100
               Top = 8
-              Width = 36
+              Width = 68
               Height = 13
               Caption = '个月的'
             end
             object meMonth_D: TKvSpinEdit
               OnChange = RunPreviewChange
-              Left = 124
+              Left = 184
               Top = 4
               Width = 40
               Height = 22
@@ -394,7 +394,7 @@ inherited frmBaseOpt: TfrmBaseOpt
               OnExit = meMonth_DExit
             end
             object lblMonth2: TLabel
-              Left = 168
+              Left = 228
               Top = 8
               Width = 12
               Height = 13
@@ -403,14 +403,14 @@ inherited frmBaseOpt: TfrmBaseOpt
             object rdomonth_2: TKvRadioButton
               Left = 0
               Top = 32
-              Width = 36
+              Width = 52
               Height = 17
               Caption = '每'
               OnClick = rdomonth_2Click
             end
             object meMonth_M2: TKvSpinEdit
               OnChange = RunPreviewChange
-              Left = 40
+              Left = 56
               Top = 30
               Width = 40
               Height = 22
@@ -420,15 +420,15 @@ inherited frmBaseOpt: TfrmBaseOpt
               OnExit = meCountExit
             end
             object lblMonth3: TLabel
-              Left = 84
+              Left = 100
               Top = 34
-              Width = 36
+              Width = 70
               Height = 13
               Caption = '个月的'
             end
             object cbo1Month_M2: TComboBox
               OnChange = RunPreviewChange
-              Left = 124
+              Left = 174
               Top = 30
               Width = 64
               Height = 21
@@ -442,7 +442,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             end
             object cbo2Month_M2: TComboBox
               OnChange = RunPreviewChange
-              Left = 192
+              Left = 242
               Top = 30
               Width = 72
               Height = 21
@@ -460,7 +460,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           object pnEveryHour: TPanel
             Left = 96
             Top = 14
-            Width = 268
+            Width = 316
             Height = 60
             BevelOuter = bvNone
             Visible = False
@@ -473,7 +473,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             end
             object edEveryHour: TEdit
               OnChange = RunPreviewChange
-              Left = 28
+              Left = 40
               Top = 4
               Width = 48
               Height = 21
@@ -483,33 +483,18 @@ inherited frmBaseOpt: TfrmBaseOpt
               OnKeyPress = edEveryHourKeyPress
             end
             object lblEveryHour2: TLabel
-              Left = 80
+              Left = 92
               Top = 8
               Width = 96
               Height = 13
               Caption = '小时处理一次数据'
             end
           end
-          object lblRunPreview: TLabel
-            Left = 372
-            Top = 14
-            Width = 132
-            Height = 13
-            Caption = '后五次运行'
-          end
-          object lbRunPreview: TListBox
-            Left = 372
-            Top = 30
-            Width = 132
-            Height = 72
-            TabStop = False
-            ItemHeight = 13
-          end
         end
         object gbCycleRang: TGroupBox
           Left = 8
           Top = 148
-          Width = 510
+          Width = 558
           Height = 92
           Caption = '循环范围'
           object lblStartDate: TLabel
@@ -605,7 +590,7 @@ inherited frmBaseOpt: TfrmBaseOpt
         object gbDynamicFields: TGroupBox
           Left = 8
           Top = 244
-          Width = 510
+          Width = 558
           Height = 104
           Caption = '变动字段'
           object lblDynCondition: TLabel
@@ -869,6 +854,21 @@ inherited frmBaseOpt: TfrmBaseOpt
               Caption = '天'
             end
           end
+        end
+        object lblRunPreview: TLabel
+          Left = 434
+          Top = 12
+          Width = 132
+          Height = 13
+          Caption = '后五次运行'
+        end
+        object lbRunPreview: TListBox
+          Left = 434
+          Top = 32
+          Width = 132
+          Height = 112
+          TabStop = False
+          ItemHeight = 13
         end
     end
   end

@@ -9,11 +9,12 @@ inherited frmGeneCondition: TfrmGeneCondition
   OnKeyPress = FormKeyPress
   object lblCondition: TDBLabel
     Left = 4
-    Top = 16
+    Top = 12
     Width = 108
-    Height = 13
+    Height = 21
     Alignment = taRightJustify
     AutoSize = False
+    Layout = tlCenter
     Caption = '         方案名'
     FocusControl = edConName
     AutoAlign = False

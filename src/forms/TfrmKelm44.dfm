@@ -7,7 +7,7 @@ inherited frmKelm44: TfrmKelm44
       object sp01: TSelectPanel
         Left = 8
         Top = 8
-        Width = 353
+        Width = 370
         Height = 112
         Caption = '选择采购单号'
         TabOrder = 0
@@ -45,7 +45,7 @@ inherited frmKelm44: TfrmKelm44
       object sp02: TSelectPanel
         Left = 8
         Top = 128
-        Width = 353
+        Width = 370
         Height = 80
         Caption = '选采购日期'
         TabOrder = 1

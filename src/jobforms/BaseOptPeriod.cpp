@@ -3,6 +3,7 @@
 // periodic job adds to the job parameter array.
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "controls/SelectPnl.h"
@@ -134,11 +135,13 @@ void TfrmBaseOpt::tsPeriodOptionShow(kv::TObject*) {
     if (Height() < 424) SetHeight(424);
     // Beside the scheme panel the page is narrower than the form: the form grows
     // until the page holds its widest group with the same margin as on its left.
-    int right = 0, bottom = 0;
+    int right = 0, bottom = 0, margin = std::numeric_limits<int>::max();
     for (const kv::TControl* c : tsPeriodOption->ControlList()) {
-        right = std::max(right, c->Left() + c->Width() + c->Left());
+        margin = std::min(margin, c->Left());
+        right = std::max(right, c->Left() + c->Width());
         bottom = std::max(bottom, c->Top() + c->Height() + 8);
     }
+    if (right > 0) right += margin;
     if (right > tsPeriodOption->ClientWidth())
         SetWidth(Width() + right - tsPeriodOption->ClientWidth());
     if (bottom > tsPeriodOption->ClientHeight())

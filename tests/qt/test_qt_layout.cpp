@@ -2,11 +2,16 @@
 // own dialogs on Qt's offscreen platform, in each interface language of the
 // demo installation and in both modes of the user-choice panel. Every visible
 // control lies inside its parent's client area, visible siblings do not
-// overlap, and every caption fits its control by the real font's metrics.
+// overlap, and every caption fits its control by the real font's metrics, in
+// width and in height.
 // Screenshots of the purchase order form go to the build tree.
 #include "QtSupport.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
 
 #include "DemoInstall.h"
 #include "controls/GlyphLibrary.h"
@@ -20,7 +25,9 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/Headless.h"
+#include "platform/vcl/ListView.h"
 #include "platform/vcl/PageControl.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/TextMetrics.h"
 #include "platform/vcl/TypInfo.h"
 #ifndef KV_REDUCED
@@ -79,6 +86,38 @@ std::string ShownCaption(const TControl& c) {
     return out;
 }
 
+// Room a centred caption needs above and below its glyphs together: a button's frame.
+int CaptionFrame(const TControl& c) {
+    const std::string cls = c.ClassName();
+    auto has = [&cls](const char* part) { return cls.find(part) != std::string::npos; };
+    const bool box = has("Check") || has("Radio");
+    return !box && (has("Button") || has("BitBtn")) ? 3 : 0;
+}
+
+// A caption shows whole in height as Qt draws it: a label's widget holds every
+// written line of its real font, a centred caption (a check box, a button) the
+// glyphs' ink and its frame. Group captions stand on the frame of a taller box.
+void CheckCaptionHeight(const TControl& c, const std::string& caption,
+                        std::vector<std::string>& problems) {
+    const std::string cls = c.ClassName();
+    if (cls.find("GroupBox") != std::string::npos || cls.find("RadioGroup") != std::string::npos ||
+        cls == "TSelectPanel")
+        return;
+    QWidget* q = kvtest::WidgetOf(&c);
+    if (!q) return;
+    const QFontMetrics m(q->font());
+    QString text = QString::fromStdString(caption);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QChar('\r'), QChar('\n'));
+    int need = 0;
+    if (dynamic_cast<const TCustomLabel*>(&c))
+        need = m.height() + static_cast<int>(text.count(QChar('\n'))) * m.lineSpacing();
+    else if (!text.contains(QChar('\n')))
+        need = m.tightBoundingRect(text).height() + CaptionFrame(c);
+    if (need > q->height())
+        problems.push_back(PathOf(&c) + " \"" + caption + "\" needs " + std::to_string(need) +
+                           " pixels of height, its widget has " + std::to_string(q->height()));
+}
+
 bool Overlap(const TControl& a, const TControl& b) {
     return a.Left() < b.Left() + b.Width() && b.Left() < a.Left() + a.Width() &&
            a.Top() < b.Top() + b.Height() && b.Top() < a.Top() + a.Height();
@@ -110,6 +149,7 @@ void CheckControl(const TControl& c, std::vector<std::string>& problems) {
                                    std::to_string(c.Width()));
         }
     }
+    if (!caption.empty()) CheckCaptionHeight(c, caption, problems);
     // A grid's header texts fit their columns.
     if (auto* g = dynamic_cast<const TStringGrid*>(&c); g && g->FixedRows() > 0)
         for (int col = 0; col < g->ColCount(); ++col) {
@@ -119,6 +159,27 @@ void CheckControl(const TControl& c, std::vector<std::string>& problems) {
                 problems.push_back(PathOf(&c) + " header \"" + text + "\" needs " +
                                    std::to_string(need) + " pixels, has " +
                                    std::to_string(g->ColWidths(col)));
+        }
+    // A report list's columns hold their header and every cell's text.
+    if (auto* lv = dynamic_cast<const TCustomListView*>(&c); lv && lv->ViewStyle() == vsReport)
+        for (int col = 0; col < lv->Columns()->Count(); ++col) {
+            const int has = lv->Column(col)->Width();
+            auto fits = [&](const std::string& text, const char* what) {
+                const int need = TextWidth(*lv->Font(), text) + 8;
+                if (has >= 0 && !text.empty() && need > has)
+                    problems.push_back(PathOf(&c) + " " + what + " \"" + text + "\" needs " +
+                                       std::to_string(need) + " pixels, has " +
+                                       std::to_string(has));
+            };
+            fits(lv->Column(col)->Caption(), "header");
+            for (int row = 0; row < lv->Items()->Count(); ++row) {
+                const TListItem* item = lv->Items()->Item(row);
+                const TStrings& sub = item->SubItems();
+                fits(col == 0                ? item->Caption()
+                     : col - 1 < sub.Count() ? sub[col - 1]
+                                             : "",
+                     "cell");
+            }
         }
     auto* w = dynamic_cast<const TWinControl*>(&c);
     if (!w) return;
@@ -171,6 +232,19 @@ protected:
     static inline kelm44::TDemoInstall* install_ = nullptr;
 };
 
+// True when the line edit's whole text lies in view: from the first character
+// to the last the cursor moves by the text's width, the view never scrolls.
+bool ShowsWhole(QLineEdit* e) {
+    if (!e || e->text().isEmpty()) return false;
+    auto cursorX = [e](int position) {
+        e->setCursorPosition(position);
+        e->grab(); // the view scrolls to the cursor when it is drawn
+        return e->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    };
+    const int from = cursorX(0), to = cursorX(static_cast<int>(e->text().size()));
+    return to - from == QFontMetrics(e->font()).horizontalAdvance(e->text());
+}
+
 void Shoot(TCustomForm& form, const std::string& name) {
     kvtest::Pump(20);
     QWidget* window = kvtest::WidgetOf(&form);
@@ -206,6 +280,28 @@ TEST_F(QtLayout, ThePurchaseOrderFormFitsInEveryLanguageAndPanelMode) {
             form->pgOption->SetActivePage(form->tsPeriodOption);
             kvtest::Pump(5);
             EXPECT_EQ(Problems(*form), "") << "periodic page";
+            // Each cycle kind shows its own row of fields.
+            for (auto* kind :
+                 {form->rdoEveryWeek, form->rdoEveryMonth, form->rbEveryHour, form->rdoEveryday}) {
+                kind->SetChecked(true);
+                kvtest::Pump(5);
+                EXPECT_EQ(Problems(*form), "") << kind->Name();
+            }
+            // The next five runs show without scrolling.
+            auto* preview = qobject_cast<QListWidget*>(kvtest::WidgetOf(form->lbRunPreview));
+            ASSERT_NE(preview, nullptr);
+            ASSERT_EQ(preview->count(), 5);
+            EXPECT_LE(preview->visualItemRect(preview->item(4)).bottom(),
+                      preview->viewport()->height() - 1);
+            EXPECT_EQ(preview->verticalScrollBar()->maximum(), 0);
+            // The form grew no wider than the page's widest row with its left margin.
+            int right = 0, margin = form->tsPeriodOption->ClientWidth();
+            for (const TControl* c : form->tsPeriodOption->ControlList()) {
+                right = std::max(right, c->Left() + c->Width());
+                margin = std::min(margin, c->Left());
+            }
+            if (form->Width() > 538)
+                EXPECT_LE(form->tsPeriodOption->ClientWidth(), right + margin) << form->Width();
             Shoot(*form, std::string("purchase_order_") + l.Name + "_period.png");
         } else {
             ADD_FAILURE() << "the periodic page did not show";
@@ -215,6 +311,15 @@ TEST_F(QtLayout, ThePurchaseOrderFormFitsInEveryLanguageAndPanelMode) {
         form->sp01->SetUserChoice(true);
         EXPECT_EQ(form->sp01->BeginEdit()->Top(), form->sp01->EndEdit()->Top());
         EXPECT_GE(form->sp01->EndEdit()->Width(), 100);
+        // A whole order number shows in each edit without scrolling.
+        for (auto* edit : {form->sp01->BeginEdit(), form->sp01->EndEdit()}) {
+            edit->SetText("PO01-20251201001");
+            kvtest::Pump(5);
+            auto* q = qobject_cast<QLineEdit*>(kvtest::WidgetOf(edit));
+            EXPECT_TRUE(ShowsWhole(q))
+                << PathOf(edit) << " is " << edit->Width() << " pixels wide, shows \""
+                << (q ? q->text().toStdString() : "") << "\"";
+        }
     }
 }
 
@@ -269,8 +374,9 @@ TEST_F(QtLayout, TheHostsDialogsFitInEveryLanguage) {
             ++checked;
             f.SetModalResult(mrCancel);
         });
-        kvhost::TRows rows{{Variant("PO01"), Variant("00000000123"), Variant("20250103")}};
-        kvhost::PickRows("PURTC", {"单别", "单号", "日期"}, rows, true, l.CodePage);
+        kvhost::TRows rows{{Variant("PO01"), Variant("00000000123"), Variant("20250103"),
+                            Variant("zhangjianguo.purchasing@example.com")}};
+        kvhost::PickRows("PURTC", {"单别", "单号", "日期", "邮件"}, rows, true, l.CodePage);
         kvhost::PickDate("20250131", l.CodePage == std::string("950"), l.CodePage);
         kvhost::PickPhrase({"一", "二"}, l.CodePage);
         EXPECT_EQ(checked, 3);

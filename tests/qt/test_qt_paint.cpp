@@ -100,6 +100,51 @@ TEST_F(QtPaint, FontNamesAndCharsetsPickSimplifiedOrTraditionalFaces) {
     }
 }
 
+// Rows of w's picture that hold dark (text) pixels.
+int InkRows(QWidget* w) {
+    const QImage img = w->grab().toImage();
+    int rows = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 100) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+// A label that sizes itself takes a line as tall as the face draws it (taller
+// than the font's size for the Chinese faces), so its glyphs show as whole as
+// in a tall label.
+TEST_F(QtPaint, AnAutoSizedLabelIsAsTallAsItsFontsLine) {
+    auto* f = New<TForm>(nullptr);
+    std::unique_ptr<TForm, TFreeDeleter> keep(f);
+    f->SetBounds(0, 0, 240, 120);
+    f->Font()->SetName("宋体");
+    f->Font()->SetHeight(-13);
+    auto label = [f](int top, int height, bool autoSize) {
+        auto* l = new TLabel(f);
+        l->SetParent(f);
+        l->SetAutoSize(autoSize);
+        l->SetBounds(10, top, 100, height);
+        l->SetCaption("方案名");
+        return l;
+    };
+    TLabel* sized = label(20, 13, true);
+    TLabel* tall = label(60, 40, false);
+    f->Show();
+    kvtest::Pump(10);
+    QWidget* w = WidgetOf(sized);
+    ASSERT_NE(w, nullptr);
+    const int line = QFontMetrics(w->font()).height();
+    EXPECT_GT(line, 15); // the case this is about: more than the font's size and two
+    EXPECT_EQ(sized->Height(), line);
+    EXPECT_EQ(w->height(), line);
+    EXPECT_EQ(InkRows(w), InkRows(WidgetOf(tall)));
+    sized->SetCaption("方案名\r\n第二行");
+    EXPECT_EQ(sized->Height(), 2 * line);
+}
+
 TEST_F(QtPaint, AControlPaintsItselfThroughTheCanvas) {
     auto* f = New<TForm>(nullptr);
     std::unique_ptr<TForm, TFreeDeleter> keep(f);

@@ -141,10 +141,12 @@ void TCustomLabel::AdjustBounds() {
         ++lines;
         start = nl + 1;
     }
+    // A line as tall as the widgetset draws it: a face with a taller line than
+    // its size would otherwise lose the tops or feet of its glyphs.
+    const int line = LineHeight(*Font());
     int w = wordWrap_ ? Width() : widest;
-    int h = lines * TextHeight(*Font());
-    if (wordWrap_ && Width() > 0)
-        h = std::max(h, (widest + Width() - 1) / Width() * TextHeight(*Font()));
+    int h = lines * line;
+    if (wordWrap_ && Width() > 0) h = std::max(h, (widest + Width() - 1) / Width() * line);
     int left = alignment_ == taRightJustify ? Left() + Width() - w : Left();
     SetBounds(left, Top(), w, h);
 }

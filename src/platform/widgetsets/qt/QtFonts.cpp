@@ -1,4 +1,5 @@
 #include "QtFonts.h"
+#include <QFontDatabase>
 #include <cctype>
 #include <fontconfig/fontconfig.h>
 #include <mutex>
@@ -87,6 +88,14 @@ QString Match(const char* family, const char* lang, bool* coversLang) {
     return out;
 }
 
+// Tahoma is the narrow sibling of the face fontconfig offers for it; the forms'
+// sizes count on its widths, which the condensed cut of that face keeps.
+QString NarrowStandIn(const std::string& name) {
+    static const QString condensed = QStringLiteral("DejaVu Sans Condensed");
+    static const bool installed = QFontDatabase::families().contains(condensed);
+    return installed && Lower(name) == "tahoma" ? condensed : QString();
+}
+
 std::mutex cacheLock;
 std::unordered_map<std::string, QStringList> cache;
 
@@ -117,8 +126,11 @@ QStringList FontFamilies(const std::string& name, TFontCharset charset) {
     QString matched = name.empty() ? QString() : Match(name.c_str(), nullptr, nullptr);
     bool installed =
         !matched.isEmpty() && matched.compare(ToQString(name), Qt::CaseInsensitive) == 0;
+    const QString narrow = installed ? QString() : NarrowStandIn(name);
     if (installed)
         families << matched;
+    else if (!narrow.isEmpty())
+        families << narrow;
     else if (!IsChineseFaceName(name) && !matched.isEmpty())
         families << matched; // the Latin stand-in fontconfig chose (Tahoma -> a sans face)
     if (!families.contains(cjk)) families << cjk;
