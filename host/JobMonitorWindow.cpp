@@ -263,14 +263,14 @@ TJobMonitorPtr CreateJobMonitor(const Variant& Server, const std::string& User,
     m->Jobs = ReportList(*f, "lvJobs", 8, 220,
                          {{"作业", 120},
                           {"程序", 70},
-                          {"状态", 60},
+                          {"状态", 80},
                           {"提交时间", 130},
                           {"下次运行", 130},
                           {"次数", 40},
-                          {"信息", 200}});
+                          {"信息", 160}});
     m->Runs = ReportList(
         *f, "lvRuns", 236, 150,
-        {{"次", 36}, {"预定", 130}, {"开始", 130}, {"结束", 130}, {"状态", 60}, {"输出", 230}});
+        {{"次", 36}, {"预定", 130}, {"开始", 130}, {"结束", 130}, {"状态", 80}, {"输出", 210}});
     m->Message = Add<TMemo>(*f, "memMessage", 8, 394, 744, 90);
     m->Message->SetReadOnly(true);
     struct Btn {

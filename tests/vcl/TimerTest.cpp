@@ -8,6 +8,7 @@
 #include "platform/vcl/Headless.h"
 #include "platform/widgetset/TimerPeer.h"
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace kvtest;
 
@@ -115,6 +116,25 @@ TEST_F(Timers, StoppedOrFreedTimersNeverTick) {
             EXPECT_EQ(ticks, 2) << c.name;
         }
     }
+}
+
+TEST_F(Timers, OnlyTheThreadThatMadeItTicksIt) {
+    Owned<TForm> f(New<TForm>(nullptr));
+    auto* t = new TTimer(f.get());
+    t->SetInterval(100);
+    int ticks = 0;
+    t->OnTimer = [&ticks](TObject*) { ++ticks; };
+    now += 100;
+    int dueThere = 0;
+    std::thread other([&dueThere] {
+        FireDueTimers();
+        dueThere = NextTimerDue();
+    });
+    other.join();
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(dueThere, -1);
+    FireDueTimers();
+    EXPECT_EQ(ticks, 1);
 }
 
 TEST_F(Timers, ATickNeverComesInsideItsOwnHandler) {

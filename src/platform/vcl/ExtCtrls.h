@@ -132,8 +132,8 @@ KV_EXPORT std::int64_t TimerClock();
 KV_EXPORT void SetTimerClock(std::function<std::int64_t()> nowMs);
 // Ticks every headless timer that is due; ProcessMessages calls it.
 KV_EXPORT void FireDueTimers();
-// Milliseconds until the next headless timer is due (0 when one is due now),
-// -1 when none runs: how long an idle headless loop may sleep.
+// Milliseconds until the next headless timer of this thread is due (0 when
+// one is due now), -1 when none runs: how long an idle headless loop may sleep.
 KV_EXPORT int NextTimerDue();
 
 } // namespace kv

@@ -74,8 +74,10 @@ void FireDueTimers() {
 
 int NextTimerDue() {
     const std::int64_t now = TimerClock();
+    const std::thread::id self = std::this_thread::get_id();
     std::int64_t wait = -1;
     for (const auto& [serial, d] : Queue()) {
+        if (d.Thread != self) continue;
         const std::int64_t w = d.Due <= now ? 0 : d.Due - now;
         if (wait < 0 || w < wait) wait = w;
     }
