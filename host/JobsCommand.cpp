@@ -224,7 +224,7 @@ int RunJobsCommand(const std::vector<std::string>& Args) {
                 std::cerr << "vantorell: --gui: " << why << std::endl;
                 return ExitFailed;
             }
-            CreateJobMonitor(link.Server, user)->ShowModal();
+            CreateJobMonitor(link.Server, user, config.UICodePage)->ShowModal();
             return ExitRan;
         }
         if (!o.One) {

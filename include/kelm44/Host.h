@@ -105,7 +105,7 @@ KV_EXPORT bool UseWidgetset(const std::string& name, std::string& error);
 KV_EXPORT std::string WidgetsetName();
 // Runs the widgetset's event loop, the queued messages inside it, until
 // something happened or waitMs passed. Headless: handles the queued messages
-// and sleeps up to waitMs when there were none.
+// and sleeps up to waitMs when there were none, waking to tick a timer due sooner.
 KV_EXPORT void RunEvents(int waitMs);
 
 // Modal results: what an answerer returns, and ShowModal's result.

@@ -1,6 +1,7 @@
 // The window hooks of include/kelm44/Host.h over the widgetset plugins.
 #include "kelm44/Host.h"
 
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/widgetset/WidgetsetLoader.h"
 
@@ -22,8 +23,11 @@ void RunEvents(int waitMs) {
     int checks = 0;
     if (Widgetset().RunUntil([&checks] { return ++checks > 1; }, waitMs)) return;
     Application->ProcessMessages();
-    if (Application->QueuedMessages() == 0 && waitMs > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+    if (Application->QueuedMessages() != 0 || waitMs <= 0) return;
+    // A headless timer due sooner cuts the sleep short and ticks.
+    const int due = NextTimerDue();
+    std::this_thread::sleep_for(std::chrono::milliseconds(due >= 0 && due < waitMs ? due : waitMs));
+    if (due >= 0 && due < waitMs) Application->ProcessMessages();
 }
 
 } // namespace kv::host

@@ -1,8 +1,11 @@
-// Panels and splitters.
+// Panels, splitters and the timer.
 #pragma once
 #include "kelm44/Export.h"
 #include "platform/vcl/Controls.h"
 #include "platform/widgetset/DisplayPeers.h"
+#include <cstdint>
+#include <functional>
+#include <memory>
 
 namespace kv {
 
@@ -80,5 +83,57 @@ private:
     TResizeStyle resizeStyle_ = rsPattern;
     bool autoSnap_ = true;
 };
+
+class TTimerPeer;
+
+// Calls OnTimer every Interval milliseconds while Enabled, on the UI thread
+// only: from the widgetset's loop when the widgetset gives it a peer, else
+// from the application's message loop (ProcessMessages, the modal loop),
+// whenever that runs past the due time. A tick that comes while OnTimer is
+// still running (a long handler, a modal box in it) is dropped, not stacked;
+// missed ticks are not made up. A freed timer never ticks again.
+class KV_EXPORT TTimer : public TComponent {
+    KV_CLASS(TTimer, TComponent)
+public:
+    explicit TTimer(TComponent* owner);
+    ~TTimer() override;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool v);
+    // 0 stops the timer; negative values are refused.
+    int Interval() const { return interval_; }
+    void SetInterval(int ms);
+    // Enabled with an interval, and not being read from a description.
+    bool Running() const { return enabled_ && interval_ > 0 && !IsLoading(); }
+
+    TNotifyEvent OnTimer;
+
+    // One tick: OnTimer unless it is already running; an error in it goes to
+    // Application->HandleException. For the timer's peer and the message loop.
+    void Tick();
+
+protected:
+    void Loaded() override;
+
+private:
+    void Restart();
+
+    bool enabled_ = true;
+    int interval_ = 1000;
+    bool ticking_ = false;
+    std::uint64_t serial_ = 0; // the timer's entry in the headless queue
+    std::unique_ptr<TTimerPeer> peer_;
+    std::shared_ptr<char> life_ = std::make_shared<char>();
+};
+
+// The milliseconds the headless timers count by: a steady clock, or for
+// tests a clock of their own (an empty function restores the steady one).
+KV_EXPORT std::int64_t TimerClock();
+KV_EXPORT void SetTimerClock(std::function<std::int64_t()> nowMs);
+// Ticks every headless timer that is due; ProcessMessages calls it.
+KV_EXPORT void FireDueTimers();
+// Milliseconds until the next headless timer of this thread is due (0 when
+// one is due now), -1 when none runs: how long an idle headless loop may sleep.
+KV_EXPORT int NextTimerDue();
 
 } // namespace kv

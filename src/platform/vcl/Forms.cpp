@@ -1,5 +1,6 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/ClassBuilder.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/FormReader.h"
 #include "platform/vcl/Headless.h"
 #include <algorithm>
@@ -548,6 +549,10 @@ bool TApplication::ProcessMessage() {
 
 void TApplication::ProcessMessages() {
     // Bounded, so that a handler that posts to itself forever cannot hang the caller.
+    for (int n = 0; n < 1000000 && ProcessMessage(); ++n) {
+    }
+    // Timers come after the queue, as the lowest of messages; what they post is handled too.
+    FireDueTimers();
     for (int n = 0; n < 1000000 && ProcessMessage(); ++n) {
     }
 }

@@ -189,7 +189,8 @@ public:
     // Delivers at once and returns the result; 0 for a handle that is unknown.
     std::intptr_t SendMessage(HWND h, std::uint32_t msg, std::intptr_t wparam = 0,
                               std::intptr_t lparam = 0);
-    // Handles queued messages until none is left. A message for a window
+    // Handles queued messages until none is left, then ticks the timers
+    // without a peer that are due (FireDueTimers). A message for a window
     // destroyed meanwhile is dropped; an error in a handler goes to HandleException.
     void ProcessMessages();
     // Handles one queued message; false when the queue was empty.

@@ -14,6 +14,7 @@
 #include "platform/widgetset/GridPeer.h"
 #include "platform/widgetset/ListPeers.h"
 #include "platform/widgetset/TabPeers.h"
+#include "platform/widgetset/TimerPeer.h"
 #include "platform/widgetset/Widgetset.h"
 #include <array>
 #include <cstddef>
@@ -36,7 +37,7 @@ constexpr auto WidgetsetInterfaces() {
     return InterfaceTable<TWidgetset, TControlPeer, TFormPeer, TButtonPeer, TGlyphPeer,
                           TCheckBoxPeer, TEditPeer, TLabelPeer, TPanelPeer, TStatusBarPeer,
                           TListPeer, TListViewPeer, TTreeViewPeer, TGridPeer, TPageControlPeer,
-                          TTabSetPeer, TCanvas, OwnerPainted, OwnerDrawnTabs>();
+                          TTabSetPeer, TTimerPeer, TCanvas, OwnerPainted, OwnerDrawnTabs>();
 }
 
 // What a plugin exports (C linkage):

@@ -1,5 +1,6 @@
 #include "platform/widgetset/Widgetset.h"
 #include "platform/vcl/Controls.h"
+#include "platform/widgetset/TimerPeer.h"
 
 namespace kv {
 
@@ -13,6 +14,10 @@ std::unique_ptr<TControlPeer> TWidgetset::CreatePeer(TControl& control) const {
         auto it = factories_.find(c->Name());
         if (it != factories_.end()) return it->second(control);
     }
+    return nullptr;
+}
+
+std::unique_ptr<TTimerPeer> TWidgetset::CreateTimerPeer(TTimer&) {
     return nullptr;
 }
 

@@ -17,6 +17,8 @@ namespace kv {
 
 class TControl;
 class TCustomForm;
+class TTimer;
+class TTimerPeer;
 
 class KV_EXPORT TWidgetset {
 public:
@@ -30,6 +32,9 @@ public:
     // nullptr when no factory fits the control's class.
     std::unique_ptr<TControlPeer> CreatePeer(TControl& control) const;
     bool HasPeers() const { return !factories_.empty(); }
+    // The peer of a timer, which then ticks it from the widgetset's loop;
+    // nullptr (headless) leaves the timer to the platform's message loop.
+    virtual std::unique_ptr<TTimerPeer> CreateTimerPeer(TTimer& timer);
 
     // Runs a nested loop until the form's modal result is set; false when the
     // widgetset has no loop of its own (the headless answer is used then).
@@ -51,7 +56,7 @@ private:
     TNameMap<PeerFactory> factories_;
 };
 
-KV_INTERFACE_VERSION(TWidgetset, 1)
+KV_INTERFACE_VERSION(TWidgetset, 2)
 
 // The active widgetset; headless until one is installed. Installing does not
 // give existing controls peers: install before creating forms.

@@ -9,9 +9,11 @@
 #include "QtPagePeer.h"
 #include "QtStdPeers.h"
 #include "QtToolBarPeer.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/TextMetrics.h"
 #include "platform/widgetset/Handshake.h"
+#include "platform/widgetset/TimerPeer.h"
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -98,7 +100,45 @@ int appArgc = 1;
 char appName[] = "kelm44";
 char* appArgv[] = {appName, nullptr};
 
+// A QTimer in Qt's event loop on the UI thread; the model guards each tick.
+class TimerPeer final : public TTimerPeer {
+public:
+    explicit TimerPeer(TTimer& timer) : qtimer_(new QTimer) {
+        qtimer_->setTimerType(Qt::CoarseTimer);
+        QObject::connect(qtimer_, &QTimer::timeout, [state = state_, &timer] {
+            // The handler may free the timer and this peer with it, also from
+            // a nested loop (a modal box) in which the QTimer emits again.
+            const std::shared_ptr<State> keep = state;
+            ++keep->emitting;
+            Guarded([&timer] { timer.Tick(); });
+            --keep->emitting;
+        });
+    }
+    ~TimerPeer() override {
+        qtimer_->stop();
+        qtimer_->disconnect();
+        // Freed from its own tick, the QTimer is still emitting: it goes later.
+        if (state_->emitting > 0)
+            qtimer_->deleteLater();
+        else
+            delete qtimer_;
+    }
+    void Start(int intervalMs) override { qtimer_->start(intervalMs); }
+    void Stop() override { qtimer_->stop(); }
+
+private:
+    struct State {
+        int emitting = 0;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+    QTimer* qtimer_;
+};
+
 } // namespace
+
+std::unique_ptr<TTimerPeer> QtWidgetset::CreateTimerPeer(TTimer& timer) {
+    return std::make_unique<TimerPeer>(timer);
+}
 
 std::string CheckDisplay() {
     std::string platform = PlatformName();

@@ -19,6 +19,7 @@ public:
     void RepaintWindow(HWND handle) override;
     void ScreenCursorChanged(TCursor cursor) override;
     void HintSettingsChanged() override;
+    std::unique_ptr<TTimerPeer> CreateTimerPeer(TTimer& timer) override;
 
 private:
     bool wakePending_ = false;
