@@ -32,6 +32,20 @@ bool InFile(std::uint64_t off, std::uint64_t len, std::size_t size) {
     return off <= size && len <= size - off;
 }
 
+// Every entry's key and value lie in the file and every key is 1 to maxKey bytes
+// long. Without branches, so that the walk over some 50,000 entries vectorises.
+bool EntriesInFile(const ImageDictView::Entry* entries, std::uint32_t count, std::uint32_t maxKey,
+                   std::size_t size) {
+    const auto n = static_cast<std::uint32_t>(size); // Open maps less than 4 GiB
+    std::uint32_t bad = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const ImageDictView::Entry& x = entries[i];
+        bad |= static_cast<std::uint32_t>(x.keyOff > n) | (x.keyLen > n - x.keyOff) |
+               (x.valueOff > n) | (x.valueLen > n - x.valueOff) | (x.keyLen - 1u >= maxKey);
+    }
+    return bad == 0;
+}
+
 } // namespace
 
 long ImageDictView::Find(std::string_view key) const {
@@ -128,12 +142,7 @@ std::unique_ptr<DictImage> DictImage::Open(const std::string& path) {
         // Every entry lies in the file. The order of the keys is the writer's; the
         // first and last pair are checked as a sample, a full walk costs more than
         // the whole conversion of a form.
-        for (std::uint32_t i = 0; i < e.count; ++i) {
-            const ImageDictView::Entry& x = entries[i];
-            if (!InFile(x.keyOff, x.keyLen, size) || !InFile(x.valueOff, x.valueLen, size) ||
-                x.keyLen == 0 || x.keyLen > e.maxKey)
-                return nullptr;
-        }
+        if (!EntriesInFile(entries, e.count, e.maxKey, size)) return nullptr;
         if (e.count > 1 &&
             !(view.Key(0) < view.Key(1) && view.Key(e.count - 2) < view.Key(e.count - 1)))
             return nullptr;
