@@ -54,9 +54,12 @@ bool AnyKeyOccurs(std::string_view utf8, const std::vector<const ImageDictView*>
         if (n == 0 || n > utf8.size() - p) return true;
         for (std::size_t i = 1; i < n; ++i)
             if ((static_cast<unsigned char>(utf8[p + i]) & 0xC0) != 0x80) return true;
+        char32_t ch = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : 0x10000;
+        for (std::size_t i = 1; i < n && n < 4; ++i)
+            ch = ch << 6 | (static_cast<unsigned char>(utf8[p + i]) & 0x3F);
         const std::string_view rest = utf8.substr(p);
         for (const ImageDictView* v : views)
-            if (v->LongestPrefix(rest) >= 0) return true;
+            if (v->MayStart(ch) && v->LongestPrefix(rest) >= 0) return true;
         p += n;
     }
     return false;

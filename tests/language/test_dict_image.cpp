@@ -213,6 +213,10 @@ TEST_F(DictImageFileTest, FindsKeysOfAFreshImage) {
     ASSERT_GE(i, 0);
     EXPECT_EQ(d->Value(i), "頭髮");
     EXPECT_EQ(d->Find("头"), -1);
+    EXPECT_TRUE(d->MayStart(U'头'));
+    EXPECT_TRUE(d->MayStart(U'发'));
+    EXPECT_FALSE(d->MayStart(U'發'));
+    EXPECT_FALSE(d->MayStart(U'a'));
     EXPECT_EQ(image->Dict(dir_, "B.ocd2"), nullptr);
 }
 
