@@ -25,11 +25,51 @@ struct DirEntry {
     std::int64_t sourceModifiedNs;
     std::uint32_t nameOff, nameLen;
     std::uint32_t entriesOff, count;
-    std::uint32_t maxKey, reserved;
+    std::uint32_t maxKey;
+    std::uint32_t firstCharsOff; // 0: the image has no first-character bits
 };
 
 bool InFile(std::uint64_t off, std::uint64_t len, std::size_t size) {
     return off <= size && len <= size - off;
+}
+
+// Every entry's key and value lie in the file and every key is 1 to maxKey bytes
+// long. Without branches, so that the walk over some 50,000 entries vectorises.
+bool EntriesInFile(const ImageDictView::Entry* entries, std::uint32_t count, std::uint32_t maxKey,
+                   std::size_t size) {
+    const auto n = static_cast<std::uint32_t>(size); // Open maps less than 4 GiB
+    std::uint32_t bad = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const ImageDictView::Entry& x = entries[i];
+        bad |= static_cast<std::uint32_t>(x.keyOff > n) | (x.keyLen > n - x.keyOff) |
+               (x.valueOff > n) | (x.valueLen > n - x.valueOff) | (x.keyLen - 1u >= maxKey);
+    }
+    return bad == 0;
+}
+
+// The bits of the characters of the Basic Multilingual Plane that start the keys;
+// empty when a key does not start with a whole character.
+std::string FirstCharBits(const ImageEntries& list) {
+    std::string bits(kFirstCharBytes, '\0');
+    for (const auto& entry : list) {
+        const std::string& k = entry.first;
+        const auto b = [&](std::size_t i) { return static_cast<unsigned char>(k[i]); };
+        const auto tail = [&](std::size_t i) { return i < k.size() && (b(i) & 0xC0) == 0x80; };
+        char32_t ch;
+        if (k.empty()) return {};
+        if (b(0) < 0x80)
+            ch = b(0);
+        else if ((b(0) & 0xE0) == 0xC0 && tail(1))
+            ch = char32_t(b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+        else if ((b(0) & 0xF0) == 0xE0 && tail(1) && tail(2))
+            ch = char32_t(b(0) & 0x0F) << 12 | char32_t(b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+        else if ((b(0) & 0xF8) == 0xF0 && tail(1) && tail(2) && tail(3))
+            continue; // beyond the plane: such characters are always looked up
+        else
+            return {};
+        bits[ch >> 3] = static_cast<char>(bits[ch >> 3] | 1 << (ch & 7));
+    }
+    return bits;
 }
 
 } // namespace
@@ -123,17 +163,16 @@ std::unique_ptr<DictImage> DictImage::Open(const std::string& path) {
         if (!InFile(e.nameOff, e.nameLen, size) || e.entriesOff % alignof(ImageDictView::Entry) ||
             !InFile(e.entriesOff, std::uint64_t(e.count) * sizeof(ImageDictView::Entry), size))
             return nullptr;
+        if (e.firstCharsOff && !InFile(e.firstCharsOff, kFirstCharBytes, size)) return nullptr;
         const auto* entries = reinterpret_cast<const ImageDictView::Entry*>(base + e.entriesOff);
-        ImageDictView view(base, entries, e.count, e.maxKey);
+        const auto* firstChars =
+            e.firstCharsOff ? reinterpret_cast<const unsigned char*>(base + e.firstCharsOff)
+                            : nullptr;
+        ImageDictView view(base, entries, e.count, e.maxKey, firstChars);
         // Every entry lies in the file. The order of the keys is the writer's; the
         // first and last pair are checked as a sample, a full walk costs more than
         // the whole conversion of a form.
-        for (std::uint32_t i = 0; i < e.count; ++i) {
-            const ImageDictView::Entry& x = entries[i];
-            if (!InFile(x.keyOff, x.keyLen, size) || !InFile(x.valueOff, x.valueLen, size) ||
-                x.keyLen == 0 || x.keyLen > e.maxKey)
-                return nullptr;
-        }
+        if (!EntriesInFile(entries, e.count, e.maxKey, size)) return nullptr;
         if (e.count > 1 &&
             !(view.Key(0) < view.Key(1) && view.Key(e.count - 2) < view.Key(e.count - 1)))
             return nullptr;
@@ -187,6 +226,7 @@ bool WriteDictImage(const std::string& path,
             entries.push_back({k, std::uint32_t(key.size()), v, std::uint32_t(value.size())});
             e.maxKey = std::max<std::uint32_t>(e.maxKey, key.size());
         }
+        if (std::string bits = FirstCharBits(list); !bits.empty()) e.firstCharsOff = add(bits);
     }
     const std::size_t total = poolStart + pool.size();
     if (total >= (std::size_t(1) << 32)) return false;

@@ -22,8 +22,11 @@ public:
         std::uint32_t keyOff, keyLen, valueOff, valueLen;
     };
     ImageDictView() = default;
-    ImageDictView(const char* base, const Entry* entries, std::uint32_t count, std::uint32_t maxKey)
-        : base_(base), entries_(entries), count_(count), maxKey_(maxKey) {}
+    // firstChars: a bit for each character of the Basic Multilingual Plane that
+    // starts a key, or nullptr when the image has none.
+    ImageDictView(const char* base, const Entry* entries, std::uint32_t count, std::uint32_t maxKey,
+                  const unsigned char* firstChars = nullptr)
+        : base_(base), entries_(entries), count_(count), maxKey_(maxKey), firstChars_(firstChars) {}
 
     std::size_t Count() const { return count_; }
     std::size_t MaxKeyLength() const { return maxKey_; }
@@ -37,12 +40,20 @@ public:
     long Find(std::string_view key) const;
     // The index of the longest key that is a prefix of word, or -1.
     long LongestPrefix(std::string_view word) const;
+    // False when no key starts with the character (code point) ch.
+    bool MayStart(char32_t ch) const {
+        return !firstChars_ || ch > 0xFFFF || (firstChars_[ch >> 3] >> (ch & 7) & 1);
+    }
 
 private:
     const char* base_ = nullptr;
     const Entry* entries_ = nullptr;
     std::uint32_t count_ = 0, maxKey_ = 0;
+    const unsigned char* firstChars_ = nullptr;
 };
+
+// Bytes of the first-character bits of a dictionary (ImageDictView).
+constexpr std::size_t kFirstCharBytes = 0x10000 / 8;
 
 // A source dictionary as the image records it.
 struct DictSource {

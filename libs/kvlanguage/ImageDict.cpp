@@ -46,8 +46,28 @@ opencc::LexiconPtr ImageDict::GetLexicon() const {
     return lexicon;
 }
 
+bool AnyKeyOccurs(std::string_view utf8, const std::vector<const ImageDictView*>& views) {
+    for (std::size_t p = 0; p < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[p]);
+        const std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
+                                          : (c & 0xF8) == 0xF0 ? 4 : 0;
+        if (n == 0 || n > utf8.size() - p) return true;
+        for (std::size_t i = 1; i < n; ++i)
+            if ((static_cast<unsigned char>(utf8[p + i]) & 0xC0) != 0x80) return true;
+        char32_t ch = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : 0x10000;
+        for (std::size_t i = 1; i < n && n < 4; ++i)
+            ch = ch << 6 | (static_cast<unsigned char>(utf8[p + i]) & 0x3F);
+        const std::string_view rest = utf8.substr(p);
+        for (const ImageDictView* v : views)
+            if (v->MayStart(ch) && v->LongestPrefix(rest) >= 0) return true;
+        p += n;
+    }
+    return false;
+}
+
 std::shared_ptr<opencc::Converter> ImageConverter(const DictImage& image, const std::string& folder,
-                                                  Script to) {
+                                                  Script to,
+                                                  std::vector<const ImageDictView*>* views) {
     const DictPlan& plan = PlanOf(to);
     if (!image.Dict(folder, plan.config)) return nullptr; // the configuration changed
     std::vector<opencc::DictPtr> dicts;
@@ -55,6 +75,7 @@ std::shared_ptr<opencc::Converter> ImageConverter(const DictImage& image, const 
         const ImageDictView* view = image.Dict(folder, name);
         if (!view) return nullptr;
         dicts.push_back(std::make_shared<ImageDict>(*view));
+        if (views) views->push_back(view);
     }
     auto group = [&](int a, int b) -> opencc::DictPtr {
         return std::make_shared<opencc::DictGroup>(std::list<opencc::DictPtr>{dicts[a], dicts[b]});

@@ -11,7 +11,9 @@
 #include <opencc/Converter.hpp>
 #include <opencc/Dict.hpp>
 #include <opencc/DictEntry.hpp>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace kvlanguage {
 
@@ -38,8 +40,15 @@ private:
 
 // OpenCC's converter of the direction's configuration (s2tw.json, tw2s.json) over
 // the image's dictionaries; nothing when the image lacks one or the installed
-// files in folder changed since it was made.
+// files in folder changed since it was made. views, when given, receives the
+// dictionaries the converter runs over.
 std::shared_ptr<opencc::Converter> ImageConverter(const DictImage& image, const std::string& folder,
-                                                  Script to);
+                                                  Script to,
+                                                  std::vector<const ImageDictView*>* views = nullptr);
+
+// Whether a key of one of the dictionaries starts at some character of utf8; also
+// true when utf8 is not well-formed. When false, every step of the conversion finds
+// nothing to replace and gives the text back as it is.
+bool AnyKeyOccurs(std::string_view utf8, const std::vector<const ImageDictView*>& views);
 
 } // namespace kvlanguage

@@ -17,7 +17,8 @@ namespace {
 // One direction: OpenCC's converter over the mapped image when it matches the
 // installed dictionaries, else OpenCC's own from its configuration. A form
 // converts the same captions and list items again and again, so results are
-// kept (conversion depends on the text alone).
+// kept (conversion depends on the text alone). Most interface texts hold no
+// key of any dictionary at all; those are given back without OpenCC.
 class Direction {
 public:
     explicit Direction(Script to);
@@ -29,12 +30,14 @@ private:
     static constexpr std::size_t kMemoBytes = 4 << 20;
     std::shared_ptr<opencc::Converter> imageConverter_;
     std::unique_ptr<opencc::SimpleConverter> plain_;
+    std::vector<const ImageDictView*> views_; // the image converter's dictionaries
     mutable std::mutex mutex_;
     mutable std::unordered_map<std::string, std::string> memo_;
     mutable std::size_t memoBytes_ = 0;
 };
 
 std::string Direction::Convert(std::string_view text) const {
+    if (imageConverter_ && !AnyKeyOccurs(text, views_)) return std::string(text);
     std::string key(text);
     {
         std::lock_guard lock(mutex_);
@@ -70,7 +73,8 @@ const DictImage* Image() {
 Direction::Direction(Script to) {
     try {
         if (const DictImage* image = Image())
-            imageConverter_ = ImageConverter(*image, kOpenccDataFolder, to);
+            imageConverter_ = ImageConverter(*image, kOpenccDataFolder, to, &views_);
+        if (!imageConverter_) views_.clear();
         if (!imageConverter_) plain_ = std::make_unique<opencc::SimpleConverter>(PlanOf(to).config);
     } catch (...) {
         // remembered: a missing dictionary is not retried on every call

@@ -58,14 +58,34 @@ void TTranslator::Bind() {
     SaveOrder = kv::GetProcAddress(lib, "SaveOrder");
 }
 
+std::string TTranslator::Cached(Memo& memo, TTranslateProc proc, const char* entry,
+                                const std::string& S, const char* from, const char* to) {
+    constexpr std::size_t kMemoBytes = 1 << 20;
+    if (S.empty()) return S;
+    {
+        std::lock_guard lock(memoLock_);
+        auto it = memo.results.find(S);
+        if (it != memo.results.end()) return it->second;
+    }
+    std::string result = Translate(proc, entry, S, from, to);
+    std::lock_guard lock(memoLock_);
+    if (memo.bytes > kMemoBytes) {
+        memo.results.clear();
+        memo.bytes = 0;
+    }
+    memo.bytes += S.size() + result.size();
+    memo.results.emplace(S, result);
+    return result;
+}
+
 std::string TTranslator::ToSimplified(const std::string& S) {
     if (!BIG5toGB) return S;
-    return Translate(BIG5toGB, "BIG5toGB", S, "950", "936");
+    return Cached(toSimplified_, BIG5toGB, "BIG5toGB", S, "950", "936");
 }
 
 std::string TTranslator::ToTraditional(const std::string& S) {
     if (!GBtoBIG5) return S;
-    return Translate(GBtoBIG5, "GBtoBIG5", S, "936", "950");
+    return Cached(toTraditional_, GBtoBIG5, "GBtoBIG5", S, "936", "950");
 }
 
 } // namespace kelm44

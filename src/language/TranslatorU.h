@@ -5,7 +5,9 @@
 #include "platform/rtl/DynLib.h"
 
 #include <cstddef>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 namespace kelm44 {
 
@@ -28,7 +30,18 @@ public:
     std::string ToTraditional(const std::string& S);
 
 private:
+    // The results of the bound library by text, per direction: a form's texts pass
+    // through several layers and the same caption comes again.
+    struct Memo {
+        std::unordered_map<std::string, std::string> results;
+        std::size_t bytes = 0;
+    };
+    std::string Cached(Memo& memo, TTranslateProc proc, const char* entry, const std::string& S,
+                       const char* from, const char* to);
+
     kv::LibHandle library_ = nullptr;
+    std::mutex memoLock_;
+    Memo toSimplified_, toTraditional_;
     TTranslateProc GBtoBIG5 = nullptr;
     TTranslateProc BIG5toGB = nullptr;
     // Looked up as the library offers them; this module does not call them.

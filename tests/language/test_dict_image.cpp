@@ -2,12 +2,15 @@
 // configuration: the same text must come out, phrase for phrase.
 #include "DictImage.h"
 #include "ImageDict.h"
+#include "Kvlanguage.h"
 #include "ScriptConverter.h"
+#include "Transcoder.h"
 
 #include <gtest/gtest.h>
 #include <opencc/SimpleConverter.hpp>
 
 #include <cstdio>
+#include <dlfcn.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -136,6 +139,49 @@ TEST(DictImage, ConvertsExactlyAsOpenCC) {
     }
 }
 
+// A text in which no key of the direction's dictionaries starts anywhere comes
+// out of OpenCC as it went in; the library gives such texts back without
+// OpenCC, and every text as OpenCC's own converter between the code pages.
+TEST(DictImage, TextsWithoutKeysSkipOpenCCAlike) {
+    std::unique_ptr<DictImage> image = DictImage::Open(kImage);
+    ASSERT_TRUE(image) << kImage;
+    void* lib = dlopen((std::string(KV_MODULE_DIR) + "/Kvlanguage.so").c_str(), RTLD_NOW);
+    ASSERT_NE(lib, nullptr) << dlerror();
+    for (Script s : {Script::Traditional, Script::Simplified}) {
+        const bool toBig5 = s == Script::Traditional;
+        auto entry = reinterpret_cast<KvTranslateProc>(dlsym(lib, toBig5 ? "GBtoBIG5" : "BIG5toGB"));
+        ASSERT_NE(entry, nullptr);
+        const CodePage from = toBig5 ? CodePage::GBK : CodePage::Big5;
+        const CodePage to = toBig5 ? CodePage::Big5 : CodePage::GBK;
+        std::vector<const ImageDictView*> views;
+        ASSERT_TRUE(ImageConverter(*image, kOpenccDataFolder, s, &views));
+        ASSERT_EQ(views.size(), PlanOf(s).files.size());
+        opencc::SimpleConverter plain(PlanOf(s).config);
+        std::vector<std::string> in = Inputs(*image, s);
+        in.insert(in.end(), {"OK", "(&S)", "作業日期", "條件方案", "時間: 時", "個月的",
+                             "\xF0\x9F\x98\x80 表情"});
+        std::size_t keyless = 0, differing = 0;
+        for (const std::string& text : in) {
+            const std::string want = plain.Convert(text);
+            if (!AnyKeyOccurs(text, views)) {
+                ++keyless;
+                EXPECT_EQ(want, text);
+            }
+            const std::string src = EncodeFromUtf8(text, "", from);
+            const std::string utf8 = DecodeToUtf8(src, from);
+            const std::string expected = EncodeFromUtf8(plain.Convert(utf8), utf8, to);
+            std::string got(entry(src.data(), src.size(), nullptr, 0), '\0');
+            ASSERT_NE(got.size(), KVLANGUAGE_ERROR);
+            entry(src.data(), src.size(), got.data(), got.size());
+            if (got != expected && ++differing <= 10)
+                ADD_FAILURE() << PlanOf(s).config << ": " << text;
+        }
+        EXPECT_EQ(differing, 0u);
+        EXPECT_GT(keyless, 100u) << PlanOf(s).config;
+    }
+    dlclose(lib);
+}
+
 class DictImageFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -167,6 +213,10 @@ TEST_F(DictImageFileTest, FindsKeysOfAFreshImage) {
     ASSERT_GE(i, 0);
     EXPECT_EQ(d->Value(i), "頭髮");
     EXPECT_EQ(d->Find("头"), -1);
+    EXPECT_TRUE(d->MayStart(U'头'));
+    EXPECT_TRUE(d->MayStart(U'发'));
+    EXPECT_FALSE(d->MayStart(U'發'));
+    EXPECT_FALSE(d->MayStart(U'a'));
     EXPECT_EQ(image->Dict(dir_, "B.ocd2"), nullptr);
 }
 
