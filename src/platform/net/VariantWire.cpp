@@ -1,5 +1,6 @@
 #include "platform/net/VariantWire.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -11,11 +12,13 @@ namespace kv::wire {
 
 namespace {
 
-// Encoding runs twice: once to count the bytes (and refuse what cannot be
-// sent), then writing into room made once, so a large array costs no
-// appends and no regrowth.
+// Into a text, encoding runs twice: once to count the bytes (and refuse what
+// cannot be sent), then writing into room made once, so a large array costs
+// no appends and no regrowth. Into a frame buffer it runs once: each value
+// asks for the room it takes before writing it unchecked.
 struct Counter {
     size_t n = 0;
+    void room(size_t) {}
     void push_back(char) { ++n; }
     void append(const char*, size_t k) { n += k; }
     Counter& operator+=(const std::string& s) {
@@ -25,6 +28,7 @@ struct Counter {
 };
 struct Writer {
     char* p;
+    void room(size_t) {}
     void push_back(char c) { *p++ = c; }
     void append(const char* s, size_t k) {
         std::memcpy(p, s, k);
@@ -36,11 +40,42 @@ struct Writer {
     }
 };
 
+// Writes into a frame buffer, growing it when a value needs more room.
+struct Cursor {
+    FrameBuffer& buf;
+    char* begin = nullptr;
+    char* p = nullptr;
+    char* end = nullptr;
+    explicit Cursor(FrameBuffer& b) : buf(b) { Refresh(0); }
+    void room(size_t k) {
+        if (size_t(end - p) < k) [[unlikely]]
+            Refresh(k);
+    }
+    void Refresh(size_t k) {
+        const size_t written = begin ? size_t(p - begin) : 0;
+        begin = buf.Reserve(written + k);
+        p = begin + written;
+        end = begin + (buf.Capacity() - buf.Size());
+    }
+    // Counts what was written into the buffer (not when encoding failed).
+    void Done() { buf.Commit(size_t(p - begin)); }
+    void push_back(char c) { *p++ = c; }
+    void append(const char* s, size_t k) {
+        std::memcpy(p, s, k);
+        p += k;
+    }
+    Cursor& operator+=(const std::string& s) {
+        append(s.data(), s.size());
+        return *this;
+    }
+};
+
 // Compares what would be written with bytes there already.
 struct Comparer {
     const char* p;
     const char* end;
     bool same = true;
+    void room(size_t) {}
     void push_back(char c) { append(&c, 1); }
     void append(const char* s, size_t k) {
         if (same && size_t(end - p) >= k && std::memcmp(p, s, k) == 0)
@@ -87,12 +122,14 @@ template <class Out>
     const Variant& v = value.Target();
     const VarType t = v.VType();
     if (Ordinal(t)) {
+        out.room(10);
         PutU16(out, t);
         PutU64(out, static_cast<uint64_t>(detail::Raw::I(v)));
     } else if (t == varOleStr) {
         const std::u16string_view w = *v.WStringPtr();
         if (w.size() > MaxFrameBytes / 2) [[unlikely]]
             throw EWireError("A text is too long to send");
+        out.room(6 + w.size() * 2);
         PutU16(out, t);
         PutU32(out, static_cast<uint32_t>(w.size()));
         if constexpr (kLittleEndian)
@@ -109,6 +146,7 @@ template <class Out> void EncodeOther(const Variant& v, VarType t, Out& out, int
     if (t & varArray) {
         if (depth >= MaxDepth) throw EWireError("A variant array is nested too deeply to send");
         const VarArray& a = v.Array();
+        out.room(3 + 8 * size_t(a.DimCount()));
         PutU16(out, t);
         out.push_back(static_cast<char>(a.DimCount()));
         for (int d = 1; d <= a.DimCount(); ++d) {
@@ -119,6 +157,7 @@ template <class Out> void EncodeOther(const Variant& v, VarType t, Out& out, int
             EncodeAt(e, out, depth + 1);
         return;
     }
+    out.room(10); // a type and at most 8 bytes of value; texts ask for more below
     PutU16(out, t);
     switch (t) {
     case varEmpty:
@@ -139,6 +178,7 @@ template <class Out> void EncodeOther(const Variant& v, VarType t, Out& out, int
     case varString: {
         const std::string& s = *v.StringPtr();
         if (s.size() > MaxFrameBytes) throw EWireError("A text is too long to send");
+        out.room(4 + s.size());
         PutU32(out, static_cast<uint32_t>(s.size()));
         out += s;
         break;
@@ -378,6 +418,17 @@ void Encode(const Variant& v, std::string& out) {
     EncodeAt(v, w, 0);
 }
 
+void Encode(const Variant& v, FrameBuffer& out) {
+    Cursor c(out);
+    EncodeAt(v, c, 0);
+    c.Done();
+}
+
+void FrameBuffer::Grow(size_t n) {
+    // At least doubled, so a large frame written in small steps grows a few times only.
+    room_.resize(std::max({size_ + n, 2 * room_.size(), size_t(4096)}));
+}
+
 bool EncodesAs(const Variant& v, std::string_view bytes) {
     Comparer c{bytes.data(), bytes.data() + bytes.size()};
     EncodeAt(v, c, 0);
@@ -390,12 +441,31 @@ std::string Encode(const Variant& v) {
     return out;
 }
 
-void EncodeArrayHeader(size_t count, std::string& out) {
+namespace {
+template <class Out> void PutArrayHeader(size_t count, Out& out) {
     if (count > MaxFrameBytes / 2) throw EWireError("An array is too large to send");
+    out.room(11);
     PutU16(out, static_cast<uint16_t>(varArray | varVariant));
     out.push_back(1);
     PutU32(out, 0);
     PutU32(out, static_cast<uint32_t>(count));
+}
+} // namespace
+
+void EncodeArrayHeader(size_t count, std::string& out) {
+    struct Append {
+        std::string& s;
+        void room(size_t) {}
+        void push_back(char c) { s.push_back(c); }
+        void append(const char* p, size_t k) { s.append(p, k); }
+    } a{out};
+    PutArrayHeader(count, a);
+}
+
+void EncodeArrayHeader(size_t count, FrameBuffer& out) {
+    Cursor c(out);
+    PutArrayHeader(count, c);
+    c.Done();
 }
 
 std::vector<std::string_view> ArrayElementBytes(std::string_view bytes, bool decoded) {
