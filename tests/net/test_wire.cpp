@@ -80,6 +80,35 @@ TEST(VariantWire, ObjectsDoNotTravel) {
     EXPECT_THROW(wire::Encode(VarArrayOf({Variant(DispatchPtr())})), EWireError);
 }
 
+// A kept frame buffer holds the bytes a text would, frame after frame, and
+// keeps what it held when a value cannot travel.
+TEST(VariantWire, AFrameBufferHoldsWhatATextWould) {
+    std::vector<Variant> many;
+    for (int i = 0; i < 3000; ++i)
+        many.push_back(i % 3 ? Variant(i) : Variant(std::u16string(i % 40, u'宽')));
+    const Variant cases[] = {Variant(), Variant(std::string(5000, 'x')), Nested(),
+                             VarArrayOf(many), Variant(u"宽")};
+    wire::FrameBuffer kept, all;
+    std::string allText;
+    for (const Variant& v : cases) {
+        kept.Clear();
+        wire::Encode(v, kept);
+        const std::string text = wire::Encode(v);
+        EXPECT_EQ(kept.Bytes(), text);
+        wire::Encode(v, all);
+        allText += text;
+    }
+    wire::EncodeArrayHeader(2, all);
+    wire::EncodeArrayHeader(2, allText);
+    EXPECT_EQ(all.Bytes(), allText);
+    EXPECT_THROW(wire::Encode(VarArrayOf({Variant(1), Variant(DispatchPtr())}), all), EWireError);
+    EXPECT_EQ(all.Bytes(), allText);
+    all.Release();
+    EXPECT_EQ(all.Size(), 0u);
+    wire::Encode(Variant(7), all);
+    EXPECT_EQ(all.Bytes(), wire::Encode(Variant(7)));
+}
+
 TEST(VariantWire, MalformedInputIsRefused) {
     const std::string good = wire::Encode(Nested());
     auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
