@@ -149,26 +149,51 @@ class RemoteAppServer : public Dispatch {
 public:
     explicit RemoteAppServer(std::shared_ptr<Channel> c) : channel_(std::move(c)) {}
     Variant Invoke(std::string_view name, InvokeKind kind, std::span<Variant> args) override {
-        // [name, kind, [arguments]]; by-reference arguments travel as their targets.
-        Variant answer = channel_->CallWith(FrameKind::Invoke, [&](wire::FrameBuffer& out) {
-            wire::EncodeArrayHeader(3, out);
-            wire::Encode(Variant(std::string(name)), out);
-            wire::Encode(Variant(static_cast<int>(kind)), out);
-            wire::EncodeArrayHeader(args.size(), out);
-            for (const Variant& a : args)
-                wire::Encode(a, out);
-        });
-        if (VarArrayDimCount(answer) != 1 || answer.Array().Size() != 2)
-            throw channel_->BadFrame(EWireError("A malformed answer from the application server"));
-        try {
-            ApplyChangedArgs(answer[1], args);
-        } catch (const EWireError& e) {
-            throw channel_->BadFrame(e);
+        Variant answer = Send(name, kind, args, [](const Variant& a) -> const Variant& { return a; });
+        Apply(answer[1], args);
+        return std::move(answer[0]);
+    }
+    // The arguments are encoded where the caller keeps them. Changes come
+    // back to stand-ins: by-reference ones write their targets, the rest are
+    // dropped, as changes to copies of the arguments would be.
+    Variant InvokeKept(std::string_view name, InvokeKind kind,
+                       std::span<const Variant* const> args) override {
+        Variant answer =
+            Send(name, kind, args, [](const Variant* a) -> const Variant& { return *a; });
+        if (!answer[1].IsEmpty()) {
+            std::vector<Variant> standIns(args.size());
+            for (size_t i = 0; i < args.size(); ++i)
+                if (args[i]->IsByRef()) standIns[i] = *args[i];
+            Apply(answer[1], standIns);
         }
         return std::move(answer[0]);
     }
 
 private:
+    // [name, kind, [arguments]]; by-reference arguments travel as their targets.
+    // The answer is [result, changed arguments].
+    template <class Args, class Get>
+    Variant Send(std::string_view name, InvokeKind kind, const Args& args, Get get) {
+        Variant answer = channel_->CallWith(FrameKind::Invoke, [&](wire::FrameBuffer& out) {
+            wire::EncodeArrayHeader(3, out);
+            wire::Encode(Variant(std::string(name)), out);
+            wire::Encode(Variant(static_cast<int>(kind)), out);
+            wire::EncodeArrayHeader(args.size(), out);
+            for (const auto& a : args)
+                wire::Encode(get(a), out);
+        });
+        if (VarArrayDimCount(answer) != 1 || answer.Array().Size() != 2)
+            throw channel_->BadFrame(EWireError("A malformed answer from the application server"));
+        return answer;
+    }
+    void Apply(Variant& changes, std::span<Variant> args) {
+        try {
+            ApplyChangedArgs(changes, args);
+        } catch (const EWireError& e) {
+            throw channel_->BadFrame(e);
+        }
+    }
+
     std::shared_ptr<Channel> channel_;
 };
 
