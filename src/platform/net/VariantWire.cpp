@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
+#include <type_traits>
 #include <vector>
 
 #include "platform/variant/VarConvert.h"
@@ -114,6 +116,7 @@ constexpr bool Ordinal(VarType t) {
 }
 
 template <class Out> void EncodeOther(const Variant& v, VarType t, Out& out, int depth);
+void ElementsInto(std::span<const Variant> elements, Cursor& out, int depth);
 
 // Integers and wide texts, what large arrays mostly hold, are written here,
 // in the loop over an array's elements.
@@ -153,8 +156,11 @@ template <class Out> void EncodeOther(const Variant& v, VarType t, Out& out, int
             PutU32(out, static_cast<uint32_t>(a.LowBound(d)));
             PutU32(out, static_cast<uint32_t>(int64_t(a.HighBound(d)) - a.LowBound(d) + 1));
         }
-        for (const Variant& e : a.Elements())
-            EncodeAt(e, out, depth + 1);
+        if constexpr (std::is_same_v<Out, Cursor>)
+            ElementsInto(a.Elements(), out, depth + 1);
+        else
+            for (const Variant& e : a.Elements())
+                EncodeAt(e, out, depth + 1);
         return;
     }
     out.room(10); // a type and at most 8 bytes of value; texts ask for more below
@@ -188,6 +194,46 @@ template <class Out> void EncodeOther(const Variant& v, VarType t, Out& out, int
     default:
         throw EWireError("A variant of type " + VarTypeName(t) + " cannot be sent");
     }
+}
+
+// The elements of an array into a frame buffer. Integers and short wide
+// texts, what large arrays mostly hold, are written here with the cursor kept
+// at hand and a short text's whole room copied at once where the buffer has
+// room for it (the bytes past the text are written over next); the bytes
+// are those EncodeAt writes, and anything else goes there.
+void ElementsInto(std::span<const Variant> elements, Cursor& out, int depth) {
+    if constexpr (!kLittleEndian) {
+        for (const Variant& e : elements)
+            EncodeAt(e, out, depth);
+        return;
+    }
+    constexpr size_t ShortBytes = detail::Raw::ShortWide * 2;
+    char* p = out.p;
+    for (const Variant& value : elements) {
+        const Variant& v = value.Target();
+        const uint16_t t = v.VType();
+        if (size_t(out.end - p) >= 6 + ShortBytes) {
+            if (Ordinal(static_cast<VarType>(t))) {
+                const int64_t i = detail::Raw::I(v);
+                std::memcpy(p, &t, 2);
+                std::memcpy(p + 2, &i, 8);
+                p += 10;
+                continue;
+            }
+            if (const char16_t* s = detail::Raw::ShortWideChars(v)) {
+                const uint32_t n = static_cast<uint32_t>(detail::Raw::ShortWideSize(v));
+                std::memcpy(p, &t, 2);
+                std::memcpy(p + 2, &n, 4);
+                std::memcpy(p + 6, s, ShortBytes);
+                p += 6 + size_t(n) * 2;
+                continue;
+            }
+        }
+        out.p = p;
+        EncodeAt(value, out, depth);
+        p = out.p;
+    }
+    out.p = p;
 }
 
 EWireError Malformed(const std::string& what) {
@@ -261,6 +307,7 @@ private:
         return v;
     }
     [[noreturn]] static void Truncated();
+    void VariantsInto(std::span<Variant> elements, int depth);
     void OtherInto(Variant& v, VarType t, int depth);
     Variant ArrayValue(VarType t, int depth);
     std::string_view b_;
@@ -316,12 +363,56 @@ Variant Reader::ArrayValue(VarType t, int depth) {
     for (const auto& b : bounds)
         pairs.emplace_back(b.Low, static_cast<int>(int64_t(b.Low) + b.Count - 1));
     Variant out = VarArrayCreate(pairs, elem);
-    for (Variant& e : out.Array().Elements()) {
-        // Typed arrays start with zero values; their elements are decoded over them.
-        if (elem != varVariant) e.Clear();
-        ValueInto(e, depth + 1);
-    }
+    if (elem == varVariant)
+        VariantsInto(out.Array().Elements(), depth + 1);
+    else
+        for (Variant& e : out.Array().Elements()) {
+            // Typed arrays start with zero values; their elements are decoded over them.
+            e.Clear();
+            ValueInto(e, depth + 1);
+        }
     return out;
+}
+
+// The elements of a variant array, which are empty. Integers and short wide
+// texts, what large arrays mostly hold, are read here with the position kept
+// at hand and a short text's whole room copied at once when the frame has
+// that many bytes left; what they read is checked as ValueInto checks it, and
+// anything else goes there.
+void Reader::VariantsInto(std::span<Variant> elements, int depth) {
+    if constexpr (!kLittleEndian) {
+        for (Variant& e : elements)
+            ValueInto(e, depth);
+        return;
+    }
+    constexpr size_t ShortBytes = detail::Raw::ShortWide * 2;
+    const char* const base = b_.data();
+    const size_t size = b_.size();
+    size_t pos = pos_;
+    for (Variant& e : elements) {
+        if (size - pos >= 6 + ShortBytes) {
+            uint16_t t;
+            std::memcpy(&t, base + pos, 2);
+            if (Ordinal(static_cast<VarType>(t))) {
+                int64_t i;
+                std::memcpy(&i, base + pos + 2, 8);
+                detail::Raw::SetInt(e, static_cast<VarType>(t), i);
+                pos += 10;
+                continue;
+            }
+            uint32_t n;
+            std::memcpy(&n, base + pos + 2, 4);
+            if (t == varOleStr && n <= detail::Raw::ShortWide) {
+                std::memcpy(detail::Raw::NewWide(e, n), base + pos + 6, ShortBytes);
+                pos += 6 + size_t(n) * 2;
+                continue;
+            }
+        }
+        pos_ = pos;
+        ValueInto(e, depth);
+        pos = pos_;
+    }
+    pos_ = pos;
 }
 
 void Reader::Truncated() {
