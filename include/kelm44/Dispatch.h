@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -27,18 +29,67 @@ public:
     // argument. An error of the callee reaches the caller as a kv::Exception.
     virtual Variant Invoke(std::string_view name, InvokeKind kind, std::span<Variant> args) = 0;
 
+    // Invoke with arguments the caller keeps and does not see changed (only
+    // what by-reference entries point at can change). By default they are
+    // copied for Invoke; an object that reads them where they are, as one that
+    // sends them away does, spares the copy.
+    virtual Variant InvokeKept(std::string_view name, InvokeKind kind,
+                               std::span<const Variant* const> args) {
+        constexpr size_t Few = 4;
+        if (args.size() <= Few) {
+            std::array<Variant, Few> few;
+            for (size_t i = 0; i < args.size(); ++i)
+                few[i] = *args[i];
+            return Invoke(name, kind, std::span<Variant>(few.data(), args.size()));
+        }
+        std::vector<Variant> copies;
+        copies.reserve(args.size());
+        for (const Variant* a : args)
+            copies.push_back(*a);
+        return Invoke(name, kind, copies);
+    }
+
     // Each argument is made once, in place: a list initialiser would copy every one again.
+    // A variant the caller holds is not copied at all where the object can read it in place.
     template <class... A> Variant Call(std::string_view name, A&&... args) {
-        std::array<Variant, sizeof...(A)> v{Variant(std::forward<A>(args))...};
-        return Invoke(name, InvokeKind::Method, v);
+        return Run<A...>(name, InvokeKind::Method, std::index_sequence_for<A...>(),
+                         std::forward<A>(args)...);
     }
     template <class... A> Variant Get(std::string_view name, A&&... index) {
-        std::array<Variant, sizeof...(A)> v{Variant(std::forward<A>(index))...};
-        return Invoke(name, InvokeKind::PropertyGet, v);
+        return Run<A...>(name, InvokeKind::PropertyGet, std::index_sequence_for<A...>(),
+                         std::forward<A>(index)...);
     }
     void Set(std::string_view name, Variant value) {
         Variant args[1] = {std::move(value)};
         Invoke(name, InvokeKind::PropertyPut, args);
+    }
+
+private:
+    // A variant held by the caller (an lvalue), read where it is.
+    template <class A>
+    static constexpr bool Held =
+        std::is_lvalue_reference_v<A> && std::is_same_v<std::remove_cvref_t<A>, Variant>;
+    template <class A> static Variant Made(A&& a) {
+        if constexpr (Held<A>)
+            return Variant();
+        else
+            return Variant(std::forward<A>(a));
+    }
+    template <class A> static const Variant* At(const A& a, const Variant& made) {
+        if constexpr (Held<A&&>)
+            return &a;
+        else
+            return &made;
+    }
+    template <class... A, size_t... I>
+    Variant Run(std::string_view name, InvokeKind kind, std::index_sequence<I...>, A&&... args) {
+        std::array<Variant, sizeof...(A)> made{Made<A>(std::forward<A>(args))...};
+        if constexpr ((Held<A> || ...)) {
+            const std::array<const Variant*, sizeof...(A)> at{At<A>(args, made[I])...};
+            return InvokeKept(name, kind, at);
+        } else {
+            return Invoke(name, kind, made);
+        }
     }
 };
 

@@ -175,9 +175,11 @@ private:
     friend Variant VarArrayCreate(std::span<const std::pair<int, int>> bounds, VarType elemType);
     friend class VarArray;
     friend struct detail::Raw;
+    // Asked for every element of an array that is freed or copied: numbers and
+    // wide texts, what arrays mostly hold, are told apart first.
     bool ownsStorage() const noexcept {
-        return vt_ == varString || (vt_ == varOleStr && wn_ == HeapWide) || vt_ == varDispatch ||
-               (vt_ & varArray);
+        if (vt_ <= varOleStr) return vt_ == varOleStr && wn_ == HeapWide;
+        return vt_ == varString || vt_ == varDispatch || (vt_ & varArray);
     }
     std::u16string_view wide() const noexcept { // of a wide text
         return wn_ == HeapWide ? std::u16string_view(u_.w) : std::u16string_view(u_.sw, wn_);

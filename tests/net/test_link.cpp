@@ -75,6 +75,17 @@ TEST_F(Link, CallsTravelWithResultsAndByRefArguments) {
     EXPECT_TRUE(DispatchOf(s)->Invoke("Swap", InvokeKind::Method, args).ToBool());
     EXPECT_TRUE(a == Variant(5));             // through the reference
     EXPECT_TRUE(args[1] == Variant(u"left")); // into the entry itself
+    // Variants the caller holds travel from where they are; only references change.
+    Variant ra = Variant::ByRef(a);
+    const Variant kept(u"kept");
+    EXPECT_TRUE(DispatchOf(s)->Call("Swap", ra, kept).ToBool());
+    EXPECT_TRUE(a == Variant(u"kept"));
+    EXPECT_TRUE(kept == Variant(u"kept"));
+    EXPECT_TRUE(DispatchOf(s)->Call("Swap", kept, ra).ToBool());
+    EXPECT_TRUE(a == Variant(u"kept"));
+    a = Variant(1);
+    EXPECT_TRUE(DispatchOf(s)->Call("Swap", Variant(2), ra).ToBool());
+    EXPECT_TRUE(a == Variant(2));
 
     SetProperty(s, "Value", Variant(3.5));
     EXPECT_EQ(GetProperty(s, "Value").ToDouble(), 3.5);

@@ -80,6 +80,46 @@ TEST(VariantWire, ObjectsDoNotTravel) {
     EXPECT_THROW(wire::Encode(VarArrayOf({Variant(DispatchPtr())})), EWireError);
 }
 
+// A kept frame buffer holds the bytes a text would, frame after frame, and
+// keeps what it held when a value cannot travel.
+TEST(VariantWire, AFrameBufferHoldsWhatATextWould) {
+    // Numbers and texts of every length up to past what a variant keeps inside,
+    // some through references, the last few at the end of the frame.
+    std::vector<Variant> many, values;
+    Variant target(u"宽 text of 16 chr");
+    values.reserve(3000); // references point into it
+    for (int i = 0; i < 3000; ++i) {
+        values.push_back(i % 3 ? Variant(i) : Variant(std::u16string(i % 40, u'宽')));
+        many.push_back(i % 7 == 6 ? Variant::ByRef(values.back()) : values.back());
+    }
+    const Variant tail = VarArrayOf({Variant(1), Variant::ByRef(target), Variant(u"宽")});
+    const Variant cases[] = {Variant(), Variant(std::string(5000, 'x')), Nested(),
+                             VarArrayOf(many), tail, Variant(u"宽")};
+    const Variant decoded[] = {Variant(), cases[1], Nested(), VarArrayOf(values),
+                               VarArrayOf({Variant(1), target, Variant(u"宽")}), cases[5]};
+    wire::FrameBuffer kept, all;
+    std::string allText;
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Variant& v = cases[k];
+        kept.Clear();
+        wire::Encode(v, kept);
+        const std::string text = wire::Encode(v);
+        EXPECT_EQ(kept.Bytes(), text);
+        ExpectSame(wire::Decode(kept.Bytes()), decoded[k]);
+        wire::Encode(v, all);
+        allText += text;
+    }
+    wire::EncodeArrayHeader(2, all);
+    wire::EncodeArrayHeader(2, allText);
+    EXPECT_EQ(all.Bytes(), allText);
+    EXPECT_THROW(wire::Encode(VarArrayOf({Variant(1), Variant(DispatchPtr())}), all), EWireError);
+    EXPECT_EQ(all.Bytes(), allText);
+    all.Release();
+    EXPECT_EQ(all.Size(), 0u);
+    wire::Encode(Variant(7), all);
+    EXPECT_EQ(all.Bytes(), wire::Encode(Variant(7)));
+}
+
 TEST(VariantWire, MalformedInputIsRefused) {
     const std::string good = wire::Encode(Nested());
     auto u32 = [](uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };

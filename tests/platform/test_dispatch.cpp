@@ -22,6 +22,11 @@ public:
             a[1].Put(t);
             return Variant();
         });
+        AddMethod("PutAll", [](std::span<Variant> a) {
+            for (Variant& e : a)
+                e.Put(Variant(0));
+            return Variant(static_cast<int>(a.size()));
+        });
         AddMethod("Fail", [](std::span<Variant>) -> Variant { throw EConvertError("bad value"); });
         AddMethod("StdFail", [](std::span<Variant>) -> Variant { throw std::runtime_error("io"); });
         AddProperty(
@@ -46,6 +51,32 @@ TEST(Dispatch, ByReferenceArgumentsAreChangedForTheCaller) {
     c->Call("Swap", Variant::ByRef(a), Variant::ByRef(b));
     EXPECT_EQ(a.ToInt(), 2);
     EXPECT_EQ(b.ToString(), "left");
+}
+
+// Variants the caller holds are read where they are: only what a by-reference
+// one points at changes, however many there are.
+TEST(Dispatch, HeldArgumentsChangeOnlyThroughReferences) {
+    auto c = std::make_shared<Counter>();
+    Variant a = "left", b = 2;
+    Variant ra = Variant::ByRef(a);
+    const Variant kept = "kept";
+    c->Call("Swap", ra, kept);
+    EXPECT_EQ(a.ToString(), "kept");
+    EXPECT_EQ(kept.ToString(), "kept");
+    EXPECT_TRUE(ra.IsByRef());
+
+    Variant rb = Variant::ByRef(b), plain = 7;
+    for (int n : {2, 6}) {
+        a = "x";
+        b = 3;
+        Variant r = n == 2 ? c->Call("PutAll", rb, plain)
+                           : c->Call("PutAll", ra, plain, 1, rb, kept, Variant("made"));
+        EXPECT_EQ(r.ToInt(), n);
+        EXPECT_EQ(b.ToInt(), 0);
+        EXPECT_EQ(a.ToString(), n == 2 ? "x" : "0");
+        EXPECT_EQ(plain.ToInt(), 7);
+        EXPECT_EQ(kept.ToString(), "kept");
+    }
 }
 
 TEST(Dispatch, ErrorsReachTheCallerWithTheirMessage) {

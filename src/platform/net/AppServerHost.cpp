@@ -17,6 +17,9 @@ constexpr size_t KeptBufferBytes = 4u << 20;
 void TrimBuffer(std::string& s) {
     if (s.capacity() > KeptBufferBytes) std::string().swap(s);
 }
+void TrimBuffer(wire::FrameBuffer& b) {
+    if (b.Capacity() > KeptBufferBytes) b.Release();
+}
 
 const VarArray& Request(const Variant& v, size_t n, const char* what) {
     if (VarArrayDimCount(v) != 1 || v.Array().Size() != n)
@@ -27,7 +30,7 @@ const VarArray& Request(const Variant& v, size_t n, const char* what) {
 // Runs a call and appends its answer [result, changed arguments] to out.
 // The arguments are taken out of the request, not copied; one that encodes
 // to other bytes than it came in has changed and goes back.
-void Invoke(Dispatch& obj, Variant& req, std::string_view payload, std::string& out) {
+void Invoke(Dispatch& obj, Variant& req, std::string_view payload, wire::FrameBuffer& out) {
     Request(req, 3, "call");
     const std::span<Variant> e = req.Array().Elements();
     const int kind = e[1].ToInt();
@@ -214,10 +217,10 @@ void AppServerHost::Serve(Socket& s, std::atomic<bool>* done) {
     try {
         const std::string challenge = NewChallenge();
         s.Send(FrameKind::Challenge, wire::Encode(Variant(challenge)));
-        std::string out;
+        wire::FrameBuffer out;
         while (s.Receive(kind, payload)) {
             FrameKind answerKind = FrameKind::Reply;
-            out.clear();
+            out.Clear();
             try {
                 Variant req = wire::Decode(payload);
                 if (kind == FrameKind::Login) {
@@ -236,14 +239,14 @@ void AppServerHost::Serve(Socket& s, std::atomic<bool>* done) {
                 } else {
                     throw EWireError("An unknown frame kind");
                 }
-                if (out.size() > wire::MaxFrameBytes)
+                if (out.Size() > wire::MaxFrameBytes)
                     throw EWireError("The answer is too large to send to the client");
             } catch (const std::exception& e) {
                 answerKind = FrameKind::Fault;
-                out.clear();
-                out = wire::Encode(PackFault(e));
+                out.Clear();
+                wire::Encode(PackFault(e), out);
             }
-            s.Send(answerKind, out);
+            s.Send(answerKind, out.Bytes());
             TrimBuffer(payload);
             TrimBuffer(out);
             // A peer that breaks the protocol before signing on is dropped.

@@ -212,7 +212,7 @@ bool Socket::ReceiveAll(char* p, size_t n, bool atFrameStart, int64_t deadlineMs
     return true;
 }
 
-void Socket::Send(FrameKind kind, const std::string& payload) {
+void Socket::Send(FrameKind kind, std::string_view payload) {
     if (payload.size() > wire::MaxFrameBytes) throw ESocketError("a frame is too large to send");
     char h[HeaderBytes] = {Magic0, Magic1, Version, static_cast<char>(kind)};
     const uint32_t n = static_cast<uint32_t>(payload.size());

@@ -7,6 +7,7 @@
 #include "kelm44/Export.h"
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "kelm44/Exception.h"
 
@@ -72,7 +73,7 @@ public:
     // "address:port" of the peer, "" when unknown.
     std::string PeerName() const;
 
-    void Send(FrameKind kind, const std::string& payload);
+    void Send(FrameKind kind, std::string_view payload);
     // False when the peer closed the connection between frames.
     bool Receive(FrameKind& kind, std::string& payload);
     // Watches awake for data for at most `us` microseconds, without

@@ -34,7 +34,7 @@ public:
         : sock_(std::move(s)), onFault_(std::move(onFault)), where_(std::move(where)) {}
 
     Variant Call(FrameKind kind, const Variant& request) {
-        return CallWith(kind, [&](std::string& out) { wire::Encode(request, out); });
+        return CallWith(kind, [&](wire::FrameBuffer& out) { wire::Encode(request, out); });
     }
     // The request is what encode appends to the buffer: large arguments are
     // encoded where they are, not gathered into one variant first.
@@ -44,21 +44,21 @@ public:
             throw ESocketConnectionError("The application server connection is closed");
         // The buffers stay with the link for the next call, unless a large one took much.
         struct Trim {
-            std::string& a;
+            wire::FrameBuffer& a;
             std::string& b;
             ~Trim() {
-                for (std::string* s : {&a, &b})
-                    if (s->capacity() > KeptBufferBytes) std::string().swap(*s);
+                if (a.Capacity() > KeptBufferBytes) a.Release();
+                if (b.capacity() > KeptBufferBytes) std::string().swap(b);
             }
         } trim{out_, in_};
-        out_.clear();
+        out_.Clear();
         encode(out_);
-        if (out_.size() > wire::MaxFrameBytes)
+        if (out_.Size() > wire::MaxFrameBytes)
             throw EWireError("A call is too large to send to the application server");
         FrameKind got{};
         try {
             try {
-                sock_.Send(kind, out_);
+                sock_.Send(kind, out_.Bytes());
             } catch (const ESocketError& e) {
                 sock_.Close();
                 Tell(e.Fault(), e.what());
@@ -138,7 +138,8 @@ private:
     Socket sock_;
     FaultHandler onFault_;
     std::string where_;
-    std::string out_, in_; // frames of the current call
+    wire::FrameBuffer out_; // frames of the current call
+    std::string in_;
     AwakeWait awake_{150};
 };
 
@@ -148,26 +149,51 @@ class RemoteAppServer : public Dispatch {
 public:
     explicit RemoteAppServer(std::shared_ptr<Channel> c) : channel_(std::move(c)) {}
     Variant Invoke(std::string_view name, InvokeKind kind, std::span<Variant> args) override {
-        // [name, kind, [arguments]]; by-reference arguments travel as their targets.
-        Variant answer = channel_->CallWith(FrameKind::Invoke, [&](std::string& out) {
-            wire::EncodeArrayHeader(3, out);
-            wire::Encode(Variant(std::string(name)), out);
-            wire::Encode(Variant(static_cast<int>(kind)), out);
-            wire::EncodeArrayHeader(args.size(), out);
-            for (const Variant& a : args)
-                wire::Encode(a, out);
-        });
-        if (VarArrayDimCount(answer) != 1 || answer.Array().Size() != 2)
-            throw channel_->BadFrame(EWireError("A malformed answer from the application server"));
-        try {
-            ApplyChangedArgs(answer[1], args);
-        } catch (const EWireError& e) {
-            throw channel_->BadFrame(e);
+        Variant answer = Send(name, kind, args, [](const Variant& a) -> const Variant& { return a; });
+        Apply(answer[1], args);
+        return std::move(answer[0]);
+    }
+    // The arguments are encoded where the caller keeps them. Changes come
+    // back to stand-ins: by-reference ones write their targets, the rest are
+    // dropped, as changes to copies of the arguments would be.
+    Variant InvokeKept(std::string_view name, InvokeKind kind,
+                       std::span<const Variant* const> args) override {
+        Variant answer =
+            Send(name, kind, args, [](const Variant* a) -> const Variant& { return *a; });
+        if (!answer[1].IsEmpty()) {
+            std::vector<Variant> standIns(args.size());
+            for (size_t i = 0; i < args.size(); ++i)
+                if (args[i]->IsByRef()) standIns[i] = *args[i];
+            Apply(answer[1], standIns);
         }
         return std::move(answer[0]);
     }
 
 private:
+    // [name, kind, [arguments]]; by-reference arguments travel as their targets.
+    // The answer is [result, changed arguments].
+    template <class Args, class Get>
+    Variant Send(std::string_view name, InvokeKind kind, const Args& args, Get get) {
+        Variant answer = channel_->CallWith(FrameKind::Invoke, [&](wire::FrameBuffer& out) {
+            wire::EncodeArrayHeader(3, out);
+            wire::Encode(Variant(std::string(name)), out);
+            wire::Encode(Variant(static_cast<int>(kind)), out);
+            wire::EncodeArrayHeader(args.size(), out);
+            for (const auto& a : args)
+                wire::Encode(get(a), out);
+        });
+        if (VarArrayDimCount(answer) != 1 || answer.Array().Size() != 2)
+            throw channel_->BadFrame(EWireError("A malformed answer from the application server"));
+        return answer;
+    }
+    void Apply(Variant& changes, std::span<Variant> args) {
+        try {
+            ApplyChangedArgs(changes, args);
+        } catch (const EWireError& e) {
+            throw channel_->BadFrame(e);
+        }
+    }
+
     std::shared_ptr<Channel> channel_;
 };
 
@@ -177,7 +203,7 @@ public:
         : channel_(std::move(c)), name_(std::move(name)) {}
     void GetRecords(const Variant& params, std::vector<TProviderField>& fields,
                     std::vector<std::vector<Variant>>& rows) override {
-        const Variant answer = channel_->CallWith(FrameKind::Records, [&](std::string& out) {
+        const Variant answer = channel_->CallWith(FrameKind::Records, [&](wire::FrameBuffer& out) {
             wire::EncodeArrayHeader(2, out);
             wire::Encode(Variant(name_), out);
             wire::Encode(params, out);

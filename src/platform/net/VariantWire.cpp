@@ -1,8 +1,11 @@
 #include "platform/net/VariantWire.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <span>
+#include <type_traits>
 #include <vector>
 
 #include "platform/variant/VarConvert.h"
@@ -11,11 +14,13 @@ namespace kv::wire {
 
 namespace {
 
-// Encoding runs twice: once to count the bytes (and refuse what cannot be
-// sent), then writing into room made once, so a large array costs no
-// appends and no regrowth.
+// Into a text, encoding runs twice: once to count the bytes (and refuse what
+// cannot be sent), then writing into room made once, so a large array costs
+// no appends and no regrowth. Into a frame buffer it runs once: each value
+// asks for the room it takes before writing it unchecked.
 struct Counter {
     size_t n = 0;
+    void room(size_t) {}
     void push_back(char) { ++n; }
     void append(const char*, size_t k) { n += k; }
     Counter& operator+=(const std::string& s) {
@@ -25,6 +30,7 @@ struct Counter {
 };
 struct Writer {
     char* p;
+    void room(size_t) {}
     void push_back(char c) { *p++ = c; }
     void append(const char* s, size_t k) {
         std::memcpy(p, s, k);
@@ -36,11 +42,42 @@ struct Writer {
     }
 };
 
+// Writes into a frame buffer, growing it when a value needs more room.
+struct Cursor {
+    FrameBuffer& buf;
+    char* begin = nullptr;
+    char* p = nullptr;
+    char* end = nullptr;
+    explicit Cursor(FrameBuffer& b) : buf(b) { Refresh(0); }
+    void room(size_t k) {
+        if (size_t(end - p) < k) [[unlikely]]
+            Refresh(k);
+    }
+    void Refresh(size_t k) {
+        const size_t written = begin ? size_t(p - begin) : 0;
+        begin = buf.Reserve(written + k);
+        p = begin + written;
+        end = begin + (buf.Capacity() - buf.Size());
+    }
+    // Counts what was written into the buffer (not when encoding failed).
+    void Done() { buf.Commit(size_t(p - begin)); }
+    void push_back(char c) { *p++ = c; }
+    void append(const char* s, size_t k) {
+        std::memcpy(p, s, k);
+        p += k;
+    }
+    Cursor& operator+=(const std::string& s) {
+        append(s.data(), s.size());
+        return *this;
+    }
+};
+
 // Compares what would be written with bytes there already.
 struct Comparer {
     const char* p;
     const char* end;
     bool same = true;
+    void room(size_t) {}
     void push_back(char c) { append(&c, 1); }
     void append(const char* s, size_t k) {
         if (same && size_t(end - p) >= k && std::memcmp(p, s, k) == 0)
@@ -79,6 +116,7 @@ constexpr bool Ordinal(VarType t) {
 }
 
 template <class Out> void EncodeOther(const Variant& v, VarType t, Out& out, int depth);
+void ElementsInto(std::span<const Variant> elements, Cursor& out, int depth);
 
 // Integers and wide texts, what large arrays mostly hold, are written here,
 // in the loop over an array's elements.
@@ -87,12 +125,14 @@ template <class Out>
     const Variant& v = value.Target();
     const VarType t = v.VType();
     if (Ordinal(t)) {
+        out.room(10);
         PutU16(out, t);
         PutU64(out, static_cast<uint64_t>(detail::Raw::I(v)));
     } else if (t == varOleStr) {
         const std::u16string_view w = *v.WStringPtr();
         if (w.size() > MaxFrameBytes / 2) [[unlikely]]
             throw EWireError("A text is too long to send");
+        out.room(6 + w.size() * 2);
         PutU16(out, t);
         PutU32(out, static_cast<uint32_t>(w.size()));
         if constexpr (kLittleEndian)
@@ -109,16 +149,21 @@ template <class Out> void EncodeOther(const Variant& v, VarType t, Out& out, int
     if (t & varArray) {
         if (depth >= MaxDepth) throw EWireError("A variant array is nested too deeply to send");
         const VarArray& a = v.Array();
+        out.room(3 + 8 * size_t(a.DimCount()));
         PutU16(out, t);
         out.push_back(static_cast<char>(a.DimCount()));
         for (int d = 1; d <= a.DimCount(); ++d) {
             PutU32(out, static_cast<uint32_t>(a.LowBound(d)));
             PutU32(out, static_cast<uint32_t>(int64_t(a.HighBound(d)) - a.LowBound(d) + 1));
         }
-        for (const Variant& e : a.Elements())
-            EncodeAt(e, out, depth + 1);
+        if constexpr (std::is_same_v<Out, Cursor>)
+            ElementsInto(a.Elements(), out, depth + 1);
+        else
+            for (const Variant& e : a.Elements())
+                EncodeAt(e, out, depth + 1);
         return;
     }
+    out.room(10); // a type and at most 8 bytes of value; texts ask for more below
     PutU16(out, t);
     switch (t) {
     case varEmpty:
@@ -139,6 +184,7 @@ template <class Out> void EncodeOther(const Variant& v, VarType t, Out& out, int
     case varString: {
         const std::string& s = *v.StringPtr();
         if (s.size() > MaxFrameBytes) throw EWireError("A text is too long to send");
+        out.room(4 + s.size());
         PutU32(out, static_cast<uint32_t>(s.size()));
         out += s;
         break;
@@ -148,6 +194,46 @@ template <class Out> void EncodeOther(const Variant& v, VarType t, Out& out, int
     default:
         throw EWireError("A variant of type " + VarTypeName(t) + " cannot be sent");
     }
+}
+
+// The elements of an array into a frame buffer. Integers and short wide
+// texts, what large arrays mostly hold, are written here with the cursor kept
+// at hand and a short text's whole room copied at once where the buffer has
+// room for it (the bytes past the text are written over next); the bytes
+// are those EncodeAt writes, and anything else goes there.
+void ElementsInto(std::span<const Variant> elements, Cursor& out, int depth) {
+    if constexpr (!kLittleEndian) {
+        for (const Variant& e : elements)
+            EncodeAt(e, out, depth);
+        return;
+    }
+    constexpr size_t ShortBytes = detail::Raw::ShortWide * 2;
+    char* p = out.p;
+    for (const Variant& value : elements) {
+        const Variant& v = value.Target();
+        const uint16_t t = v.VType();
+        if (size_t(out.end - p) >= 6 + ShortBytes) {
+            if (Ordinal(static_cast<VarType>(t))) {
+                const int64_t i = detail::Raw::I(v);
+                std::memcpy(p, &t, 2);
+                std::memcpy(p + 2, &i, 8);
+                p += 10;
+                continue;
+            }
+            if (const char16_t* s = detail::Raw::ShortWideChars(v)) {
+                const uint32_t n = static_cast<uint32_t>(detail::Raw::ShortWideSize(v));
+                std::memcpy(p, &t, 2);
+                std::memcpy(p + 2, &n, 4);
+                std::memcpy(p + 6, s, ShortBytes);
+                p += 6 + size_t(n) * 2;
+                continue;
+            }
+        }
+        out.p = p;
+        EncodeAt(value, out, depth);
+        p = out.p;
+    }
+    out.p = p;
 }
 
 EWireError Malformed(const std::string& what) {
@@ -221,6 +307,7 @@ private:
         return v;
     }
     [[noreturn]] static void Truncated();
+    void VariantsInto(std::span<Variant> elements, int depth);
     void OtherInto(Variant& v, VarType t, int depth);
     Variant ArrayValue(VarType t, int depth);
     std::string_view b_;
@@ -276,12 +363,56 @@ Variant Reader::ArrayValue(VarType t, int depth) {
     for (const auto& b : bounds)
         pairs.emplace_back(b.Low, static_cast<int>(int64_t(b.Low) + b.Count - 1));
     Variant out = VarArrayCreate(pairs, elem);
-    for (Variant& e : out.Array().Elements()) {
-        // Typed arrays start with zero values; their elements are decoded over them.
-        if (elem != varVariant) e.Clear();
-        ValueInto(e, depth + 1);
-    }
+    if (elem == varVariant)
+        VariantsInto(out.Array().Elements(), depth + 1);
+    else
+        for (Variant& e : out.Array().Elements()) {
+            // Typed arrays start with zero values; their elements are decoded over them.
+            e.Clear();
+            ValueInto(e, depth + 1);
+        }
     return out;
+}
+
+// The elements of a variant array, which are empty. Integers and short wide
+// texts, what large arrays mostly hold, are read here with the position kept
+// at hand and a short text's whole room copied at once when the frame has
+// that many bytes left; what they read is checked as ValueInto checks it, and
+// anything else goes there.
+void Reader::VariantsInto(std::span<Variant> elements, int depth) {
+    if constexpr (!kLittleEndian) {
+        for (Variant& e : elements)
+            ValueInto(e, depth);
+        return;
+    }
+    constexpr size_t ShortBytes = detail::Raw::ShortWide * 2;
+    const char* const base = b_.data();
+    const size_t size = b_.size();
+    size_t pos = pos_;
+    for (Variant& e : elements) {
+        if (size - pos >= 6 + ShortBytes) {
+            uint16_t t;
+            std::memcpy(&t, base + pos, 2);
+            if (Ordinal(static_cast<VarType>(t))) {
+                int64_t i;
+                std::memcpy(&i, base + pos + 2, 8);
+                detail::Raw::SetInt(e, static_cast<VarType>(t), i);
+                pos += 10;
+                continue;
+            }
+            uint32_t n;
+            std::memcpy(&n, base + pos + 2, 4);
+            if (t == varOleStr && n <= detail::Raw::ShortWide) {
+                std::memcpy(detail::Raw::NewWide(e, n), base + pos + 6, ShortBytes);
+                pos += 6 + size_t(n) * 2;
+                continue;
+            }
+        }
+        pos_ = pos;
+        ValueInto(e, depth);
+        pos = pos_;
+    }
+    pos_ = pos;
 }
 
 void Reader::Truncated() {
@@ -378,6 +509,17 @@ void Encode(const Variant& v, std::string& out) {
     EncodeAt(v, w, 0);
 }
 
+void Encode(const Variant& v, FrameBuffer& out) {
+    Cursor c(out);
+    EncodeAt(v, c, 0);
+    c.Done();
+}
+
+void FrameBuffer::Grow(size_t n) {
+    // At least doubled, so a large frame written in small steps grows a few times only.
+    room_.resize(std::max({size_ + n, 2 * room_.size(), size_t(4096)}));
+}
+
 bool EncodesAs(const Variant& v, std::string_view bytes) {
     Comparer c{bytes.data(), bytes.data() + bytes.size()};
     EncodeAt(v, c, 0);
@@ -390,12 +532,31 @@ std::string Encode(const Variant& v) {
     return out;
 }
 
-void EncodeArrayHeader(size_t count, std::string& out) {
+namespace {
+template <class Out> void PutArrayHeader(size_t count, Out& out) {
     if (count > MaxFrameBytes / 2) throw EWireError("An array is too large to send");
+    out.room(11);
     PutU16(out, static_cast<uint16_t>(varArray | varVariant));
     out.push_back(1);
     PutU32(out, 0);
     PutU32(out, static_cast<uint32_t>(count));
+}
+} // namespace
+
+void EncodeArrayHeader(size_t count, std::string& out) {
+    struct Append {
+        std::string& s;
+        void room(size_t) {}
+        void push_back(char c) { s.push_back(c); }
+        void append(const char* p, size_t k) { s.append(p, k); }
+    } a{out};
+    PutArrayHeader(count, a);
+}
+
+void EncodeArrayHeader(size_t count, FrameBuffer& out) {
+    Cursor c(out);
+    PutArrayHeader(count, c);
+    c.Done();
 }
 
 std::vector<std::string_view> ArrayElementBytes(std::string_view bytes, bool decoded) {

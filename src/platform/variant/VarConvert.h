@@ -16,6 +16,14 @@ struct Raw {
     }
     // Makes the empty v a wide text of n characters and returns them to fill in.
     static char16_t* NewWide(Variant& v, size_t n) { return v.newWide(n); }
+    // A wide text of up to ShortWide characters is kept inside the variant, in
+    // room for all ShortWide of them: whole room may be copied at once.
+    static constexpr size_t ShortWide = Variant::InlineWide;
+    // The characters of a short wide text kept inside v (null for any other value).
+    static const char16_t* ShortWideChars(const Variant& v) noexcept {
+        return v.vt_ == varOleStr && v.wn_ != Variant::HeapWide ? v.u_.sw : nullptr;
+    }
+    static size_t ShortWideSize(const Variant& v) noexcept { return v.wn_; }
 };
 
 EVariantTypeCastError CastError(VarType from, VarType to);
