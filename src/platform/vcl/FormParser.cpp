@@ -2,6 +2,7 @@
 #include "platform/vcl/Classes.h"
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -120,11 +121,18 @@ void TFormParser::SkipBlanks() {
         if (c == '\n') {
             ++line_;
             ++pos;
-            // The indentation of nested objects, eight spaces at a time.
+            // The indentation of nested objects, eight spaces at a time, then
+            // the rest of them counted in one word.
             std::uint64_t word;
-            while (pos + 8 <= size &&
-                   (std::memcpy(&word, text_.data() + pos, 8), word == 0x2020202020202020ull))
+            while (pos + 8 <= size) {
+                std::memcpy(&word, text_.data() + pos, 8);
+                word ^= 0x2020202020202020ull;
+                if (word) {
+                    pos += static_cast<std::size_t>(std::countr_zero(word)) / 8;
+                    break;
+                }
                 pos += 8;
+            }
             continue;
         }
         if (!(ClassOf(c) & kBlank)) break;
