@@ -1,6 +1,8 @@
 #include "platform/vcl/FormParser.h"
 #include "platform/vcl/Classes.h"
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +11,7 @@ namespace kv {
 
 namespace {
 constexpr int kMaxDepth = 200;
+constexpr std::size_t kBlock = 64 << 10;
 
 // Character classes of the lexer, one table look-up per character.
 enum : unsigned char { kBlank = 1, kAlpha = 2, kDigit = 4, kSymbol = 8 };
@@ -66,18 +69,44 @@ std::string Describe(char c) {
     std::snprintf(buf, sizeof buf, "#%u", u);
     return buf;
 }
-// Moves the lines gathered in scratch into a list of exactly their count.
-template <class T> std::vector<T> TakeAll(std::vector<T>& scratch) {
-    std::vector<T> out(std::make_move_iterator(scratch.begin()),
-                       std::make_move_iterator(scratch.end()));
-    scratch.clear();
-    return out;
-}
 } // namespace
 
+void* TFormMemory::Grow(std::size_t size, std::size_t align) {
+    if (size + align > kBlock / 4) { // a large text gets a block of its own
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(size + align));
+        char* p = blocks_.back().get();
+        return p + (align - reinterpret_cast<std::uintptr_t>(p) % align) % align;
+    }
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(next_));
+    cur_ = blocks_.back().get();
+    left_ = next_;
+    next_ = kBlock;
+    return Allocate(size, align);
+}
+
 TFormParser::TFormParser(std::string_view text, std::string_view resourceName)
-    : text_(text), resource_(resourceName.empty() ? "form description" : resourceName) {
+    : text_(text), resource_(resourceName.empty() ? "form description" : resourceName),
+      // About four times the text for the tree of a description.
+      memory_(std::make_shared<TFormMemory>(std::clamp<std::size_t>(text.size() * 4, 1024, kBlock))) {
     if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
+}
+
+std::string_view TFormParser::Keep(std::string_view s) {
+    if (s.empty()) return {};
+    auto* p = static_cast<char*>(memory_->Allocate(s.size(), 1));
+    std::memcpy(p, s.data(), s.size());
+    return {p, s.size()};
+}
+
+template <class T> TFormList<T> TFormParser::Keep(std::vector<T>& stack, std::size_t mark) {
+    const std::size_t n = stack.size() - mark;
+    if (n == 0) return {};
+    auto* p = static_cast<T*>(memory_->Allocate(n * sizeof(T), alignof(T)));
+    // Nodes in the tree's memory are never destroyed: those with a destructor
+    // (objects) hold nothing below the root.
+    std::uninitialized_move(stack.begin() + static_cast<std::ptrdiff_t>(mark), stack.end(), p);
+    stack.resize(mark);
+    return {p, n};
 }
 
 void TFormParser::Fail(int line, const std::string& what) const {
@@ -92,11 +121,18 @@ void TFormParser::SkipBlanks() {
         if (c == '\n') {
             ++line_;
             ++pos;
-            // The indentation of nested objects, eight spaces at a time.
+            // The indentation of nested objects, eight spaces at a time, then
+            // the rest of them counted in one word.
             std::uint64_t word;
-            while (pos + 8 <= size &&
-                   (std::memcpy(&word, text_.data() + pos, 8), word == 0x2020202020202020ull))
+            while (pos + 8 <= size) {
+                std::memcpy(&word, text_.data() + pos, 8);
+                word ^= 0x2020202020202020ull;
+                if (word) {
+                    pos += static_cast<std::size_t>(std::countr_zero(word)) / 8;
+                    break;
+                }
                 pos += 8;
+            }
             continue;
         }
         if (!(ClassOf(c) & kBlank)) break;
@@ -186,6 +222,19 @@ void TFormParser::LexNumber() {
 void TFormParser::LexString() {
     // Quoted pieces and #n character codes, written next to each other.
     tok_.kind = Tok::String;
+    // One quoted piece with no quote in it is the text as written.
+    if (text_[pos_] == '\'') {
+        std::size_t end = pos_ + 1;
+        while (end < text_.size() && text_[end] != '\'' && text_[end] != '\n' &&
+               text_[end] != '\r')
+            ++end;
+        if (end < text_.size() && text_[end] == '\'' &&
+            (end + 1 >= text_.size() || (text_[end + 1] != '\'' && text_[end + 1] != '#'))) {
+            tok_.text = text_.substr(pos_ + 1, end - pos_ - 1);
+            pos_ = end + 1;
+            return;
+        }
+    }
     std::string& out = tok_.buf;
     out.clear();
     while (pos_ < text_.size()) {
@@ -277,6 +326,7 @@ TFormObject TFormParser::Parse() {
     TFormObject root = ParseObject(0);
     if (tok_.kind != Tok::End)
         Fail(tok_.line, "text after the end of the description: '" + TokText() + "'");
+    root.Memory = memory_;
     return root;
 }
 
@@ -303,15 +353,16 @@ TFormObject TFormParser::ParseObject(int depth) {
     if (IsSymbol(':')) {
         Next();
         if (tok_.kind != Tok::Ident) Fail(tok_.line, "class name expected after ':'");
-        obj.Name = first;
-        obj.ClassName = tok_.text;
+        std::string_view cls = tok_.text;
         bool classDotted = tok_.dotted;
         Next();
-        if (classDotted) Fail(obj.Line, "invalid class name '" + obj.ClassName + "'");
-        if (firstDotted) Fail(obj.Line, "invalid component name '" + obj.Name + "'");
+        if (classDotted) Fail(obj.Line, "invalid class name '" + std::string(cls) + "'");
+        if (firstDotted) Fail(obj.Line, "invalid component name '" + std::string(first) + "'");
+        obj.Name = Keep(first);
+        obj.ClassName = Keep(cls);
     } else {
-        obj.ClassName = first;
-        if (firstDotted) Fail(obj.Line, "invalid class name '" + obj.ClassName + "'");
+        if (firstDotted) Fail(obj.Line, "invalid class name '" + std::string(first) + "'");
+        obj.ClassName = Keep(first);
     }
     if (IsSymbol('[')) { // creation index of an inherited object: not needed here
         Next();
@@ -319,30 +370,26 @@ TFormObject TFormParser::ParseObject(int depth) {
         Next();
         Expect(']', "']'");
     }
-    const auto level = static_cast<std::size_t>(depth);
-    while (props_.size() <= level) {
-        props_.emplace_back();
-        children_.emplace_back();
-    }
-    props_[level].clear();
-    children_[level].clear();
+    const std::size_t propMark = props_.size(), childMark = children_.size();
     for (;;) {
         if (tok_.kind == Tok::End)
             Fail(tok_.line, "unexpected end of text, 'end' of " +
-                                (obj.Name.empty() ? obj.ClassName : obj.Name) + " (line " +
-                                std::to_string(obj.Line) + ") expected");
+                                std::string(obj.Name.empty() ? obj.ClassName : obj.Name) +
+                                " (line " + std::to_string(obj.Line) + ") expected");
         if (IsKeyword("end")) {
             Next();
-            obj.Properties = TakeAll(props_[level]);
-            obj.Children = TakeAll(children_[level]);
+            obj.Properties = Keep(props_, propMark);
+            obj.Children = Keep(children_, childMark);
             return obj;
         }
         if (IsKeyword("object") || IsKeyword("inherited") || IsKeyword("inline")) {
             TFormObject child = ParseObject(depth + 1);
-            children_[level].push_back(std::move(child));
+            children_.push_back(std::move(child));
             continue;
         }
-        ParseProperty(depth, props_[level].emplace_back());
+        TFormProperty p;
+        ParseProperty(depth, p);
+        props_.push_back(p);
     }
 }
 
@@ -350,7 +397,7 @@ void TFormParser::ParseProperty(int depth, TFormProperty& p) {
     if (tok_.kind != Tok::Ident)
         Fail(tok_.line, "property name expected but '" + TokText() + "' found");
     p.Line = tok_.line;
-    p.Path = tok_.text;
+    p.Path = KeepToken();
     Next();
     Expect('=', "'='");
     ParseValue(depth, p.Value);
@@ -369,13 +416,13 @@ void TFormParser::ParseValue(int depth, TFormValue& v) {
     case Tok::Binary:
         v.Kind = TFormValueKind::Binary;
         v.Line = tok_.line;
-        v.Text = tok_.text;
+        v.Text = KeepToken();
         Next();
         return;
     case Tok::Ident:
         v.Kind = TFormValueKind::Ident;
         v.Line = tok_.line;
-        v.Text = tok_.text;
+        v.Text = KeepToken();
         Next();
         return;
     case Tok::Symbol:
@@ -401,17 +448,18 @@ void TFormParser::ParseValue(int depth, TFormValue& v) {
 void TFormParser::ParseNumber(bool negative, TFormValue& v) {
     v.Line = tok_.line;
     if (negative) {
-        v.Text.reserve(tok_.text.size() + 1);
-        v.Text = '-';
-        v.Text += tok_.text;
+        auto* p = static_cast<char*>(memory_->Allocate(tok_.text.size() + 1, 1));
+        p[0] = '-';
+        std::memcpy(p + 1, tok_.text.data(), tok_.text.size());
+        v.Text = std::string_view(p, tok_.text.size() + 1);
     } else {
-        v.Text = tok_.text;
+        v.Text = KeepToken();
     }
     if (tok_.kind == Tok::Float) {
         v.Kind = TFormValueKind::Float;
         auto [p, ec] = std::from_chars(v.Text.data(), v.Text.data() + v.Text.size(), v.Float);
         if (ec != std::errc() || p != v.Text.data() + v.Text.size())
-            Fail(v.Line, "invalid number " + v.Text);
+            Fail(v.Line, "invalid number " + std::string(v.Text));
     } else {
         v.Kind = TFormValueKind::Integer;
         // Up to 18 decimal digits cannot overflow; the rest (hexadecimal,
@@ -423,7 +471,7 @@ void TFormParser::ParseNumber(bool negative, TFormValue& v) {
                 n = n * 10 + (c - '0');
             v.Int = negative ? -n : n;
         } else if (!TryTextToInteger(v.Text, v.Int)) {
-            Fail(v.Line, "number out of range: " + v.Text);
+            Fail(v.Line, "number out of range: " + std::string(v.Text));
         }
         v.Float = static_cast<double>(v.Int);
     }
@@ -433,16 +481,18 @@ void TFormParser::ParseNumber(bool negative, TFormValue& v) {
 void TFormParser::ParseString(TFormValue& v) {
     v.Kind = TFormValueKind::String;
     v.Line = tok_.line;
-    v.Text = tok_.text;
+    v.Text = KeepToken();
     Next();
+    if (!IsSymbol('+')) return;
+    join_ = v.Text;
     while (IsSymbol('+')) {
         Next();
         if (tok_.kind != Tok::String) Fail(tok_.line, "string expected after '+'");
-        v.Text += tok_.text;
+        join_ += tok_.text;
         Next();
     }
+    v.Text = Keep(join_);
 }
-
 void TFormParser::ParseSet(TFormValue& v) {
     v.Kind = TFormValueKind::Set;
     v.Line = tok_.line;
@@ -451,15 +501,17 @@ void TFormParser::ParseSet(TFormValue& v) {
         Next();
         return;
     }
+    join_.clear();
     for (;;) {
         if (tok_.kind != Tok::Ident)
             Fail(tok_.line, tok_.kind == Tok::End ? "unexpected end of text in a set"
                                                   : "set element expected");
-        if (!v.Text.empty()) v.Text += ',';
-        v.Text += tok_.text;
+        if (!join_.empty()) join_ += ',';
+        join_ += tok_.text;
         Next();
         if (IsSymbol(']')) {
             Next();
+            v.Text = Keep(join_);
             return;
         }
         Expect(',', "',' or ']'");
@@ -470,23 +522,30 @@ void TFormParser::ParseList(int depth, TFormValue& v) {
     v.Kind = TFormValueKind::List;
     v.Line = tok_.line;
     Next();
+    const std::size_t mark = values_.size();
     while (!IsSymbol(')')) {
         if (tok_.kind == Tok::End) Fail(v.Line, "unexpected end of text in a list, ')' expected");
-        ParseValue(depth + 1, v.MakeParts().Values.emplace_back());
+        TFormValue e;
+        ParseValue(depth + 1, e);
+        values_.push_back(e);
     }
     Next();
+    if (values_.size() > mark)
+        v.Parts = new (memory_->Allocate(sizeof(TFormParts), alignof(TFormParts)))
+            TFormParts{Keep(values_, mark), {}};
 }
 
 void TFormParser::ParseCollection(int depth, TFormValue& v) {
     v.Kind = TFormValueKind::Collection;
     v.Line = tok_.line;
     Next();
+    const std::size_t mark = items_.size();
     while (!IsSymbol('>')) {
         if (!IsKeyword("item"))
             Fail(tok_.line, tok_.kind == Tok::End
                                 ? "unexpected end of text in a collection, '>' expected"
                                 : "'item' expected but '" + TokText() + "' found");
-        TFormItem& item = v.MakeParts().Items.emplace_back();
+        TFormItem item;
         item.Line = tok_.line;
         Next();
         if (IsSymbol('[')) {
@@ -495,14 +554,22 @@ void TFormParser::ParseCollection(int depth, TFormValue& v) {
             Next();
             Expect(']', "']'");
         }
+        const std::size_t propMark = props_.size();
         while (!IsKeyword("end")) {
             if (tok_.kind == Tok::End)
                 Fail(item.Line, "unexpected end of text, 'end' of the item expected");
-            ParseProperty(depth + 1, item.Properties.emplace_back());
+            TFormProperty p;
+            ParseProperty(depth + 1, p);
+            props_.push_back(p);
         }
+        item.Properties = Keep(props_, propMark);
+        items_.push_back(item);
         Next();
     }
     Next();
+    if (items_.size() > mark)
+        v.Parts = new (memory_->Allocate(sizeof(TFormParts), alignof(TFormParts)))
+            TFormParts{{}, Keep(items_, mark)};
 }
 
 } // namespace kv

@@ -13,12 +13,35 @@
 #pragma once
 #include "kelm44/Export.h"
 #include "platform/vcl/FormTree.h"
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kv {
+
+// The memory of a parsed tree: blocks filled one after the other and freed
+// together. Blocks stay below the size the C library maps from the system one
+// by one, so that loading large forms again and again reuses the same heap.
+class TFormMemory {
+public:
+    explicit TFormMemory(std::size_t firstBlock) : next_(firstBlock) {}
+    void* Allocate(std::size_t size, std::size_t align) {
+        std::size_t pad = (align - reinterpret_cast<std::uintptr_t>(cur_) % align) % align;
+        if (size + pad > left_) return Grow(size, align);
+        void* p = cur_ + pad;
+        cur_ += pad + size;
+        left_ -= pad + size;
+        return p;
+    }
+
+private:
+    void* Grow(std::size_t size, std::size_t align);
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char* cur_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t next_;
+};
 
 class KV_EXPORT TFormParser {
 public:
@@ -54,7 +77,8 @@ private:
     void Expect(char c, const char* what);
 
     TFormObject ParseObject(int depth);
-    // The values are parsed into their place in the tree, not moved there.
+    // The values are parsed into their place, then the finished lists moved
+    // into the tree's memory.
     void ParseProperty(int depth, TFormProperty& p);
     void ParseValue(int depth, TFormValue& v);
     void ParseString(TFormValue& v);
@@ -63,15 +87,26 @@ private:
     void ParseList(int depth, TFormValue& v);
     void ParseCollection(int depth, TFormValue& v);
 
+    // The text of the current token, kept for as long as the tree.
+    std::string_view KeepToken() { return Keep(tok_.text); }
+    std::string_view Keep(std::string_view s);
+    // The entries of stack from mark on, moved into the tree's memory.
+    template <class T> TFormList<T> Keep(std::vector<T>& stack, std::size_t mark);
+
     std::string_view text_;
     std::string resource_;
     std::size_t pos_ = 0;
     int line_ = 1;
     Token tok_;
-    // Lines and children of the objects being read, one list per depth, reused:
-    // each object then keeps exactly its own count, with no growth on the way.
-    std::deque<std::vector<TFormProperty>> props_;
-    std::deque<std::vector<TFormObject>> children_;
+    // Every node, name and text of the tree; freed with the tree's root.
+    std::shared_ptr<TFormMemory> memory_;
+    // The lists being read, one stack per kind: each list is gathered on top of
+    // its stack and moved out, at exactly its size, when it ends.
+    std::vector<TFormProperty> props_;
+    std::vector<TFormObject> children_;
+    std::vector<TFormValue> values_;
+    std::vector<TFormItem> items_;
+    std::string join_; // strings joined by '+' and set elements
 };
 
 } // namespace kv

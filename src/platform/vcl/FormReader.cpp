@@ -85,7 +85,7 @@ private:
     struct Pending {
         TObject* obj;
         const TPropInfo* prop;
-        std::string name;
+        std::string_view name; // in the tree, which outlives the reading
         int line;
     };
 
@@ -97,7 +97,7 @@ private:
     void ReadChild(const TFormObject& node, TComponent* parent);
     TComponent* CreateChild(const TFormObject& node);
     void BindField(const TFormObject& node, TComponent* c);
-    void ApplyProperties(TObject* obj, const std::vector<TFormProperty>& props);
+    void ApplyProperties(TObject* obj, const TFormList<TFormProperty>& props);
     void ApplyProperty(TObject* obj, const TFormProperty& p);
     void SetValue(TObject* obj, const TPropInfo& prop, const TFormProperty& p);
     void SetCollection(TObject* obj, const TPropInfo& prop, const TFormProperty& p);
@@ -125,11 +125,11 @@ void Reader::MarkLoading(TComponent* c) {
 
 void Reader::SetRootName(const TFormObject& tree) {
     if (tree.Name.empty() || SameText(root_.Name(), tree.Name)) return;
-    std::string name = tree.Name;
+    std::string name(tree.Name);
     // A second form of the same class under one owner gets a numbered name.
     if (TComponent* owner = root_.Owner())
         for (int n = 1; owner->FindComponent(name) && owner->FindComponent(name) != &root_; ++n)
-            name = tree.Name + "_" + std::to_string(n);
+            name = std::string(tree.Name) + "_" + std::to_string(n);
     try {
         root_.SetName(name);
     } catch (const Exception& e) {
@@ -141,7 +141,8 @@ void Reader::Read(const TFormObject& tree, std::string_view resource) {
     resource_ = std::string(resource);
     if (!root_.InheritsFrom(tree.ClassName))
         Fail(tree.Line,
-             "the description is for a " + tree.ClassName + ", not for a " + root_.ClassName());
+             "the description is for a " + std::string(tree.ClassName) + ", not for a " +
+                 root_.ClassName());
     MarkLoading(&root_);
     SetRootName(tree);
     ApplyProperties(&root_, tree.Properties);
@@ -153,15 +154,16 @@ void Reader::Read(const TFormObject& tree, std::string_view resource) {
 
 TComponent* Reader::CreateChild(const TFormObject& node) {
     const TClassInfo* cls = GetClass(node.ClassName);
-    if (!cls) Fail(node.Line, "class " + node.ClassName + " not found");
+    if (!cls) Fail(node.Line, "class " + std::string(node.ClassName) + " not found");
     if (!cls->CanCreate())
-        Fail(node.Line, "class " + node.ClassName + " cannot be created from a description");
+        Fail(node.Line,
+             "class " + std::string(node.ClassName) + " cannot be created from a description");
     if (!node.Name.empty() && root_.FindComponent(node.Name))
-        Fail(node.Line, "a component named " + node.Name + " already exists");
+        Fail(node.Line, "a component named " + std::string(node.Name) + " already exists");
     TComponent* c = cls->Create(&root_);
     MarkLoading(c);
     try {
-        c->SetName(node.Name);
+        c->SetName(std::string(node.Name));
     } catch (const Exception& e) {
         Fail(node.Line, e.Message());
     }
@@ -172,7 +174,8 @@ void Reader::BindField(const TFormObject& node, TComponent* c) {
     if (node.Name.empty()) return;
     if (const TFieldInfo* f = root_.ClassType().FindField(node.Name))
         if (!f->Assign(root_, c))
-            Fail(node.Line, "component " + node.Name + " is a " + c->ClassName() + ", but " +
+            Fail(node.Line, "component " + std::string(node.Name) + " is a " + c->ClassName() +
+                                ", but " +
                                 root_.ClassName() + " expects a " + f->FieldClass()->Name());
 }
 
@@ -180,10 +183,10 @@ void Reader::ReadChild(const TFormObject& node, TComponent* parent) {
     TComponent* c;
     if (node.Inherited || node.Inline) {
         c = node.Name.empty() ? nullptr : root_.FindComponent(node.Name);
-        if (!c) Fail(node.Line, "ancestor component " + node.Name + " not found");
+        if (!c) Fail(node.Line, "ancestor component " + std::string(node.Name) + " not found");
         if (!c->InheritsFrom(node.ClassName))
-            Fail(node.Line, "component " + node.Name + " is a " + c->ClassName() + ", not a " +
-                                node.ClassName);
+            Fail(node.Line, "component " + std::string(node.Name) + " is a " + c->ClassName() +
+                                ", not a " + std::string(node.ClassName));
         MarkLoading(c);
     } else {
         c = CreateChild(node);
@@ -199,7 +202,7 @@ void Reader::ReadChild(const TFormObject& node, TComponent* parent) {
         ReadChild(child, c);
 }
 
-void Reader::ApplyProperties(TObject* obj, const std::vector<TFormProperty>& props) {
+void Reader::ApplyProperties(TObject* obj, const TFormList<TFormProperty>& props) {
     for (const TFormProperty& p : props)
         ApplyProperty(obj, p);
 }
@@ -218,12 +221,12 @@ void Reader::ApplyProperty(TObject* obj, const TFormProperty& p) {
             try {
                 done = per && per->ReadDefinedProperty(seg, p.Value);
             } catch (const Exception& e) {
-                Fail(p.Line, "invalid value for property " + p.Path + ": " + e.Message());
+                Fail(p.Line, "invalid value for property " + std::string(p.Path) + ": " + e.Message());
             }
             if (done) return;
-            Fail(p.Line, "property " + p.Path + " does not exist in " + obj->ClassName());
+            Fail(p.Line, "property " + std::string(p.Path) + " does not exist in " + obj->ClassName());
         }
-        if (!prop) Fail(p.Line, "property " + p.Path + " does not exist in " + obj->ClassName());
+        if (!prop) Fail(p.Line, "property " + std::string(p.Path) + " does not exist in " + obj->ClassName());
         if (prop->Kind != tkClass)
             Fail(p.Line,
                  "property " + std::string(seg) + " of " + cur->ClassName() + " has no parts");
@@ -240,10 +243,10 @@ void Reader::SetValue(TObject* obj, const TPropInfo& prop, const TFormProperty& 
     const TFormValue& v = p.Value;
     auto wrong = [&] {
         Fail(p.Line,
-             "property " + p.Path + " of " + obj->ClassName() + " cannot take " + KindName(v.Kind));
+             "property " + std::string(p.Path) + " of " + obj->ClassName() + " cannot take " + KindName(v.Kind));
     };
     if (!prop.Writable() && !(prop.Kind == tkClass && v.Kind == TFormValueKind::Collection))
-        Fail(p.Line, "property " + p.Path + " of " + obj->ClassName() + " is read-only");
+        Fail(p.Line, "property " + std::string(p.Path) + " of " + obj->ClassName() + " is read-only");
     try {
         switch (prop.Kind) {
         case tkInteger:
@@ -272,7 +275,7 @@ void Reader::SetValue(TObject* obj, const TPropInfo& prop, const TFormProperty& 
             return;
         case tkString:
             if (v.Kind != TFormValueKind::String) wrong();
-            SetStrProp(*obj, prop, v.Text);
+            SetStrProp(*obj, prop, std::string(v.Text));
             return;
         case tkSet: {
             if (v.Kind != TFormValueKind::Set) wrong();
@@ -300,13 +303,13 @@ void Reader::SetValue(TObject* obj, const TPropInfo& prop, const TFormProperty& 
     } catch (const EReadError&) {
         throw;
     } catch (const Exception& e) {
-        Fail(p.Line, "invalid value for property " + p.Path + ": " + e.Message());
+        Fail(p.Line, "invalid value for property " + std::string(p.Path) + ": " + e.Message());
     }
 }
 
 void Reader::SetCollection(TObject* obj, const TPropInfo& prop, const TFormProperty& p) {
     auto* coll = dynamic_cast<TCollection*>(prop.GetObj(*obj));
-    if (!coll) Fail(p.Line, "property " + p.Path + " of " + obj->ClassName() + " is no collection");
+    if (!coll) Fail(p.Line, "property " + std::string(p.Path) + " of " + obj->ClassName() + " is no collection");
     coll->BeginUpdate();
     try {
         coll->Clear();
@@ -342,7 +345,7 @@ void Reader::ResolveReferences() {
         if (!SameText(r.name, "nil")) {
             target = FindReference(r.name);
             if (!target)
-                Fail(r.line, "component " + r.name + " not found for property " + r.prop->Name);
+                Fail(r.line, "component " + std::string(r.name) + " not found for property " + r.prop->Name);
         }
         try {
             SetObjectProp(*r.obj, *r.prop, target);
@@ -364,14 +367,14 @@ void Reader::BindEvents() {
             if (it == bound.end()) it = bound.emplace(e.name, root_.MethodAddress(e.name)).first;
             m = it->second;
             if (!m.Assigned())
-                Fail(e.line, "handler " + e.name + " for " + e.prop->Name + " not found in " +
+                Fail(e.line, "handler " + std::string(e.name) + " for " + e.prop->Name + " not found in " +
                                  root_.ClassName());
         }
         try {
             SetMethodProp(*e.obj, *e.prop, m);
         } catch (const Exception& ex) {
             Fail(e.line,
-                 "handler " + e.name + " does not fit " + e.prop->Name + ": " + ex.Message());
+                 "handler " + std::string(e.name) + " does not fit " + e.prop->Name + ": " + ex.Message());
         }
     }
 }

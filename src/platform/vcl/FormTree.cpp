@@ -2,27 +2,11 @@
 
 namespace kv {
 
-namespace {
-const TFormParts& NoParts() {
-    static const TFormParts none;
-    return none;
+TFormList<TFormValue> TFormValue::Values() const {
+    return Parts ? Parts->Values : TFormList<TFormValue>();
 }
-} // namespace
-
-TFormValue::TFormValue() = default;
-TFormValue::TFormValue(TFormValue&&) noexcept = default;
-TFormValue& TFormValue::operator=(TFormValue&&) noexcept = default;
-TFormValue::~TFormValue() = default;
-
-const std::vector<TFormValue>& TFormValue::Values() const {
-    return (Parts ? *Parts : NoParts()).Values;
-}
-const std::vector<TFormItem>& TFormValue::Items() const {
-    return (Parts ? *Parts : NoParts()).Items;
-}
-TFormParts& TFormValue::MakeParts() {
-    if (!Parts) Parts = std::make_unique<TFormParts>();
-    return *Parts;
+TFormList<TFormItem> TFormValue::Items() const {
+    return Parts ? Parts->Items : TFormList<TFormItem>();
 }
 
 bool TFormValue::ListStrings(std::vector<std::string>& out) const {
@@ -34,7 +18,7 @@ bool TFormValue::ListStrings(std::vector<std::string>& out) const {
         case TFormValueKind::Ident:
         case TFormValueKind::Integer:
         case TFormValueKind::Float:
-            out.push_back(v.Text);
+            out.emplace_back(v.Text);
             break;
         default:
             return false;

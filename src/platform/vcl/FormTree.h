@@ -22,42 +22,56 @@ enum class TFormValueKind {
 };
 
 struct TFormProperty;
+struct TFormValue;
+
+// A list of a parsed tree, kept in the tree's memory.
+template <class T> class TFormList {
+public:
+    TFormList() = default;
+    TFormList(const T* data, std::size_t size) : data_(data), size_(size) {}
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+    const T& front() const { return data_[0]; }
+    const T& back() const { return data_[size_ - 1]; }
+
+private:
+    const T* data_ = nullptr;
+    std::size_t size_ = 0;
+};
 
 // One item of a collection value: its own property lines.
 struct KV_EXPORT TFormItem {
     int Line = 0;
-    std::vector<TFormProperty> Properties;
+    TFormList<TFormProperty> Properties;
 };
 
 struct TFormParts;
 
+// Names, texts and lists of a tree are views of the memory its root holds:
+// the whole tree is made without a heap block per node and freed at once.
 struct KV_EXPORT TFormValue {
     TFormValueKind Kind = TFormValueKind::Integer;
     int Line = 0;
     // The string, identifier or number as written; Binary: the bytes; Set: the
-    // element names joined by commas (a set of two short names needs no memory).
-    std::string Text;
+    // element names joined by commas.
+    std::string_view Text;
     std::int64_t Int = 0; // Integer
     double Float = 0;     // Float
-    // The elements of lists and collections, apart: most values have none,
-    // and a tree of lean values stays small in memory.
-    std::unique_ptr<TFormParts> Parts;
+    // The elements of lists and collections, apart: most values have none.
+    const TFormParts* Parts = nullptr;
 
-    TFormValue();
-    TFormValue(TFormValue&&) noexcept;
-    TFormValue& operator=(TFormValue&&) noexcept;
-    ~TFormValue();
-
-    const std::vector<TFormValue>& Values() const; // List elements
-    const std::vector<TFormItem>& Items() const;   // Collection items
-    TFormParts& MakeParts();
+    TFormList<TFormValue> Values() const; // List elements
+    TFormList<TFormItem> Items() const;   // Collection items
 
     // Calls f with each element name of a set, in order.
     template <class F> void ForEachName(F&& f) const {
         for (std::size_t at = 0; at < Text.size();) {
             std::size_t comma = Text.find(',', at);
-            if (comma == std::string::npos) comma = Text.size();
-            f(std::string_view(Text).substr(at, comma - at));
+            if (comma == std::string_view::npos) comma = Text.size();
+            f(Text.substr(at, comma - at));
             at = comma + 1;
         }
     }
@@ -69,23 +83,25 @@ struct KV_EXPORT TFormValue {
 
 struct KV_EXPORT TFormProperty {
     int Line = 0;
-    std::string Path; // "Caption", "Font.Name", "Items.Strings"
+    std::string_view Path; // "Caption", "Font.Name", "Items.Strings"
     TFormValue Value;
 };
 
 struct TFormParts {
-    std::vector<TFormValue> Values;
-    std::vector<TFormItem> Items;
+    TFormList<TFormValue> Values;
+    TFormList<TFormItem> Items;
 };
 
 struct KV_EXPORT TFormObject {
     int Line = 0;
     bool Inherited = false; // "inherited Name: TClass": the object comes from the ancestor
     bool Inline = false;
-    std::string Name;
-    std::string ClassName;
-    std::vector<TFormProperty> Properties;
-    std::vector<TFormObject> Children;
+    std::string_view Name;
+    std::string_view ClassName;
+    TFormList<TFormProperty> Properties;
+    TFormList<TFormObject> Children;
+    // The root holds the memory of the whole tree (empty on the nodes below it).
+    std::shared_ptr<const void> Memory;
 };
 
 } // namespace kv
