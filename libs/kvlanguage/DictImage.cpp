@@ -12,7 +12,10 @@
 namespace kvlanguage {
 namespace {
 
-constexpr char kMagic[8] = {'K', 'V', 'D', 'I', 'C', 'T', '0', '1'};
+constexpr char kMagic[8] = {'K', 'V', 'D', 'I', 'C', 'T', '0', '2'};
+
+// DirEntry::flags: every key is a run of whole UTF-8 characters.
+constexpr std::uint32_t kWholeChars = 1;
 
 struct Header {
     char magic[8];
@@ -27,24 +30,106 @@ struct DirEntry {
     std::uint32_t entriesOff, count;
     std::uint32_t maxKey;
     std::uint32_t firstCharsOff; // 0: the image has no first-character bits
+    std::uint32_t flags;
+    std::uint32_t reserved;
 };
+
+// The length of the UTF-8 character led by byte c; 0 when c leads none.
+std::size_t CharLength(unsigned char c) {
+    return c < 0x80             ? 1
+           : (c & 0xE0) == 0xC0 ? 2
+           : (c & 0xF0) == 0xE0 ? 3
+           : (c & 0xF8) == 0xF0 ? 4
+                                : 0;
+}
+
+// Four bytes from p as a big-endian number.
+std::uint32_t Load32(const char* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return __builtin_bswap32(v);
+}
+
+// The first len (1 to 4) bytes from p as a big-endian number, the rest zero.
+std::uint32_t Load32(const char* p, std::size_t len) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < len; ++i)
+        v |= std::uint32_t(static_cast<unsigned char>(p[i])) << (24 - 8 * i);
+    return v;
+}
+
+bool IsWholeChars(std::string_view s) {
+    for (std::size_t p = 0; p < s.size();) {
+        const std::size_t n = CharLength(static_cast<unsigned char>(s[p]));
+        if (n == 0 || n > s.size() - p) return false;
+        for (std::size_t i = 1; i < n; ++i)
+            if ((static_cast<unsigned char>(s[p + i]) & 0xC0) != 0x80) return false;
+        p += n;
+    }
+    return true;
+}
 
 bool InFile(std::uint64_t off, std::uint64_t len, std::size_t size) {
     return off <= size && len <= size - off;
 }
 
-// Every entry's key and value lie in the file and every key is 1 to maxKey bytes
-// long. Without branches, so that the walk over some 50,000 entries vectorises.
-bool EntriesInFile(const ImageDictView::Entry* entries, std::uint32_t count, std::uint32_t maxKey,
-                   std::size_t size) {
-    const auto n = static_cast<std::uint32_t>(size); // Open maps less than 4 GiB
+// Every entry's key and value lie in the file, every key is 1 to maxKey bytes long
+// and starts at most at keyLimit. Without branches, so that the walk vectorises.
+bool EntriesInFileScalar(const ImageDictView::Entry* entries, std::uint32_t count,
+                         std::uint32_t maxKey, std::uint32_t n, std::uint32_t k) {
     std::uint32_t bad = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         const ImageDictView::Entry& x = entries[i];
-        bad |= static_cast<std::uint32_t>(x.keyOff > n) | (x.keyLen > n - x.keyOff) |
+        bad |= static_cast<std::uint32_t>(x.keyOff > k) | (x.keyLen > n - x.keyOff) |
                (x.valueOff > n) | (x.valueLen > n - x.valueOff) | (x.keyLen - 1u >= maxKey);
     }
     return bad == 0;
+}
+
+// The same by lanes of two entries: the largest of every field and of the two
+// ends, the smallest key length. With every field at most n < 2^31 no end wraps.
+using Lanes = std::uint32_t __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) bool EntriesInFileAvx2(const ImageDictView::Entry* entries,
+                                                       std::uint32_t count, std::uint32_t maxKey,
+                                                       std::uint32_t n, std::uint32_t k) {
+    static_assert(sizeof(Lanes) == 2 * sizeof(ImageDictView::Entry));
+    Lanes most{}, ends{}, least = ~Lanes{};
+    const Lanes swap{1, 0, 3, 2, 5, 4, 7, 6};
+    auto step = [&](const ImageDictView::Entry* p) {
+        Lanes v;
+        std::memcpy(&v, p, sizeof v);
+        most = v > most ? v : most;
+        least = v < least ? v : least;
+        const Lanes end = v + __builtin_shuffle(v, swap);
+        ends = end > ends ? end : ends;
+    };
+    std::uint32_t i = 0;
+    for (const ImageDictView::Entry* p = entries; i + 8 <= count; i += 8, p += 8) {
+        step(p);
+        step(p + 2);
+        step(p + 4);
+        step(p + 6);
+    }
+    for (; i + 2 <= count; i += 2)
+        step(entries + i);
+    std::uint32_t keyOff = std::max(most[0], most[4]), keyLen = std::max(most[1], most[5]);
+    std::uint32_t valueOff = std::max(most[2], most[6]), valueLen = std::max(most[3], most[7]);
+    std::uint32_t keyEnd = std::max(ends[0], ends[4]), valueEnd = std::max(ends[2], ends[6]);
+    std::uint32_t shortest = std::min(least[1], least[5]);
+    return keyOff <= k && keyLen <= n && valueOff <= n && valueLen <= n && keyEnd <= n &&
+           valueEnd <= n && shortest >= 1 && keyLen <= maxKey &&
+           EntriesInFileScalar(entries + i, count - i, maxKey, n, k);
+}
+
+bool EntriesInFile(const ImageDictView::Entry* entries, std::uint32_t count, std::uint32_t maxKey,
+                   std::size_t size, std::size_t keyLimit) {
+    const auto n = static_cast<std::uint32_t>(size); // Open maps less than 4 GiB
+    const auto k = static_cast<std::uint32_t>(keyLimit);
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && size < (std::size_t(1) << 31))
+        return EntriesInFileAvx2(entries, count, maxKey, n, k);
+    return EntriesInFileScalar(entries, count, maxKey, n, k);
 }
 
 // The bits of the characters of the Basic Multilingual Plane that start the keys;
@@ -89,6 +174,10 @@ long ImageDictView::Find(std::string_view key) const {
 }
 
 long ImageDictView::LongestPrefix(std::string_view word) const {
+    return wholeChars_ ? LongestPrefixByChars(word) : LongestPrefixByBytes(word);
+}
+
+long ImageDictView::LongestPrefixByBytes(std::string_view word) const {
     // Keys that start with the first l bytes of word are one run of the sorted
     // keys; past the one key equal to the l-1 bytes, the run is ordered by byte l.
     std::size_t lo = 0, hi = count_;
@@ -119,6 +208,46 @@ long ImageDictView::LongestPrefix(std::string_view word) const {
         }
         hi = a;
         if (lo < hi && entries_[lo].keyLen == l) best = static_cast<long>(lo);
+    }
+    return best;
+}
+
+long ImageDictView::LongestPrefixByChars(std::string_view word) const {
+    // As by bytes, a whole character of word at a time: when every key is made of
+    // whole characters, none ends inside one of word's. A character is compared as
+    // one big-endian number of its bytes; a key's first byte at pos is its own, and
+    // when it equals word's the key's character has the same length. The image has
+    // room for the four bytes after each key's last one (Open checks it).
+    std::size_t lo = 0, hi = count_, pos = 0;
+    long best = -1;
+    const std::size_t n = std::min<std::size_t>(word.size(), maxKey_);
+    while (pos < n && lo < hi) {
+        const std::size_t len = CharLength(static_cast<unsigned char>(word[pos]));
+        if (len == 0 || len > n - pos) break;
+        if (entries_[lo].keyLen == pos) ++lo;
+        const std::uint32_t mask = ~std::uint32_t(0) << (32 - 8 * len);
+        const std::uint32_t c = Load32(word.data() + pos, len);
+        auto at = [&](std::size_t i) { return Load32(base_ + entries_[i].keyOff + pos) & mask; };
+        std::size_t a = lo, b = hi;
+        while (a < b) { // first whose character at pos is >= word's
+            std::size_t m = a + (b - a) / 2;
+            if (at(m) < c)
+                a = m + 1;
+            else
+                b = m;
+        }
+        lo = a;
+        b = hi;
+        while (a < b) { // first whose character at pos is > word's
+            std::size_t m = a + (b - a) / 2;
+            if (at(m) <= c)
+                a = m + 1;
+            else
+                b = m;
+        }
+        hi = a;
+        pos += len;
+        if (lo < hi && entries_[lo].keyLen == pos) best = static_cast<long>(lo);
     }
     return best;
 }
@@ -168,11 +297,15 @@ std::unique_ptr<DictImage> DictImage::Open(const std::string& path) {
         const auto* firstChars =
             e.firstCharsOff ? reinterpret_cast<const unsigned char*>(base + e.firstCharsOff)
                             : nullptr;
-        ImageDictView view(base, entries, e.count, e.maxKey, firstChars);
-        // Every entry lies in the file. The order of the keys is the writer's; the
-        // first and last pair are checked as a sample, a full walk costs more than
-        // the whole conversion of a form.
-        if (!EntriesInFile(entries, e.count, e.maxKey, size)) return nullptr;
+        const bool whole = (e.flags & kWholeChars) != 0;
+        ImageDictView view(base, entries, e.count, e.maxKey, firstChars, whole);
+        // Every entry lies in the file; keys looked up a character at a time are read
+        // four bytes at once, up to 3 bytes past the longest key's length. The order of
+        // the keys is the writer's; the first and last pair are checked as a sample, a
+        // full walk costs more than the whole conversion of a form.
+        const std::uint64_t room = whole ? std::uint64_t(e.maxKey) + 3 : 0;
+        if (room > size || !EntriesInFile(entries, e.count, e.maxKey, size, size - room))
+            return nullptr;
         if (e.count > 1 &&
             !(view.Key(0) < view.Key(1) && view.Key(e.count - 2) < view.Key(e.count - 1)))
             return nullptr;
@@ -220,14 +353,24 @@ bool WriteDictImage(const std::string& path,
                      std::uint32_t(entriesStart + entries.size() * sizeof(ImageDictView::Entry)),
                      std::uint32_t(list.size()),
                      0,
+                     0,
+                     0,
                      0};
+        bool whole = true;
         for (const auto& [key, value] : list) {
             std::uint32_t k = add(key), v = add(value);
             entries.push_back({k, std::uint32_t(key.size()), v, std::uint32_t(value.size())});
             e.maxKey = std::max<std::uint32_t>(e.maxKey, key.size());
+            whole = whole && IsWholeChars(key);
         }
+        if (whole) e.flags |= kWholeChars;
         if (std::string bits = FirstCharBits(list); !bits.empty()) e.firstCharsOff = add(bits);
     }
+    // Room for reading four bytes at once from any byte of any key (Open checks it).
+    std::uint32_t maxKey = 0;
+    for (const DirEntry& e : dir)
+        maxKey = std::max(maxKey, e.maxKey);
+    pool.append(std::size_t(maxKey) + 3, '\0');
     const std::size_t total = poolStart + pool.size();
     if (total >= (std::size_t(1) << 32)) return false;
     h.fileSize = static_cast<std::uint32_t>(total);

@@ -23,10 +23,12 @@ public:
     };
     ImageDictView() = default;
     // firstChars: a bit for each character of the Basic Multilingual Plane that
-    // starts a key, or nullptr when the image has none.
+    // starts a key, or nullptr when the image has none. wholeChars: every key is a
+    // run of whole UTF-8 characters, so that keys are looked up a character at a time.
     ImageDictView(const char* base, const Entry* entries, std::uint32_t count, std::uint32_t maxKey,
-                  const unsigned char* firstChars = nullptr)
-        : base_(base), entries_(entries), count_(count), maxKey_(maxKey), firstChars_(firstChars) {}
+                  const unsigned char* firstChars = nullptr, bool wholeChars = false)
+        : base_(base), entries_(entries), count_(count), maxKey_(maxKey), firstChars_(firstChars),
+          wholeChars_(wholeChars) {}
 
     std::size_t Count() const { return count_; }
     std::size_t MaxKeyLength() const { return maxKey_; }
@@ -46,10 +48,14 @@ public:
     }
 
 private:
+    long LongestPrefixByBytes(std::string_view word) const;
+    long LongestPrefixByChars(std::string_view word) const;
+
     const char* base_ = nullptr;
     const Entry* entries_ = nullptr;
     std::uint32_t count_ = 0, maxKey_ = 0;
     const unsigned char* firstChars_ = nullptr;
+    bool wholeChars_ = false;
 };
 
 // Bytes of the first-character bits of a dictionary (ImageDictView).
