@@ -12,7 +12,7 @@
 namespace kvlanguage {
 namespace {
 
-constexpr char kMagic[8] = {'K', 'V', 'D', 'I', 'C', 'T', '0', '2'};
+constexpr char kMagic[8] = {'K', 'V', 'D', 'I', 'C', 'T', '0', '3'};
 
 // DirEntry::flags: every key is a run of whole UTF-8 characters.
 constexpr std::uint32_t kWholeChars = 1;
@@ -31,6 +31,8 @@ struct DirEntry {
     std::uint32_t maxKey;
     std::uint32_t firstCharsOff; // 0: the image has no first-character bits
     std::uint32_t flags;
+    std::uint32_t runsOff; // 0: the image has no runs of first characters
+    std::uint32_t runCount;
     std::uint32_t reserved;
 };
 
@@ -132,29 +134,62 @@ bool EntriesInFile(const ImageDictView::Entry* entries, std::uint32_t count, std
     return EntriesInFileScalar(entries, count, maxKey, n, k);
 }
 
-// The bits of the characters of the Basic Multilingual Plane that start the keys;
-// empty when a key does not start with a whole character.
-std::string FirstCharBits(const ImageEntries& list) {
-    std::string bits(kFirstCharBytes, '\0');
-    for (const auto& entry : list) {
-        const std::string& k = entry.first;
-        const auto b = [&](std::size_t i) { return static_cast<unsigned char>(k[i]); };
-        const auto tail = [&](std::size_t i) { return i < k.size() && (b(i) & 0xC0) == 0x80; };
-        char32_t ch;
-        if (k.empty()) return {};
-        if (b(0) < 0x80)
-            ch = b(0);
-        else if ((b(0) & 0xE0) == 0xC0 && tail(1))
-            ch = char32_t(b(0) & 0x1F) << 6 | (b(1) & 0x3F);
-        else if ((b(0) & 0xF0) == 0xE0 && tail(1) && tail(2))
-            ch = char32_t(b(0) & 0x0F) << 12 | char32_t(b(1) & 0x3F) << 6 | (b(2) & 0x3F);
-        else if ((b(0) & 0xF8) == 0xF0 && tail(1) && tail(2) && tail(3))
-            continue; // beyond the plane: such characters are always looked up
-        else
-            return {};
-        bits[ch >> 3] = static_cast<char>(bits[ch >> 3] | 1 << (ch & 7));
+// The code point of the whole character of the plane at the start of s, and its
+// length; -1 when s starts with none (also for a longer form than needed).
+long PlaneChar(std::string_view s, std::size_t& len) {
+    len = s.empty() ? 0 : CharLength(static_cast<unsigned char>(s[0]));
+    if (len == 0 || len == 4 || len > s.size()) return -1;
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    for (std::size_t i = 1; i < len; ++i)
+        if ((b(i) & 0xC0) != 0x80) return -1;
+    if (len == 1) return b(0);
+    if (len == 2) {
+        const long ch = long(b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+        return ch < 0x80 ? -1 : ch;
     }
-    return bits;
+    const long ch = long(b(0) & 0x0F) << 12 | long(b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+    return ch < 0x800 ? -1 : ch;
+}
+
+// The bits of the characters of the plane that start the keys (empty when a key
+// does not start with a whole character), and the runs of ImageDictView.
+struct FirstCharIndex {
+    std::string bits, runs;
+};
+
+FirstCharIndex IndexFirstChars(const ImageEntries& list, bool wholeChars) {
+    FirstCharIndex index{std::string(kFirstCharBytes, '\0'), {}};
+    std::vector<std::uint32_t> starts;
+    long last = -1;
+    std::uint32_t inPlane = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string& k = list[i].first;
+        std::size_t len;
+        const long ch = PlaneChar(k, len);
+        if (ch < 0) {
+            if (len == 4 && IsWholeChars(std::string_view(k).substr(0, 4)))
+                continue; // beyond the plane: such characters are always looked up
+            return {};
+        }
+        index.bits[ch >> 3] = static_cast<char>(index.bits[ch >> 3] | 1 << (ch & 7));
+        if (ch < last) wholeChars = false; // not sorted: no runs
+        if (ch != last) starts.push_back(static_cast<std::uint32_t>(i));
+        last = ch;
+        inPlane = static_cast<std::uint32_t>(i + 1);
+    }
+    if (!wholeChars) return index;
+    starts.push_back(inPlane);
+    std::vector<std::uint32_t> ranks(ImageDictView::kRankWords);
+    std::uint32_t set = 0;
+    for (std::size_t w = 0; w < ranks.size(); ++w) {
+        ranks[w] = set;
+        std::uint64_t word;
+        std::memcpy(&word, index.bits.data() + 8 * w, 8);
+        set += static_cast<std::uint32_t>(__builtin_popcountll(word));
+    }
+    index.runs.assign(reinterpret_cast<const char*>(ranks.data()), ranks.size() * 4);
+    index.runs.append(reinterpret_cast<const char*>(starts.data()), starts.size() * 4);
+    return index;
 }
 
 } // namespace
@@ -221,6 +256,17 @@ long ImageDictView::LongestPrefixByChars(std::string_view word) const {
     std::size_t lo = 0, hi = count_, pos = 0;
     long best = -1;
     const std::size_t n = std::min<std::size_t>(word.size(), maxKey_);
+    if (runs_ && n > 0) { // the first character's keys at once
+        std::size_t len;
+        const long ch = PlaneChar(word.substr(0, n), len);
+        if (ch >= 0) {
+            FirstRun(static_cast<char32_t>(ch), lo, hi);
+            pos = len;
+            if (lo < hi && entries_[lo].keyLen == pos) best = static_cast<long>(lo);
+        } else if (len != 4) {
+            return -1; // no key starts with a piece of a character
+        }
+    }
     while (pos < n && lo < hi) {
         const std::size_t len = CharLength(static_cast<unsigned char>(word[pos]));
         if (len == 0 || len > n - pos) break;
@@ -250,6 +296,23 @@ long ImageDictView::LongestPrefixByChars(std::string_view word) const {
         if (lo < hi && entries_[lo].keyLen == pos) best = static_cast<long>(lo);
     }
     return best;
+}
+
+void ImageDictView::FirstRun(char32_t ch, std::size_t& lo, std::size_t& hi) const {
+    lo = hi = 0;
+    std::uint64_t word;
+    std::memcpy(&word, firstChars_ + 8 * (ch >> 6), sizeof word);
+    const unsigned bit = ch & 63;
+    if (!(word >> bit & 1)) return;
+    std::uint32_t rank, start, end;
+    std::memcpy(&rank, runs_ + 4 * (ch >> 6), sizeof rank);
+    const std::size_t r = rank + __builtin_popcountll(word & ((std::uint64_t(1) << bit) - 1));
+    if (r + 1 >= runCount_) return;
+    std::memcpy(&start, runs_ + 4 * (kRankWords + r), sizeof start);
+    std::memcpy(&end, runs_ + 4 * (kRankWords + r + 1), sizeof end);
+    // Kept inside the entries whatever the image holds.
+    lo = std::min<std::size_t>(start, count_);
+    hi = std::clamp<std::size_t>(end, lo, count_);
 }
 
 DictSource StatDictSource(const std::string& folder, const std::string& name) {
@@ -298,7 +361,15 @@ std::unique_ptr<DictImage> DictImage::Open(const std::string& path) {
             e.firstCharsOff ? reinterpret_cast<const unsigned char*>(base + e.firstCharsOff)
                             : nullptr;
         const bool whole = (e.flags & kWholeChars) != 0;
-        ImageDictView view(base, entries, e.count, e.maxKey, firstChars, whole);
+        const char* runs = nullptr;
+        if (e.runsOff) {
+            if (!firstChars || !whole || e.runCount == 0 ||
+                !InFile(e.runsOff, 4 * (std::uint64_t(ImageDictView::kRankWords) + e.runCount),
+                        size))
+                return nullptr;
+            runs = base + e.runsOff;
+        }
+        ImageDictView view(base, entries, e.count, e.maxKey, firstChars, whole, runs, e.runCount);
         // Every entry lies in the file; keys looked up a character at a time are read
         // four bytes at once, up to 3 bytes past the longest key's length. The order of
         // the keys is the writer's; the first and last pair are checked as a sample, a
@@ -355,6 +426,8 @@ bool WriteDictImage(const std::string& path,
                      0,
                      0,
                      0,
+                     0,
+                     0,
                      0};
         bool whole = true;
         for (const auto& [key, value] : list) {
@@ -364,7 +437,13 @@ bool WriteDictImage(const std::string& path,
             whole = whole && IsWholeChars(key);
         }
         if (whole) e.flags |= kWholeChars;
-        if (std::string bits = FirstCharBits(list); !bits.empty()) e.firstCharsOff = add(bits);
+        FirstCharIndex index = IndexFirstChars(list, whole);
+        if (!index.bits.empty()) e.firstCharsOff = add(index.bits);
+        if (!index.runs.empty()) {
+            e.runsOff = add(index.runs);
+            e.runCount =
+                static_cast<std::uint32_t>(index.runs.size() / 4 - ImageDictView::kRankWords);
+        }
     }
     // Room for reading four bytes at once from any byte of any key (Open checks it).
     std::uint32_t maxKey = 0;

@@ -228,6 +228,39 @@ TEST_F(DictImageFileTest, FindsKeysOfAFreshImage) {
     EXPECT_EQ(image->Dict(dir_, "B.ocd2"), nullptr);
 }
 
+// The longest key at the start of a text, by a table of (text, key or nothing).
+TEST_F(DictImageFileTest, FindsTheLongestKeyAtTheStart) {
+    ASSERT_TRUE(Write(StatDictSource(dir_, "A.ocd2"), {{"A", "a"},
+                                                       {"发", "發"},
+                                                       {"头发", "頭髮"},
+                                                       {"头发型", "頭髮型"},
+                                                       {"\xF0\x9F\x98\x80", "x"},
+                                                       {"\xF0\x9F\x98\x80头", "y"}}));
+    std::unique_ptr<DictImage> image = DictImage::Open(Path());
+    ASSERT_TRUE(image);
+    const ImageDictView* d = image->Dict(dir_, "A.ocd2");
+    ASSERT_TRUE(d);
+    const std::pair<const char*, const char*> cases[] = {
+        {"AB", "A"},
+        {"A", "A"},
+        {"B", nullptr},
+        {"\xC1\x81", nullptr}, // a longer form of "A"
+        {"发展", "发"},
+        {"头", nullptr},
+        {"头发", "头发"},
+        {"头发型号", "头发型"},
+        {"头发形", "头发"},
+        {"\xE5\xA4", nullptr},
+        {"\xF0\x9F\x98\x80头发", "\xF0\x9F\x98\x80头"},
+        {"\xF0\x9F\x98\x80发", "\xF0\x9F\x98\x80"},
+        {"\xF0\x9F\x98", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& [text, key] : cases)
+        EXPECT_EQ(d->LongestPrefix(text), key ? d->Find(key) : -1) << text;
+    EXPECT_GE(d->Find("头发型"), 0);
+}
+
 // Keys that are not whole characters are still found where they end inside one.
 TEST_F(DictImageFileTest, FindsKeysEndingInsideACharacter) {
     ASSERT_TRUE(Write(StatDictSource(dir_, "A.ocd2"), {{"\xE5", "x"}, {"\xE5\x8F\x91", "發"}}));
