@@ -12,7 +12,10 @@
 namespace kvlanguage {
 namespace {
 
-constexpr char kMagic[8] = {'K', 'V', 'D', 'I', 'C', 'T', '0', '1'};
+constexpr char kMagic[8] = {'K', 'V', 'D', 'I', 'C', 'T', '0', '3'};
+
+// DirEntry::flags: every key is a run of whole UTF-8 characters.
+constexpr std::uint32_t kWholeChars = 1;
 
 struct Header {
     char magic[8];
@@ -27,49 +30,166 @@ struct DirEntry {
     std::uint32_t entriesOff, count;
     std::uint32_t maxKey;
     std::uint32_t firstCharsOff; // 0: the image has no first-character bits
+    std::uint32_t flags;
+    std::uint32_t runsOff; // 0: the image has no runs of first characters
+    std::uint32_t runCount;
+    std::uint32_t reserved;
 };
+
+// The length of the UTF-8 character led by byte c; 0 when c leads none.
+std::size_t CharLength(unsigned char c) {
+    return c < 0x80             ? 1
+           : (c & 0xE0) == 0xC0 ? 2
+           : (c & 0xF0) == 0xE0 ? 3
+           : (c & 0xF8) == 0xF0 ? 4
+                                : 0;
+}
+
+// Four bytes from p as a big-endian number.
+std::uint32_t Load32(const char* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return __builtin_bswap32(v);
+}
+
+// The first len (1 to 4) bytes from p as a big-endian number, the rest zero.
+std::uint32_t Load32(const char* p, std::size_t len) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < len; ++i)
+        v |= std::uint32_t(static_cast<unsigned char>(p[i])) << (24 - 8 * i);
+    return v;
+}
+
+bool IsWholeChars(std::string_view s) {
+    for (std::size_t p = 0; p < s.size();) {
+        const std::size_t n = CharLength(static_cast<unsigned char>(s[p]));
+        if (n == 0 || n > s.size() - p) return false;
+        for (std::size_t i = 1; i < n; ++i)
+            if ((static_cast<unsigned char>(s[p + i]) & 0xC0) != 0x80) return false;
+        p += n;
+    }
+    return true;
+}
 
 bool InFile(std::uint64_t off, std::uint64_t len, std::size_t size) {
     return off <= size && len <= size - off;
 }
 
-// Every entry's key and value lie in the file and every key is 1 to maxKey bytes
-// long. Without branches, so that the walk over some 50,000 entries vectorises.
-bool EntriesInFile(const ImageDictView::Entry* entries, std::uint32_t count, std::uint32_t maxKey,
-                   std::size_t size) {
-    const auto n = static_cast<std::uint32_t>(size); // Open maps less than 4 GiB
+// Every entry's key and value lie in the file, every key is 1 to maxKey bytes long
+// and starts at most at keyLimit. Without branches, so that the walk vectorises.
+bool EntriesInFileScalar(const ImageDictView::Entry* entries, std::uint32_t count,
+                         std::uint32_t maxKey, std::uint32_t n, std::uint32_t k) {
     std::uint32_t bad = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         const ImageDictView::Entry& x = entries[i];
-        bad |= static_cast<std::uint32_t>(x.keyOff > n) | (x.keyLen > n - x.keyOff) |
+        bad |= static_cast<std::uint32_t>(x.keyOff > k) | (x.keyLen > n - x.keyOff) |
                (x.valueOff > n) | (x.valueLen > n - x.valueOff) | (x.keyLen - 1u >= maxKey);
     }
     return bad == 0;
 }
 
-// The bits of the characters of the Basic Multilingual Plane that start the keys;
-// empty when a key does not start with a whole character.
-std::string FirstCharBits(const ImageEntries& list) {
-    std::string bits(kFirstCharBytes, '\0');
-    for (const auto& entry : list) {
-        const std::string& k = entry.first;
-        const auto b = [&](std::size_t i) { return static_cast<unsigned char>(k[i]); };
-        const auto tail = [&](std::size_t i) { return i < k.size() && (b(i) & 0xC0) == 0x80; };
-        char32_t ch;
-        if (k.empty()) return {};
-        if (b(0) < 0x80)
-            ch = b(0);
-        else if ((b(0) & 0xE0) == 0xC0 && tail(1))
-            ch = char32_t(b(0) & 0x1F) << 6 | (b(1) & 0x3F);
-        else if ((b(0) & 0xF0) == 0xE0 && tail(1) && tail(2))
-            ch = char32_t(b(0) & 0x0F) << 12 | char32_t(b(1) & 0x3F) << 6 | (b(2) & 0x3F);
-        else if ((b(0) & 0xF8) == 0xF0 && tail(1) && tail(2) && tail(3))
-            continue; // beyond the plane: such characters are always looked up
-        else
-            return {};
-        bits[ch >> 3] = static_cast<char>(bits[ch >> 3] | 1 << (ch & 7));
+// The same by lanes of two entries: the largest of every field and of the two
+// ends, the smallest key length. With every field at most n < 2^31 no end wraps.
+using Lanes = std::uint32_t __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"))) bool EntriesInFileAvx2(const ImageDictView::Entry* entries,
+                                                       std::uint32_t count, std::uint32_t maxKey,
+                                                       std::uint32_t n, std::uint32_t k) {
+    static_assert(sizeof(Lanes) == 2 * sizeof(ImageDictView::Entry));
+    Lanes most{}, ends{}, least = ~Lanes{};
+    const Lanes swap{1, 0, 3, 2, 5, 4, 7, 6};
+    auto step = [&](const ImageDictView::Entry* p) {
+        Lanes v;
+        std::memcpy(&v, p, sizeof v);
+        most = v > most ? v : most;
+        least = v < least ? v : least;
+        const Lanes end = v + __builtin_shuffle(v, swap);
+        ends = end > ends ? end : ends;
+    };
+    std::uint32_t i = 0;
+    for (const ImageDictView::Entry* p = entries; i + 8 <= count; i += 8, p += 8) {
+        step(p);
+        step(p + 2);
+        step(p + 4);
+        step(p + 6);
     }
-    return bits;
+    for (; i + 2 <= count; i += 2)
+        step(entries + i);
+    std::uint32_t keyOff = std::max(most[0], most[4]), keyLen = std::max(most[1], most[5]);
+    std::uint32_t valueOff = std::max(most[2], most[6]), valueLen = std::max(most[3], most[7]);
+    std::uint32_t keyEnd = std::max(ends[0], ends[4]), valueEnd = std::max(ends[2], ends[6]);
+    std::uint32_t shortest = std::min(least[1], least[5]);
+    return keyOff <= k && keyLen <= n && valueOff <= n && valueLen <= n && keyEnd <= n &&
+           valueEnd <= n && shortest >= 1 && keyLen <= maxKey &&
+           EntriesInFileScalar(entries + i, count - i, maxKey, n, k);
+}
+
+bool EntriesInFile(const ImageDictView::Entry* entries, std::uint32_t count, std::uint32_t maxKey,
+                   std::size_t size, std::size_t keyLimit) {
+    const auto n = static_cast<std::uint32_t>(size); // Open maps less than 4 GiB
+    const auto k = static_cast<std::uint32_t>(keyLimit);
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2 && size < (std::size_t(1) << 31))
+        return EntriesInFileAvx2(entries, count, maxKey, n, k);
+    return EntriesInFileScalar(entries, count, maxKey, n, k);
+}
+
+// The code point of the whole character of the plane at the start of s, and its
+// length; -1 when s starts with none (also for a longer form than needed).
+long PlaneChar(std::string_view s, std::size_t& len) {
+    len = s.empty() ? 0 : CharLength(static_cast<unsigned char>(s[0]));
+    if (len == 0 || len == 4 || len > s.size()) return -1;
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    for (std::size_t i = 1; i < len; ++i)
+        if ((b(i) & 0xC0) != 0x80) return -1;
+    if (len == 1) return b(0);
+    if (len == 2) {
+        const long ch = long(b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+        return ch < 0x80 ? -1 : ch;
+    }
+    const long ch = long(b(0) & 0x0F) << 12 | long(b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+    return ch < 0x800 ? -1 : ch;
+}
+
+// The bits of the characters of the plane that start the keys (empty when a key
+// does not start with a whole character), and the runs of ImageDictView.
+struct FirstCharIndex {
+    std::string bits, runs;
+};
+
+FirstCharIndex IndexFirstChars(const ImageEntries& list, bool wholeChars) {
+    FirstCharIndex index{std::string(kFirstCharBytes, '\0'), {}};
+    std::vector<std::uint32_t> starts;
+    long last = -1;
+    std::uint32_t inPlane = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string& k = list[i].first;
+        std::size_t len;
+        const long ch = PlaneChar(k, len);
+        if (ch < 0) {
+            if (len == 4 && IsWholeChars(std::string_view(k).substr(0, 4)))
+                continue; // beyond the plane: such characters are always looked up
+            return {};
+        }
+        index.bits[ch >> 3] = static_cast<char>(index.bits[ch >> 3] | 1 << (ch & 7));
+        if (ch < last) wholeChars = false; // not sorted: no runs
+        if (ch != last) starts.push_back(static_cast<std::uint32_t>(i));
+        last = ch;
+        inPlane = static_cast<std::uint32_t>(i + 1);
+    }
+    if (!wholeChars) return index;
+    starts.push_back(inPlane);
+    std::vector<std::uint32_t> ranks(ImageDictView::kRankWords);
+    std::uint32_t set = 0;
+    for (std::size_t w = 0; w < ranks.size(); ++w) {
+        ranks[w] = set;
+        std::uint64_t word;
+        std::memcpy(&word, index.bits.data() + 8 * w, 8);
+        set += static_cast<std::uint32_t>(__builtin_popcountll(word));
+    }
+    index.runs.assign(reinterpret_cast<const char*>(ranks.data()), ranks.size() * 4);
+    index.runs.append(reinterpret_cast<const char*>(starts.data()), starts.size() * 4);
+    return index;
 }
 
 } // namespace
@@ -89,6 +209,10 @@ long ImageDictView::Find(std::string_view key) const {
 }
 
 long ImageDictView::LongestPrefix(std::string_view word) const {
+    return wholeChars_ ? LongestPrefixByChars(word) : LongestPrefixByBytes(word);
+}
+
+long ImageDictView::LongestPrefixByBytes(std::string_view word) const {
     // Keys that start with the first l bytes of word are one run of the sorted
     // keys; past the one key equal to the l-1 bytes, the run is ordered by byte l.
     std::size_t lo = 0, hi = count_;
@@ -121,6 +245,74 @@ long ImageDictView::LongestPrefix(std::string_view word) const {
         if (lo < hi && entries_[lo].keyLen == l) best = static_cast<long>(lo);
     }
     return best;
+}
+
+long ImageDictView::LongestPrefixByChars(std::string_view word) const {
+    // As by bytes, a whole character of word at a time: when every key is made of
+    // whole characters, none ends inside one of word's. A character is compared as
+    // one big-endian number of its bytes; a key's first byte at pos is its own, and
+    // when it equals word's the key's character has the same length. The image has
+    // room for the four bytes after each key's last one (Open checks it).
+    std::size_t lo = 0, hi = count_, pos = 0;
+    long best = -1;
+    const std::size_t n = std::min<std::size_t>(word.size(), maxKey_);
+    if (runs_ && n > 0) { // the first character's keys at once
+        std::size_t len;
+        const long ch = PlaneChar(word.substr(0, n), len);
+        if (ch >= 0) {
+            FirstRun(static_cast<char32_t>(ch), lo, hi);
+            pos = len;
+            if (lo < hi && entries_[lo].keyLen == pos) best = static_cast<long>(lo);
+        } else if (len != 4) {
+            return -1; // no key starts with a piece of a character
+        }
+    }
+    while (pos < n && lo < hi) {
+        const std::size_t len = CharLength(static_cast<unsigned char>(word[pos]));
+        if (len == 0 || len > n - pos) break;
+        if (entries_[lo].keyLen == pos) ++lo;
+        const std::uint32_t mask = ~std::uint32_t(0) << (32 - 8 * len);
+        const std::uint32_t c = Load32(word.data() + pos, len);
+        auto at = [&](std::size_t i) { return Load32(base_ + entries_[i].keyOff + pos) & mask; };
+        std::size_t a = lo, b = hi;
+        while (a < b) { // first whose character at pos is >= word's
+            std::size_t m = a + (b - a) / 2;
+            if (at(m) < c)
+                a = m + 1;
+            else
+                b = m;
+        }
+        lo = a;
+        b = hi;
+        while (a < b) { // first whose character at pos is > word's
+            std::size_t m = a + (b - a) / 2;
+            if (at(m) <= c)
+                a = m + 1;
+            else
+                b = m;
+        }
+        hi = a;
+        pos += len;
+        if (lo < hi && entries_[lo].keyLen == pos) best = static_cast<long>(lo);
+    }
+    return best;
+}
+
+void ImageDictView::FirstRun(char32_t ch, std::size_t& lo, std::size_t& hi) const {
+    lo = hi = 0;
+    std::uint64_t word;
+    std::memcpy(&word, firstChars_ + 8 * (ch >> 6), sizeof word);
+    const unsigned bit = ch & 63;
+    if (!(word >> bit & 1)) return;
+    std::uint32_t rank, start, end;
+    std::memcpy(&rank, runs_ + 4 * (ch >> 6), sizeof rank);
+    const std::size_t r = rank + __builtin_popcountll(word & ((std::uint64_t(1) << bit) - 1));
+    if (r + 1 >= runCount_) return;
+    std::memcpy(&start, runs_ + 4 * (kRankWords + r), sizeof start);
+    std::memcpy(&end, runs_ + 4 * (kRankWords + r + 1), sizeof end);
+    // Kept inside the entries whatever the image holds.
+    lo = std::min<std::size_t>(start, count_);
+    hi = std::clamp<std::size_t>(end, lo, count_);
 }
 
 DictSource StatDictSource(const std::string& folder, const std::string& name) {
@@ -168,11 +360,23 @@ std::unique_ptr<DictImage> DictImage::Open(const std::string& path) {
         const auto* firstChars =
             e.firstCharsOff ? reinterpret_cast<const unsigned char*>(base + e.firstCharsOff)
                             : nullptr;
-        ImageDictView view(base, entries, e.count, e.maxKey, firstChars);
-        // Every entry lies in the file. The order of the keys is the writer's; the
-        // first and last pair are checked as a sample, a full walk costs more than
-        // the whole conversion of a form.
-        if (!EntriesInFile(entries, e.count, e.maxKey, size)) return nullptr;
+        const bool whole = (e.flags & kWholeChars) != 0;
+        const char* runs = nullptr;
+        if (e.runsOff) {
+            if (!firstChars || !whole || e.runCount == 0 ||
+                !InFile(e.runsOff, 4 * (std::uint64_t(ImageDictView::kRankWords) + e.runCount),
+                        size))
+                return nullptr;
+            runs = base + e.runsOff;
+        }
+        ImageDictView view(base, entries, e.count, e.maxKey, firstChars, whole, runs, e.runCount);
+        // Every entry lies in the file; keys looked up a character at a time are read
+        // four bytes at once, up to 3 bytes past the longest key's length. The order of
+        // the keys is the writer's; the first and last pair are checked as a sample, a
+        // full walk costs more than the whole conversion of a form.
+        const std::uint64_t room = whole ? std::uint64_t(e.maxKey) + 3 : 0;
+        if (room > size || !EntriesInFile(entries, e.count, e.maxKey, size, size - room))
+            return nullptr;
         if (e.count > 1 &&
             !(view.Key(0) < view.Key(1) && view.Key(e.count - 2) < view.Key(e.count - 1)))
             return nullptr;
@@ -220,14 +424,32 @@ bool WriteDictImage(const std::string& path,
                      std::uint32_t(entriesStart + entries.size() * sizeof(ImageDictView::Entry)),
                      std::uint32_t(list.size()),
                      0,
+                     0,
+                     0,
+                     0,
+                     0,
                      0};
+        bool whole = true;
         for (const auto& [key, value] : list) {
             std::uint32_t k = add(key), v = add(value);
             entries.push_back({k, std::uint32_t(key.size()), v, std::uint32_t(value.size())});
             e.maxKey = std::max<std::uint32_t>(e.maxKey, key.size());
+            whole = whole && IsWholeChars(key);
         }
-        if (std::string bits = FirstCharBits(list); !bits.empty()) e.firstCharsOff = add(bits);
+        if (whole) e.flags |= kWholeChars;
+        FirstCharIndex index = IndexFirstChars(list, whole);
+        if (!index.bits.empty()) e.firstCharsOff = add(index.bits);
+        if (!index.runs.empty()) {
+            e.runsOff = add(index.runs);
+            e.runCount =
+                static_cast<std::uint32_t>(index.runs.size() / 4 - ImageDictView::kRankWords);
+        }
     }
+    // Room for reading four bytes at once from any byte of any key (Open checks it).
+    std::uint32_t maxKey = 0;
+    for (const DirEntry& e : dir)
+        maxKey = std::max(maxKey, e.maxKey);
+    pool.append(std::size_t(maxKey) + 3, '\0');
     const std::size_t total = poolStart + pool.size();
     if (total >= (std::size_t(1) << 32)) return false;
     h.fileSize = static_cast<std::uint32_t>(total);

@@ -23,10 +23,17 @@ public:
     };
     ImageDictView() = default;
     // firstChars: a bit for each character of the Basic Multilingual Plane that
-    // starts a key, or nullptr when the image has none.
+    // starts a key, or nullptr when the image has none. wholeChars: every key is a
+    // run of whole UTF-8 characters, so that keys are looked up a character at a time.
+    // runs (with firstChars and wholeChars only): kRankWords numbers of the bits set
+    // before each 64 bits of firstChars, then runCount numbers: the first entry of
+    // each character's keys, and one past the last key starting in the plane.
     ImageDictView(const char* base, const Entry* entries, std::uint32_t count, std::uint32_t maxKey,
-                  const unsigned char* firstChars = nullptr)
-        : base_(base), entries_(entries), count_(count), maxKey_(maxKey), firstChars_(firstChars) {}
+                  const unsigned char* firstChars = nullptr, bool wholeChars = false,
+                  const char* runs = nullptr, std::uint32_t runCount = 0)
+        : base_(base), entries_(entries), count_(count), maxKey_(maxKey), firstChars_(firstChars),
+          wholeChars_(wholeChars), runs_(runs), runCount_(runCount) {}
+    static constexpr std::size_t kRankWords = 0x10000 / 64;
 
     std::size_t Count() const { return count_; }
     std::size_t MaxKeyLength() const { return maxKey_; }
@@ -46,10 +53,18 @@ public:
     }
 
 private:
+    long LongestPrefixByBytes(std::string_view word) const;
+    long LongestPrefixByChars(std::string_view word) const;
+    // The entries [lo, hi) whose keys start with ch, a character of the plane.
+    void FirstRun(char32_t ch, std::size_t& lo, std::size_t& hi) const;
+
     const char* base_ = nullptr;
     const Entry* entries_ = nullptr;
     std::uint32_t count_ = 0, maxKey_ = 0;
     const unsigned char* firstChars_ = nullptr;
+    bool wholeChars_ = false;
+    const char* runs_ = nullptr;
+    std::uint32_t runCount_ = 0;
 };
 
 // Bytes of the first-character bits of a dictionary (ImageDictView).

@@ -37,7 +37,12 @@ template <class T> T* ClassPropAs(TObject* obj, std::string_view name) {
     return ObjectAs<T>(kv::GetObjectProp(*obj, *p));
 }
 
-const kv::TPropInfo* StringProp(TObject* obj, std::string_view name) {
+// The object of a class property found before (or nullptr) when it is of class T.
+template <class T> T* ObjectOf(TObject* obj, const kv::TPropInfo* p) {
+    return p ? ObjectAs<T>(kv::GetObjectProp(*obj, *p)) : nullptr;
+}
+
+const kv::TPropInfo* StringProp(const TObject* obj, std::string_view name) {
     const kv::TPropInfo* p = kv::GetPropInfo(obj, name);
     return p && p->Kind == kv::tkString && p->Writable() ? p : nullptr;
 }
@@ -191,13 +196,16 @@ int TCodeConverter::ShowMessageBox(const std::string& Text, kv::TMsgDlgType Dial
 namespace {
 
 // Converts a text property in place; false when the object does not publish it.
-template <class F> bool ConvertStrProp(TObject* obj, std::string_view name, F&& convert) {
-    const kv::TPropInfo* p = StringProp(obj, name);
+template <class F> bool ConvertStrProp(TObject* obj, const kv::TPropInfo* p, F&& convert) {
     if (!p) return false;
     std::string old = kv::GetStrProp(*obj, *p);
     std::string now = convert(old);
     if (now != old) kv::SetStrProp(*obj, *p, now);
     return true;
+}
+
+template <class F> bool ConvertStrProp(TObject* obj, std::string_view name, F&& convert) {
+    return ConvertStrProp(obj, StringProp(obj, name), convert);
 }
 
 // The whole list through the library at once; lines are put back one by one so
@@ -313,6 +321,36 @@ template <class F> void ConvertGrid(kv::TStringGrid& grid, uint8_t mode, F&& tex
 
 } // namespace
 
+// The properties a form's walk looks at, of one class: found once per class, as a
+// form holds many components of the same few classes.
+struct TCodeConverter::TTextProps {
+    const kv::TPropInfo *font, *titleFont, *caption, *hint, *buttonHint, *items, *lines, *text,
+        *panels;
+};
+
+class TCodeConverter::TTextPropsCache {
+public:
+    const TTextProps& Of(const TObject* obj) {
+        const kv::TClassInfo* cls = &obj->ClassType();
+        for (const auto& [c, props] : known_)
+            if (c == cls) return props;
+        auto prop = [&](std::string_view name, kv::TTypeKind kind) -> const kv::TPropInfo* {
+            const kv::TPropInfo* p = kv::GetPropInfo(obj, name);
+            return p && p->Kind == kind ? p : nullptr;
+        };
+        auto text = [&](std::string_view name) { return StringProp(obj, name); };
+        known_.emplace_back(cls,
+                            TTextProps{prop("Font", kv::tkClass), prop("TitleFont", kv::tkClass),
+                                       text("Caption"), text("Hint"), text("ButtonHint"),
+                                       prop("Items", kv::tkClass), prop("Lines", kv::tkClass),
+                                       text("Text"), prop("Panels", kv::tkClass)});
+        return known_.back().second;
+    }
+
+private:
+    std::vector<std::pair<const kv::TClassInfo*, TTextProps>> known_;
+};
+
 void TCodeConverter::ConvertFormTexts(kv::TCustomForm* Form) const {
     if (!translator_ || !Form) return;
     if (systemCodePage_ == "950") Form->SetCaption(Convert(ckToTraditional, Form->Caption()));
@@ -327,24 +365,27 @@ void TCodeConverter::ConvertFormTexts(kv::TCustomForm* Form) const {
     // The hint window takes the new font when it is made again.
     kv::Application->SetShowHint(false);
     kv::Application->SetShowHint(true);
-    for (int i = 0; i < Form->ComponentCount(); ++i)
-        ConvertComponent(Form->Components(i));
+    TTextPropsCache props;
+    for (int i = 0; i < Form->ComponentCount(); ++i) {
+        TComponent* c = Form->Components(i);
+        ConvertComponent(c, props.Of(c));
+    }
 }
 
-void TCodeConverter::ConvertComponent(kv::TComponent* C) const {
+void TCodeConverter::ConvertComponent(kv::TComponent* C, const TTextProps& Props) const {
     const uint8_t mode = textConvertMode_;
-    ApplyModeFont(mode, ClassPropAs<kv::TFont>(C, "Font"));
-    ApplyModeFont(mode, ClassPropAs<kv::TFont>(C, "TitleFont"));
+    ApplyModeFont(mode, ObjectOf<kv::TFont>(C, Props.font));
+    ApplyModeFont(mode, ObjectOf<kv::TFont>(C, Props.titleFont));
     if (IsConvertingKind(mode)) {
         auto text = [this, mode](const std::string& s) { return Convert(mode, s); };
         std::string caption;
-        bool hasCaption = ConvertStrProp(C, "Caption", [&](const std::string& s) {
+        bool hasCaption = ConvertStrProp(C, Props.caption, [&](const std::string& s) {
             caption = text(s);
             return caption;
         });
-        ConvertStrProp(C, "Hint", text);
-        ConvertStrProp(C, "ButtonHint", text);
-        if (auto* items = ClassPropAs<kv::TStrings>(C, "Items")) {
+        ConvertStrProp(C, Props.hint, text);
+        ConvertStrProp(C, Props.buttonHint, text);
+        if (auto* items = ObjectOf<kv::TStrings>(C, Props.items)) {
             TKeepItemIndex keep(C);
             auto* ww = ObjectAs<kv::TwwDBComboBox>(C);
             if (ww && ww->MapList())
@@ -352,15 +393,14 @@ void TCodeConverter::ConvertComponent(kv::TComponent* C) const {
             else
                 ConvertStrings(*items, text);
         }
-        if (auto* lines = ClassPropAs<kv::TStrings>(C, "Lines")) ConvertStrings(*lines, text);
+        if (auto* lines = ObjectOf<kv::TStrings>(C, Props.lines)) ConvertStrings(*lines, text);
         // Caption and Text may be the same window text: convert it once.
-        const kv::TPropInfo* t = StringProp(C, "Text");
-        if (t && !(hasCaption && kv::GetStrProp(*C, *t) == caption))
-            ConvertStrProp(C, "Text", text);
+        const kv::TPropInfo* t = Props.text;
+        if (t && !(hasCaption && kv::GetStrProp(*C, *t) == caption)) ConvertStrProp(C, t, text);
     }
     OwnerDrawStyle(C);
     if (IsConvertingKind(mode)) {
-        if (auto* panels = ClassPropAs<kv::TCollection>(C, "Panels"))
+        if (auto* panels = ObjectOf<kv::TCollection>(C, Props.panels))
             for (int i = 0; i < panels->Count(); ++i)
                 ConvertStrProp(panels->Items(i), "Text",
                                [this, mode](const std::string& s) { return Convert(mode, s); });

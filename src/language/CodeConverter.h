@@ -71,7 +71,9 @@ private:
     std::string Convert(uint8_t Kind, const std::string& S) const;
     kv::Variant ConvertScalar(uint8_t Kind, const kv::Variant& V) const;
     void ConvertElements(uint8_t Kind, kv::Variant& V) const;
-    void ConvertComponent(kv::TComponent* C) const;
+    struct TTextProps;
+    class TTextPropsCache;
+    void ConvertComponent(kv::TComponent* C, const TTextProps& Props) const;
     void ConvertClassTexts(kv::TComponent* C, uint8_t Kind) const;
     void ConvertSelectPanel(kv::TComponent* C, uint8_t Kind) const;
 

@@ -10,8 +10,11 @@
 #include <opencc/SimpleConverter.hpp>
 
 #include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -149,7 +152,8 @@ TEST(DictImage, TextsWithoutKeysSkipOpenCCAlike) {
     ASSERT_NE(lib, nullptr) << dlerror();
     for (Script s : {Script::Traditional, Script::Simplified}) {
         const bool toBig5 = s == Script::Traditional;
-        auto entry = reinterpret_cast<KvTranslateProc>(dlsym(lib, toBig5 ? "GBtoBIG5" : "BIG5toGB"));
+        auto entry =
+            reinterpret_cast<KvTranslateProc>(dlsym(lib, toBig5 ? "GBtoBIG5" : "BIG5toGB"));
         ASSERT_NE(entry, nullptr);
         const CodePage from = toBig5 ? CodePage::GBK : CodePage::Big5;
         const CodePage to = toBig5 ? CodePage::Big5 : CodePage::GBK;
@@ -217,7 +221,90 @@ TEST_F(DictImageFileTest, FindsKeysOfAFreshImage) {
     EXPECT_TRUE(d->MayStart(U'发'));
     EXPECT_FALSE(d->MayStart(U'發'));
     EXPECT_FALSE(d->MayStart(U'a'));
+    EXPECT_EQ(d->LongestPrefix("头发型"), i);
+    EXPECT_EQ(d->LongestPrefix("发展"), d->Find("发"));
+    EXPECT_EQ(d->LongestPrefix("头"), -1);
+    EXPECT_EQ(d->LongestPrefix("头\xE5"), -1);
     EXPECT_EQ(image->Dict(dir_, "B.ocd2"), nullptr);
+}
+
+// The longest key at the start of a text, by a table of (text, key or nothing).
+TEST_F(DictImageFileTest, FindsTheLongestKeyAtTheStart) {
+    ASSERT_TRUE(Write(StatDictSource(dir_, "A.ocd2"), {{"A", "a"},
+                                                       {"发", "發"},
+                                                       {"头发", "頭髮"},
+                                                       {"头发型", "頭髮型"},
+                                                       {"\xF0\x9F\x98\x80", "x"},
+                                                       {"\xF0\x9F\x98\x80头", "y"}}));
+    std::unique_ptr<DictImage> image = DictImage::Open(Path());
+    ASSERT_TRUE(image);
+    const ImageDictView* d = image->Dict(dir_, "A.ocd2");
+    ASSERT_TRUE(d);
+    const std::pair<const char*, const char*> cases[] = {
+        {"AB", "A"},
+        {"A", "A"},
+        {"B", nullptr},
+        {"\xC1\x81", nullptr}, // a longer form of "A"
+        {"发展", "发"},
+        {"头", nullptr},
+        {"头发", "头发"},
+        {"头发型号", "头发型"},
+        {"头发形", "头发"},
+        {"\xE5\xA4", nullptr},
+        {"\xF0\x9F\x98\x80头发", "\xF0\x9F\x98\x80头"},
+        {"\xF0\x9F\x98\x80发", "\xF0\x9F\x98\x80"},
+        {"\xF0\x9F\x98", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& [text, key] : cases)
+        EXPECT_EQ(d->LongestPrefix(text), key ? d->Find(key) : -1) << text;
+    EXPECT_GE(d->Find("头发型"), 0);
+}
+
+// Keys that are not whole characters are still found where they end inside one.
+TEST_F(DictImageFileTest, FindsKeysEndingInsideACharacter) {
+    ASSERT_TRUE(Write(StatDictSource(dir_, "A.ocd2"), {{"\xE5", "x"}, {"\xE5\x8F\x91", "發"}}));
+    std::unique_ptr<DictImage> image = DictImage::Open(Path());
+    ASSERT_TRUE(image);
+    const ImageDictView* d = image->Dict(dir_, "A.ocd2");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->LongestPrefix("\xE5\x8F"), 0);
+    EXPECT_EQ(d->LongestPrefix("\xE5\x8F\x91\xE5"), 1);
+    EXPECT_EQ(d->LongestPrefix("\xE4"), -1);
+}
+
+// An entry whose key or value reaches past the end of the file, or whose key is
+// empty or longer than the longest, makes the image refused, wherever it is.
+TEST_F(DictImageFileTest, RefusesEntriesOutsideTheFile) {
+    ImageEntries entries;
+    for (char c = 'a'; c <= 'k'; ++c)
+        entries.emplace_back(std::string(2, c), "v");
+    ASSERT_TRUE(Write(StatDictSource(dir_, "A.ocd2"), entries));
+    std::string good;
+    {
+        std::ifstream in(Path(), std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::uint32_t entriesOff;
+    std::memcpy(&entriesOff, good.data() + 16 + 24, 4); // the first directory entry's
+    const std::uint32_t size = static_cast<std::uint32_t>(good.size());
+    struct Damage {
+        std::size_t entry, field;
+        std::uint32_t value;
+    };
+    const Damage damages[] = {
+        {0, 0, size},         {1, 1, 0},        {5, 1, 3},    {9, 2, size + 1},
+        {10, 3, 0xFFFFFFF0u}, {4, 0, size - 1}, {8, 3, size}, {3, 0, 0x80000000u},
+    };
+    for (const Damage& dmg : damages) {
+        std::string bad = good;
+        std::memcpy(bad.data() + entriesOff + 16 * dmg.entry + 4 * dmg.field, &dmg.value, 4);
+        std::ofstream(Path(), std::ios::binary | std::ios::trunc) << bad;
+        EXPECT_EQ(DictImage::Open(Path()), nullptr)
+            << "entry " << dmg.entry << " field " << dmg.field << " = " << dmg.value;
+    }
+    std::ofstream(Path(), std::ios::binary | std::ios::trunc) << good;
+    EXPECT_TRUE(DictImage::Open(Path()));
 }
 
 TEST_F(DictImageFileTest, RefusesStaleDamagedAndUnsortedImages) {
