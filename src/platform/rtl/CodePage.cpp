@@ -308,10 +308,16 @@ std::string Utf16ToUtf8(std::u16string_view s) {
 
 bool IsValidUtf8(std::string_view s) {
     auto* p = reinterpret_cast<const Byte*>(s.data());
-    size_t ascii = AsciiPrefix(p, s.size());
-    bool ok = true;
-    if (ascii < s.size()) ForEachCodePoint(s, ascii, [&](char32_t cp) { ok = ok && cp != kBad; });
-    return ok;
+    auto* end = p + s.size();
+    // Markup is mostly ASCII between the characters of the texts.
+    while (p < end) {
+        p += AsciiPrefix(p, size_t(end - p));
+        if (p == end) break;
+        int len;
+        if (DecodeOne(p, end, len) == kBad) return false;
+        p += len;
+    }
+    return true;
 }
 
 std::string EncodeText(std::string_view utf8, std::string_view codePage) {
