@@ -25,6 +25,14 @@ xmlParserInputPtr DenyExternal(void*, const xmlChar*, const xmlChar*) {
 constexpr int kParseOptions =
     XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOBLANKS | XML_PARSE_BIG_LINES;
 
+// Without a document type declaration there is no entity but the predefined
+// ones, which the parser replaces in either mode: substitution then builds the
+// same tree, only without re-reading attribute values that hold non-ASCII text.
+int OptionsFor(std::string_view text) {
+    return text.find("<!DOCTYPE") == std::string_view::npos ? kParseOptions | XML_PARSE_NOENT
+                                                             : kParseOptions;
+}
+
 std::string OneLine(const char* message) {
     std::string s = message ? message : "";
     for (char& c : s)
@@ -153,7 +161,7 @@ ParseResult ParseText(std::string_view text) {
     ctxt->sax->resolveEntity = &DenyExternal;
     const char* data = text.empty() ? "" : text.data();
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), data, static_cast<int>(text.size()), nullptr,
-                                      "UTF-8", kParseOptions);
+                                      "UTF-8", OptionsFor(text));
     if (!doc) {
         result.Error = sink.First();
         if (!result.Error) result.Error.Reason = "The text is not well-formed XML";
