@@ -292,12 +292,41 @@ void TCustomComboBoxRead::ReadAttributes() {
     }
 }
 
+namespace {
+
+enum class TReaderKind { Component, ComboBox, DBComboBox };
+
+TReaderKind ReaderKindOf(kv::TComponent* Component) {
+    if (ObjectAs<kv::TwwDBComboBox>(Component)) return TReaderKind::DBComboBox;
+    if (ObjectAs<kv::TCustomComboBox>(Component)) return TReaderKind::ComboBox;
+    return TReaderKind::Component;
+}
+
+// The attributes of Node read into Component by the reader of its class.
+void ReadWithReaderOf(kv::TComponent* Component, const kv::xml::Element& Node) {
+    switch (ReaderKindOf(Component)) {
+    case TReaderKind::DBComboBox:
+        return TwwDBCustomComboBoxRead(Component, Node).ReadAttributes();
+    case TReaderKind::ComboBox:
+        return TCustomComboBoxRead(Component, Node).ReadAttributes();
+    case TReaderKind::Component:
+        break;
+    }
+    TComponentRead(Component, Node).ReadAttributes();
+}
+
+} // namespace
+
 std::unique_ptr<TComponentRead> TReaderFactory::CreateReader(kv::TComponent* Component,
                                                              const kv::xml::Element& Node) const {
-    if (ObjectAs<kv::TwwDBComboBox>(Component))
+    switch (ReaderKindOf(Component)) {
+    case TReaderKind::DBComboBox:
         return std::make_unique<TwwDBCustomComboBoxRead>(Component, Node);
-    if (ObjectAs<kv::TCustomComboBox>(Component))
+    case TReaderKind::ComboBox:
         return std::make_unique<TCustomComboBoxRead>(Component, Node);
+    case TReaderKind::Component:
+        break;
+    }
     return std::make_unique<TComponentRead>(Component, Node);
 }
 
@@ -349,7 +378,8 @@ kv::xml::Element TLangReader::FindElement(std::string_view Name) const {
 
 void TLangReader::ApplyElement(kv::TComponent* Component, const kv::xml::Element& Node) {
     DoBeforeLoadComponent(Component, Node);
-    factory_.CreateReader(Component, Node)->ReadAttributes();
+    // The reader lives on the stack: one per element applied.
+    ReadWithReaderOf(Component, Node);
     DoAfterLoadComponent(Component, Node);
 }
 

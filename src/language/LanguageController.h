@@ -158,7 +158,6 @@ private:
     };
     std::unordered_map<std::string, kv::xml::Element, TNameHash, std::equal_to<>> elements_;
     const kv::TClassInfo* dataModuleClass_; // when one is registered
-    TReaderFactory factory_;
 };
 
 // ---- the controllers ---------------------------------------------------------------
