@@ -127,29 +127,37 @@ struct TMessageEntry {
     std::shared_ptr<const TMessageTable> Table; // null: unreadable or malformed
 };
 
-std::mutex messageMutex;
-std::unordered_map<std::string, TMessageEntry> messageCache;
+// Made on first use, so that they outlive whatever looks texts up at exit.
+std::mutex& MessageMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::unordered_map<std::string, TMessageEntry>& MessageCache() {
+    static std::unordered_map<std::string, TMessageEntry> cache;
+    return cache;
+}
 
 // The messages of a language file, read once per version of the file (kept
 // once the file is at rest).
 std::shared_ptr<const TMessageTable> MessagesOf(const std::string& file,
                                                 const std::string& codePage) {
     std::optional<kv::TFileStamp> stamp = kv::FileStamp(file);
-    std::unique_lock lock(messageMutex);
+    auto& cache = MessageCache();
+    std::unique_lock lock(MessageMutex());
     if (!stamp) {
-        messageCache.erase(file);
+        cache.erase(file);
         return nullptr;
     }
-    auto it = messageCache.find(file);
-    if (it != messageCache.end() && it->second.Stamp == *stamp && it->second.CodePage == codePage)
+    auto it = cache.find(file);
+    if (it != cache.end() && it->second.Stamp == *stamp && it->second.CodePage == codePage)
         return it->second.Table;
     lock.unlock();
     std::shared_ptr<const TMessageTable> table = ReadMessages(file, codePage);
     lock.lock();
     if (kv::StampAtRest(*stamp))
-        messageCache.insert_or_assign(file, TMessageEntry{*stamp, codePage, table});
+        cache.insert_or_assign(file, TMessageEntry{*stamp, codePage, table});
     else
-        messageCache.erase(file);
+        cache.erase(file);
     return table;
 }
 
@@ -158,15 +166,16 @@ std::shared_ptr<const TMessageTable> MessagesOf(const std::string& file,
 void KeepMessages(const std::string& file, const kv::TFileStamp& stamp,
                   const std::string& codePage, const kv::xml::Document& doc) {
     if (!kv::StampAtRest(stamp)) return;
+    auto& cache = MessageCache();
     {
-        std::lock_guard lock(messageMutex);
-        auto it = messageCache.find(file);
-        if (it != messageCache.end() && it->second.Stamp == stamp && it->second.CodePage == codePage)
+        std::lock_guard lock(MessageMutex());
+        auto it = cache.find(file);
+        if (it != cache.end() && it->second.Stamp == stamp && it->second.CodePage == codePage)
             return;
     }
     std::shared_ptr<const TMessageTable> table = MessagesOfDocument(doc);
-    std::lock_guard lock(messageMutex);
-    messageCache.insert_or_assign(file, TMessageEntry{stamp, codePage, std::move(table)});
+    std::lock_guard lock(MessageMutex());
+    cache.insert_or_assign(file, TMessageEntry{stamp, codePage, std::move(table)});
 }
 
 std::string TextIn(const std::string& folder, const std::string& codePage,
