@@ -153,8 +153,9 @@ std::string TKVForm::TextOf(const std::string& AClassName, const std::string& AK
                             const std::string& ADefault, bool AConvertDefault) {
     std::string d = ADefault;
     if (AConvertDefault && KvConverter) d = KvConverter->TextToInterface(d).ToString();
-    TDesignType design = LangController ? LangController->DesignType() : dtClient;
-    return LookupText(design, AClassName, AKey, d);
+    // The form's controller knows its language folder already.
+    return LangController ? LangController->LookupText(AClassName, AKey, d)
+                          : LookupText(dtClient, AClassName, AKey, d);
 }
 
 // ---- messages --------------------------------------------------------------------

@@ -89,21 +89,28 @@ std::string CodePageOfLabel(const std::string& label) {
     return {};
 }
 
-// Calls fn on every element below and including root in document order until fn returns true.
-template <class F> void ForEachElement(const Element& root, F&& fn) {
-    std::vector<Element> stack{root};
-    while (!stack.empty()) {
-        Element e = stack.back();
-        stack.pop_back();
-        if (fn(e)) return;
-        std::vector<Element> children = e.ChildElements();
-        stack.insert(stack.end(), children.rbegin(), children.rend());
-    }
+// Calls fn on every element below and including e in document order until fn
+// returns true (then true). The parser bounds the depth of a document.
+template <class F> bool ForEachElement(const Element& e, F& fn) {
+    if (fn(e)) return true;
+    for (Element c = e.FirstChildElement(); c; c = c.NextSiblingElement())
+        if (ForEachElement(c, fn)) return true;
+    return false;
 }
 
 // "//Key/@Msg" for every key at once: the Msg attribute of the first element of
 // each name that has one.
 using TMessageTable = std::unordered_map<std::string, std::string>;
+
+std::shared_ptr<const TMessageTable> MessagesOfDocument(const kv::xml::Document& doc) {
+    auto table = std::make_shared<TMessageTable>();
+    auto add = [&](const Element& e) {
+        if (e.HasAttribute("Msg")) table->try_emplace(e.Name(), e.GetAttribute("Msg"));
+        return false;
+    };
+    ForEachElement(doc.DocumentElement(), add);
+    return table;
+}
 
 std::shared_ptr<const TMessageTable> ReadMessages(const std::string& file,
                                                   const std::string& codePage) {
@@ -111,28 +118,32 @@ std::shared_ptr<const TMessageTable> ReadMessages(const std::string& file,
     if (!bytes) return nullptr;
     kv::xml::Document doc;
     if (!LoadLanguageText(doc, *bytes, codePage) || !doc.DocumentElement()) return nullptr;
-    auto table = std::make_shared<TMessageTable>();
-    ForEachElement(doc.DocumentElement(), [&](const Element& e) {
-        if (e.HasAttribute("Msg")) table->try_emplace(e.Name(), e.GetAttribute("Msg"));
-        return false;
-    });
-    return table;
+    return MessagesOfDocument(doc);
+}
+
+struct TMessageEntry {
+    kv::TFileStamp Stamp;
+    std::string CodePage;
+    std::shared_ptr<const TMessageTable> Table; // null: unreadable or malformed
+};
+
+// Made on first use, so that they outlive whatever looks texts up at exit.
+std::mutex& MessageMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::unordered_map<std::string, TMessageEntry>& MessageCache() {
+    static std::unordered_map<std::string, TMessageEntry> cache;
+    return cache;
 }
 
 // The messages of a language file, read once per version of the file (kept
 // once the file is at rest).
 std::shared_ptr<const TMessageTable> MessagesOf(const std::string& file,
                                                 const std::string& codePage) {
-    struct TEntry {
-        kv::TFileStamp Stamp;
-        std::string CodePage;
-        std::shared_ptr<const TMessageTable> Table; // null: unreadable or malformed
-    };
-    static std::mutex mutex;
-    static std::unordered_map<std::string, TEntry> cache;
-
     std::optional<kv::TFileStamp> stamp = kv::FileStamp(file);
-    std::unique_lock lock(mutex);
+    auto& cache = MessageCache();
+    std::unique_lock lock(MessageMutex());
     if (!stamp) {
         cache.erase(file);
         return nullptr;
@@ -144,10 +155,36 @@ std::shared_ptr<const TMessageTable> MessagesOf(const std::string& file,
     std::shared_ptr<const TMessageTable> table = ReadMessages(file, codePage);
     lock.lock();
     if (kv::StampAtRest(*stamp))
-        cache.insert_or_assign(file, TEntry{*stamp, codePage, table});
+        cache.insert_or_assign(file, TMessageEntry{*stamp, codePage, table});
     else
         cache.erase(file);
     return table;
+}
+
+// A controller that has just parsed a file at rest hands its messages over, so
+// that the form's message look-ups do not parse the same version again.
+void KeepMessages(const std::string& file, const kv::TFileStamp& stamp,
+                  const std::string& codePage, const kv::xml::Document& doc) {
+    if (!kv::StampAtRest(stamp)) return;
+    auto& cache = MessageCache();
+    {
+        std::lock_guard lock(MessageMutex());
+        auto it = cache.find(file);
+        if (it != cache.end() && it->second.Stamp == stamp && it->second.CodePage == codePage)
+            return;
+    }
+    std::shared_ptr<const TMessageTable> table = MessagesOfDocument(doc);
+    std::lock_guard lock(MessageMutex());
+    cache.insert_or_assign(file, TMessageEntry{stamp, codePage, std::move(table)});
+}
+
+std::string TextIn(const std::string& folder, const std::string& codePage,
+                   const std::string& ClassName, const std::string& Key,
+                   const std::string& Default) {
+    std::shared_ptr<const TMessageTable> table = MessagesOf(folder + ClassName + ".Lng", codePage);
+    if (!table) return Default;
+    auto it = table->find(Key);
+    return it == table->end() ? Default : it->second;
 }
 
 std::string UpperTrimmed(std::string_view name) {
@@ -185,11 +222,7 @@ std::string LookupText(TDesignType DesignType, const std::string& ClassName, con
                        const std::string& Default) {
     try {
         TLanguageLocation loc = LocateLanguage(DesignType);
-        std::shared_ptr<const TMessageTable> table =
-            MessagesOf(loc.Folder + ClassName + ".Lng", loc.CodePage);
-        if (!table) return Default;
-        auto it = table->find(Key);
-        return it == table->end() ? Default : it->second;
+        return TextIn(loc.Folder, loc.CodePage, ClassName, Key, Default);
     } catch (const std::exception&) {
         return Default;
     }
@@ -268,25 +301,72 @@ void TCustomComboBoxRead::ReadAttributes() {
     }
 }
 
+namespace {
+
+enum class TReaderKind { Component, ComboBox, DBComboBox };
+
+TReaderKind ReaderKindOf(kv::TComponent* Component) {
+    if (ObjectAs<kv::TwwDBComboBox>(Component)) return TReaderKind::DBComboBox;
+    if (ObjectAs<kv::TCustomComboBox>(Component)) return TReaderKind::ComboBox;
+    return TReaderKind::Component;
+}
+
+// The attributes of Node read into Component by the reader of its class.
+void ReadWithReaderOf(kv::TComponent* Component, const kv::xml::Element& Node) {
+    switch (ReaderKindOf(Component)) {
+    case TReaderKind::DBComboBox:
+        return TwwDBCustomComboBoxRead(Component, Node).ReadAttributes();
+    case TReaderKind::ComboBox:
+        return TCustomComboBoxRead(Component, Node).ReadAttributes();
+    case TReaderKind::Component:
+        break;
+    }
+    TComponentRead(Component, Node).ReadAttributes();
+}
+
+} // namespace
+
 std::unique_ptr<TComponentRead> TReaderFactory::CreateReader(kv::TComponent* Component,
                                                              const kv::xml::Element& Node) const {
-    if (ObjectAs<kv::TwwDBComboBox>(Component))
+    switch (ReaderKindOf(Component)) {
+    case TReaderKind::DBComboBox:
         return std::make_unique<TwwDBCustomComboBoxRead>(Component, Node);
-    if (ObjectAs<kv::TCustomComboBox>(Component))
+    case TReaderKind::ComboBox:
         return std::make_unique<TCustomComboBoxRead>(Component, Node);
+    case TReaderKind::Component:
+        break;
+    }
     return std::make_unique<TComponentRead>(Component, Node);
 }
 
 // ---- the document reader -------------------------------------------------------------
 
 TLangReader::TLangReader(const kv::xml::Document& Document)
-    : document_(Document), dataModuleClass_(kv::GetClass("TDataModule")) {
-    Element root = document_.DocumentElement();
-    if (!root) return;
-    ForEachElement(root, [this](const Element& e) {
-        elements_.try_emplace(e.Name(), e);
+    : document_(Document), root_(Document.DocumentElement()),
+      dataModuleClass_(kv::GetClass("TDataModule")) {
+    if (!root_) return;
+    auto add = [this](const Element& e) {
+        std::string name = e.Name();
+        names_.set(NameBit(name));
+        elements_.try_emplace(std::move(name), e);
         return false;
-    });
+    };
+    ForEachElement(root_, add);
+}
+
+std::size_t TLangReader::NameBit(std::string_view Name) {
+    if (Name.empty()) return 0;
+    const auto first = static_cast<unsigned char>(Name.front());
+    const auto last = static_cast<unsigned char>(Name.back());
+    return (Name.size() * 131 + first * 31 + last) % kNameBits;
+}
+
+bool TLangReader::TakesRoot(const kv::TComponent& Component) const {
+    // One walk up the class chain for both kinds.
+    const kv::TClassInfo* form = &kv::TCustomForm::StaticClass();
+    for (const kv::TClassInfo* c = &Component.ClassType(); c; c = c->Parent())
+        if (c == form || c == dataModuleClass_) return true;
+    return false;
 }
 
 void TLangReader::SetExcludeControls(const kv::TStrings* List) {
@@ -301,24 +381,23 @@ bool TLangReader::IsExcluded(std::string_view Name) const {
 }
 
 kv::xml::Element TLangReader::FindElement(std::string_view Name) const {
-    auto it = elements_.find(std::string(Name));
+    auto it = elements_.find(Name);
     return it == elements_.end() ? Element() : it->second;
 }
 
 void TLangReader::ApplyElement(kv::TComponent* Component, const kv::xml::Element& Node) {
     DoBeforeLoadComponent(Component, Node);
-    factory_.CreateReader(Component, Node)->ReadAttributes();
+    // The reader lives on the stack: one per element applied.
+    ReadWithReaderOf(Component, Node);
     DoAfterLoadComponent(Component, Node);
 }
 
 void TLangReader::ApplyTo(kv::TComponent* Component) {
     if (!Component) return;
-    Element root = document_.DocumentElement();
-    if (root && (ObjectAs<kv::TCustomForm>(Component) ||
-                 (dataModuleClass_ && Component->InheritsFrom(*dataModuleClass_))))
-        ApplyElement(Component, root);
+    if (root_ && TakesRoot(*Component)) ApplyElement(Component, root_);
     const std::string& name = Component->Name();
-    if (!name.empty() && !IsExcluded(name))
+    // Most components have no element: the name filter spares them the look-up.
+    if (!name.empty() && names_.test(NameBit(name)) && !IsExcluded(name))
         if (Element e = FindElement(name)) ApplyElement(Component, e);
     // By index: a handler may add or remove components while we walk.
     for (int i = 0; i < Component->ComponentCount(); ++i)
@@ -390,16 +469,20 @@ void TLanguageController::Open() {
     auto doc = std::make_unique<kv::xml::Document>();
     const std::string text = langText_->Text();
     bool parsed;
+    std::optional<kv::TFileStamp> stamp;
     if (!text.empty()) {
         parsed = doc->LoadXml(text);
     } else {
         if (fileName_.empty()) throw LanguageControllerError("Cannot Find File " + fileName_ + "!");
+        stamp = kv::FileStamp(fileName_);
         std::optional<std::string> bytes = kv::ReadFileText(fileName_);
         if (!bytes) throw LanguageControllerError("Cannot Find File " + fileName_ + "!");
         parsed = LoadLanguageText(*doc, *bytes, fileCodePage_);
     }
     if (!parsed) throw LanguageControllerError(doc->ParseError().Message());
     if (!doc->DocumentElement()) throw LanguageControllerError("The document has no root element");
+    // Before any handler sees the document.
+    if (stamp) KeepMessages(fileName_, *stamp, fileCodePage_, *doc);
     auto reader = std::make_unique<TLangReader>(*doc);
     reader->SetExcludeControls(excludeControls_.get());
     reader->BeforeLoadComponent = [this](kv::TComponent* c, const kv::xml::Element& n) {
@@ -464,15 +547,30 @@ void TKvLangController::SetDesignType(TDesignType Value) {
     location_.reset();
 }
 
-void TKvLangController::SetLangPackageName(const std::string& Name) {
-    if (Name == langPackageName_) return;
-    langPackageName_ = Name;
+const std::pair<std::string, std::string>& TKvLangController::Location() {
     if (!location_) {
         TLanguageLocation loc = LocateLanguage(designType_);
         location_.emplace(std::move(loc.Folder), std::move(loc.CodePage));
     }
-    SetFileCodePage(location_->second);
-    SetFileName(location_->first + Name + ".Lng");
+    return *location_;
+}
+
+void TKvLangController::SetLangPackageName(const std::string& Name) {
+    if (Name == langPackageName_) return;
+    langPackageName_ = Name;
+    const auto& [folder, codePage] = Location();
+    SetFileCodePage(codePage);
+    SetFileName(folder + Name + ".Lng");
+}
+
+std::string TKvLangController::LookupText(const std::string& ClassName, const std::string& Key,
+                                          const std::string& Default) {
+    try {
+        const auto& [folder, codePage] = Location();
+        return TextIn(folder, codePage, ClassName, Key, Default);
+    } catch (const std::exception&) {
+        return Default;
+    }
 }
 
 bool TKvLangController::ApplyPackage(const std::string& Name, kv::TComponent* Component) {

@@ -12,6 +12,7 @@
 #include "platform/vcl/Classes.h"
 #include "platform/xml/XmlDom.h"
 
+#include <bitset>
 #include <memory>
 #include <optional>
 #include <string>
@@ -140,12 +141,23 @@ protected:
 
 private:
     void ApplyElement(kv::TComponent* Component, const kv::xml::Element& Node);
+    // The root element goes to forms and data modules (known per class).
+    bool TakesRoot(const kv::TComponent& Component) const;
+    static constexpr std::size_t kNameBits = 1024;
+    static std::size_t NameBit(std::string_view Name);
 
     std::unordered_set<std::string> excludeControls_; // trimmed, upper case
     const kv::xml::Document& document_;
-    std::unordered_map<std::string, kv::xml::Element> elements_;
+    kv::xml::Element root_;
+    std::bitset<kNameBits> names_; // a bit for every element name
+    struct TNameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_map<std::string, kv::xml::Element, TNameHash, std::equal_to<>> elements_;
     const kv::TClassInfo* dataModuleClass_; // when one is registered
-    TReaderFactory factory_;
 };
 
 // ---- the controllers ---------------------------------------------------------------
@@ -234,7 +246,13 @@ public:
     // for a bad file.
     bool ApplyPackage(const std::string& Name, kv::TComponent* Component);
 
+    // LookupText in this controller's folder (found once, as for the packages).
+    std::string LookupText(const std::string& ClassName, const std::string& Key,
+                           const std::string& Default);
+
 private:
+    const std::pair<std::string, std::string>& Location();
+
     std::string langPackageName_;
     TDesignType designType_ = dtClient;
     // The folder and legacy code page of the design type, read from the

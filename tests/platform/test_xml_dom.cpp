@@ -175,6 +175,39 @@ TEST(XmlDom, ReadsAndWritesAttributes) {
     EXPECT_NE(e.Xml().find("&amp;stdd; 文本"), std::string::npos);
 }
 
+TEST(XmlDom, WalksChildElementsInOrder) {
+    Document doc = Document::Parse("<r>text<a/><!-- c --><b><c/></b>more<d/></r>");
+    std::string names;
+    for (Element e = doc.DocumentElement().FirstChildElement(); e; e = e.NextSiblingElement())
+        names += e.Name() + (e.FirstChildElement() ? "+" : "") + ";";
+    EXPECT_EQ(names, "a;b+;d;");
+    EXPECT_FALSE(doc.DocumentElement().NextSiblingElement());
+    EXPECT_EQ(doc.AsNode().FirstChildElement(), doc.DocumentElement());
+    Element loose = doc.CreateElement("y");
+    doc.CreateElement("x");
+    EXPECT_FALSE(loose.NextSiblingElement()); // not in the tree yet
+    EXPECT_FALSE(Element().FirstChildElement());
+    EXPECT_FALSE(Element().NextSiblingElement());
+}
+
+TEST(XmlDom, AttributeTextsAreTheSameWithOrWithoutADocumentType) {
+    const std::string body = "<r a=\"中&amp;文&#60;&lt;x\" b=\"&#38;&quot;\" c=\"\" d=\"ascii\">"
+                             "<s t=\"名称&gt;\">内&amp;容</s></r>";
+    for (const std::string& text : {body, "<!DOCTYPE r>" + body}) {
+        Document doc = Document::Parse(text);
+        Element r = doc.DocumentElement();
+        std::vector<Attribute> expected = {{"a", "中&文<<x"}, {"b", "&\""}, {"c", ""}, {"d", "ascii"}};
+        EXPECT_EQ(r.Attributes(), expected) << text;
+        EXPECT_EQ(r.GetAttribute("a"), "中&文<<x");
+        Element s = r.FirstChildElement();
+        EXPECT_EQ(s.GetAttribute("t"), "名称>");
+        EXPECT_EQ(s.Text(), "内&容");
+        EXPECT_EQ(s.ChildNodes().size(), 1u);
+        EXPECT_EQ(r.Xml(), "<r a=\"中&amp;文&lt;&lt;x\" b=\"&amp;&quot;\" c=\"\" d=\"ascii\">"
+                           "<s t=\"名称&gt;\">内&amp;容</s></r>");
+    }
+}
+
 TEST(XmlDom, RefusesInvalidNamesAndText) {
     Document doc = Document::Parse("<r a=\"1\"/>");
     Element e = doc.DocumentElement();

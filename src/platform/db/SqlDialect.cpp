@@ -11,6 +11,10 @@ namespace kv::db {
 
 namespace {
 
+char UpperLetter(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
 constexpr size_t npos = static_cast<size_t>(-1);
 
 std::string Unquote(std::string_view q) {
@@ -222,6 +226,14 @@ private:
     }
 
     size_t EmitWord(size_t i, size_t to, std::string& s) {
+        // Every word handled below starts with one of these letters; names pass as they are.
+        switch (Text(i).empty() ? '\0' : UpperLetter(Text(i).front())) {
+        case 'C': case 'G': case 'I': case 'T': case 'W':
+            break;
+        default:
+            s += Text(i);
+            return i + 1;
+        }
         if (IsWord(i, "ISNULL")) {
             if (!Is(i + 1, "(") || TopLevelCommas(i + 1).size() != 1)
                 Fail(i, "ISNULL is supported only as the function ISNULL(value, replacement)");

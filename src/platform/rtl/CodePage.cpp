@@ -308,10 +308,25 @@ std::string Utf16ToUtf8(std::u16string_view s) {
 
 bool IsValidUtf8(std::string_view s) {
     auto* p = reinterpret_cast<const Byte*>(s.data());
-    size_t ascii = AsciiPrefix(p, s.size());
-    bool ok = true;
-    if (ascii < s.size()) ForEachCodePoint(s, ascii, [&](char32_t cp) { ok = ok && cp != kBad; });
-    return ok;
+    auto* end = p + s.size();
+    // Markup is mostly ASCII between the characters of the texts; those are
+    // mostly three-byte sequences whose lead byte allows any continuation.
+    while (p < end) {
+        const Byte b = *p;
+        if (b < 0x80) {
+            p += AsciiPrefix(p, size_t(end - p));
+            continue;
+        }
+        if (b >= 0xE1 && b <= 0xEF && b != 0xED && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+            (p[2] & 0xC0) == 0x80) {
+            p += 3;
+            continue;
+        }
+        int len;
+        if (DecodeOne(p, end, len) == kBad) return false;
+        p += len;
+    }
+    return true;
 }
 
 std::string EncodeText(std::string_view utf8, std::string_view codePage) {

@@ -53,6 +53,18 @@ std::string ToUtf8(std::string text) {
     return DecodeText(v, "936");
 }
 
+// Name folded for comparing with the folded text: into buf when it fits.
+std::string_view FoldName(std::string_view name, char* buf, std::size_t size, std::string& big) {
+    char* out = buf;
+    if (name.size() > size) {
+        big.resize(name.size());
+        out = big.data();
+    }
+    for (std::size_t i = 0; i < name.size(); ++i)
+        out[i] = Lower(name[i]);
+    return std::string_view(out, name.size());
+}
+
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     c = Lower(c);
@@ -131,6 +143,10 @@ void TIniFile::Parse(std::string raw) {
     if (utf8.size() > UINT32_MAX) utf8.clear(); // offsets are 32-bit; no INI is that large
     auto text = std::make_shared<std::string>(std::move(utf8));
     text_ = text;
+    auto folded = std::make_shared<std::string>(*text);
+    for (char& c : *folded)
+        c = Lower(c);
+    folded_ = std::move(folded);
     std::string_view all(*text);
     auto span = [&](std::string_view part) {
         return Span{uint32_t(part.data() - all.data()), uint32_t(part.size())};
@@ -202,24 +218,29 @@ void TIniFile::Parse(std::string raw) {
     }
 }
 
+// The names are sorted by CompareNoCase, which is the byte order of the folded names.
 const TIniFile::Section* TIniFile::FindSection(std::string_view name) const {
-    name = Trim(name);
-    auto it = std::lower_bound(byName_.begin(), byName_.end(), name, [&](uint32_t x, auto n) {
-        return CompareNoCase(View(sections_[x].name), n) < 0;
+    char buf[128];
+    std::string big;
+    const std::string_view n = FoldName(Trim(name), buf, sizeof buf, big);
+    auto it = std::lower_bound(byName_.begin(), byName_.end(), n, [&](uint32_t x, std::string_view v) {
+        return Folded(sections_[x].name) < v;
     });
-    if (it == byName_.end() || CompareNoCase(View(sections_[*it].name), name) != 0) return nullptr;
+    if (it == byName_.end() || Folded(sections_[*it].name) != n) return nullptr;
     return &sections_[*it];
 }
 
 const TIniFile::Entry* TIniFile::FindEntry(std::string_view section, std::string_view key) const {
     const Section* s = FindSection(section);
     if (!s) return nullptr;
-    key = Trim(key);
+    char buf[128];
+    std::string big;
+    const std::string_view k = FoldName(Trim(key), buf, sizeof buf, big);
     auto b = byKey_.begin() + s->begin, e = byKey_.begin() + s->end;
-    auto it = std::lower_bound(b, e, key, [&](uint32_t x, std::string_view k) {
-        return CompareNoCase(View(entries_[x].key), k) < 0;
+    auto it = std::lower_bound(b, e, k, [&](uint32_t x, std::string_view v) {
+        return Folded(entries_[x].key) < v;
     });
-    if (it == e || CompareNoCase(View(entries_[*it].key), key) != 0) return nullptr;
+    if (it == e || Folded(entries_[*it].key) != k) return nullptr;
     return &entries_[*it];
 }
 

@@ -60,11 +60,16 @@ private:
     TIniFile() = default;
     void Parse(std::string text);
     std::string_view View(Span s) const { return std::string_view(*text_).substr(s.pos, s.len); }
+    // The same part of the text with ASCII letters in lower case.
+    std::string_view Folded(Span s) const {
+        return std::string_view(*folded_).substr(s.pos, s.len);
+    }
     const Section* FindSection(std::string_view name) const;
     const Entry* FindEntry(std::string_view section, std::string_view key) const;
 
     std::string fileName_;
     std::shared_ptr<const std::string> text_;
+    std::shared_ptr<const std::string> folded_; // text_ folded: names compare by bytes
     std::vector<Section> sections_;
     std::vector<Entry> entries_;   // grouped by section, file order within a section
     std::vector<uint32_t> byKey_;  // per section range: entry indices sorted by key

@@ -1,5 +1,7 @@
 #include "platform/xml/LibXml.h"
 
+#include "platform/rtl/CodePage.h"
+
 #include <libxml/entities.h>
 #include <libxml/globals.h>
 #include <libxml/parser.h>
@@ -24,6 +26,22 @@ xmlParserInputPtr DenyExternal(void*, const xmlChar*, const xmlChar*) {
 // loading or validation, no HUGE (it lifts the depth and size limits).
 constexpr int kParseOptions =
     XML_PARSE_NONET | XML_PARSE_IGNORE_ENC | XML_PARSE_NOBLANKS | XML_PARSE_BIG_LINES;
+
+// Without a document type declaration there is no entity but the predefined
+// ones, which the parser replaces in either mode: substitution then builds the
+// same tree, only without re-reading attribute values that hold non-ASCII text.
+int OptionsFor(std::string_view text) {
+    return text.find("<!DOCTYPE") == std::string_view::npos ? kParseOptions | XML_PARSE_NOENT
+                                                             : kParseOptions;
+}
+
+// Valid UTF-8 that no look at its first bytes takes for another encoding is
+// read where it is; anything else goes through the UTF-8 decoder, which
+// reports bad bytes in its own words.
+bool ReadsInPlace(std::string_view text) {
+    return !text.starts_with("\xEF\xBB\xBF") && text.find('\0') == std::string_view::npos &&
+           IsValidUtf8(text);
+}
 
 std::string OneLine(const char* message) {
     std::string s = message ? message : "";
@@ -152,8 +170,12 @@ ParseResult ParseText(std::string_view text) {
     }
     ctxt->sax->resolveEntity = &DenyExternal;
     const char* data = text.empty() ? "" : text.data();
+    const bool inPlace = ReadsInPlace(text);
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt.get(), data, static_cast<int>(text.size()), nullptr,
-                                      "UTF-8", kParseOptions);
+                                      inPlace ? nullptr : "UTF-8", OptionsFor(text));
+    // The decoder names the document's encoding; writing depends on it (without
+    // one, non-ASCII attribute text is written as character references).
+    if (doc && inPlace && !doc->encoding) doc->encoding = xmlStrdup(BAD_CAST "UTF-8");
     if (!doc) {
         result.Error = sink.First();
         if (!result.Error) result.Error.Reason = "The text is not well-formed XML";

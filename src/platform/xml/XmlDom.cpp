@@ -135,6 +135,21 @@ xmlAttrPtr FindAttribute(xmlNodePtr element, std::string_view name) {
     return nullptr;
 }
 
+// An attribute's value as xmlNodeGetContent gives it, without its copy for the
+// usual single text child.
+std::string AttributeValue(xmlAttrPtr a) {
+    xmlNodePtr c = a->children;
+    if (c && !c->next && (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE))
+        return Str(c->content);
+    return lib::Take(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a)));
+}
+
+xmlNodePtr NextElement(xmlNodePtr c) noexcept {
+    while (c && c->type != XML_ELEMENT_NODE)
+        c = c->next;
+    return c;
+}
+
 xmlNodePtr VisibleParent(xmlNodePtr n) {
     xmlNodePtr p = n->parent;
     return p && p == StateOf(n).holder ? nullptr : p;
@@ -317,6 +332,19 @@ std::vector<Element> Node::ChildElements() const {
     return list;
 }
 
+Element Node::FirstChildElement() const noexcept {
+    xmlNodePtr n = Access::Get(*this);
+    return Access::MakeElement(HasChildren(n) ? NextElement(n->children) : nullptr);
+}
+
+Element Node::NextSiblingElement() const noexcept {
+    xmlNodePtr n = Access::Get(*this);
+    // Elements created but not yet appended are alone below the holder.
+    if (!n || n->type != XML_ELEMENT_NODE || (n->parent && n->parent == StateOf(n).holder))
+        return Element();
+    return Access::MakeElement(NextElement(n->next));
+}
+
 Element Node::AsElement() const noexcept {
     xmlNodePtr n = Access::Get(*this);
     return Access::MakeElement(n && n->type == XML_ELEMENT_NODE ? n : nullptr);
@@ -383,7 +411,7 @@ std::string Node::Xml() const {
 
 std::string Element::GetAttribute(std::string_view name) const {
     xmlAttrPtr a = FindAttribute(Access::Get(*this), name);
-    return a ? lib::Take(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a))) : std::string();
+    return a ? AttributeValue(a) : std::string();
 }
 
 bool Element::HasAttribute(std::string_view name) const {
@@ -412,8 +440,7 @@ std::vector<Attribute> Element::Attributes() const {
     xmlNodePtr n = Access::Get(*this);
     if (!n) return list;
     for (xmlAttrPtr a = n->properties; a; a = a->next)
-        list.push_back({QualifiedName(a->name, a->ns),
-                        lib::Take(xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(a)))});
+        list.push_back({QualifiedName(a->name, a->ns), AttributeValue(a)});
     return list;
 }
 

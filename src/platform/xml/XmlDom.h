@@ -81,6 +81,10 @@ public:
     // Children of an element or of the document node (empty for other nodes).
     NodeList ChildNodes() const;
     std::vector<Element> ChildElements() const;
+    // The first child element, and the next element after this one among its
+    // parent's children: a walk that builds no list (null when there is none).
+    Element FirstChildElement() const noexcept;
+    Element NextSiblingElement() const noexcept;
     Element AsElement() const noexcept; // null unless this is an element
 
     // A new element of this node's document, not yet in the tree.
