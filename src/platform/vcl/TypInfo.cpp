@@ -192,18 +192,21 @@ const TClassInfo::Tables& TClassInfo::Lookup() const {
     made->byName.Reserve(props);
     made->methods.reserve(methods);
     made->methodsByName.Reserve(methods);
+    const TNameHash hash;
     for (auto c = chain.rbegin(); c != chain.rend(); ++c) {
         for (const auto& owned : (*c)->own_) {
             const TPropInfo* p = owned.get();
-            if (const TPropInfo* old = made->byName.Put(p))
-                std::replace(made->all.begin(), made->all.end(), old, p);
+            std::size_t place = made->all.size();
+            if (made->byName.Put(p, hash(p->Name), place))
+                made->all[place] = p;
             else
                 made->all.push_back(p);
         }
         for (const auto& owned : (*c)->methods_) {
             const TMethodInfo* m = owned.get();
-            if (const TMethodInfo* old = made->methodsByName.Put(m))
-                std::replace(made->methods.begin(), made->methods.end(), old, m);
+            std::size_t place = made->methods.size();
+            if (made->methodsByName.Put(m, hash(m->Name), place))
+                made->methods[place] = m;
             else
                 made->methods.push_back(m);
         }

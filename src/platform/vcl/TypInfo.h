@@ -45,7 +45,8 @@ template <class V>
 using TNameViewMap = std::unordered_map<std::string_view, V, TNameHash, TNameEqual>;
 
 // A table of entries with a Name, made once and then only read: one array,
-// no allocation per entry.
+// no allocation per entry. Each entry keeps the place it was first put at,
+// so that a list in that order can be kept beside the table.
 template <class T> class TNameTable {
 public:
     void Reserve(std::size_t n) {
@@ -53,21 +54,24 @@ public:
         while (size < 2 * n)
             size *= 2;
         slots_.assign(size, Slot{});
+        used_ = 0;
     }
-    // The entry of the same name is replaced; returns the one replaced, or nullptr.
-    const T* Put(const T* entry) {
+    // hash: TNameHash of the entry's name. A new entry is put at place; an
+    // entry of the same name is replaced and keeps its place, returned in place.
+    // Returns the entry replaced, or nullptr.
+    const T* Put(const T* entry, std::size_t hash, std::size_t& place) {
         if (2 * (used_ + 1) > slots_.size()) Grow();
-        const std::size_t h = TNameHash()(entry->Name);
-        for (std::size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+        for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
             Slot& s = slots_[i];
             if (!s.entry) {
-                s = Slot{h, entry};
+                s = Slot{hash, place, entry};
                 ++used_;
                 return nullptr;
             }
-            if (s.hash == h && TNameEqual()(s.entry->Name, entry->Name)) {
+            if (s.hash == hash && TNameEqual()(s.entry->Name, entry->Name)) {
                 const T* old = s.entry;
                 s.entry = entry;
+                place = s.place;
                 return old;
             }
         }
@@ -85,14 +89,17 @@ public:
 private:
     struct Slot {
         std::size_t hash = 0;
+        std::size_t place = 0;
         const T* entry = nullptr;
     };
     void Grow() {
         std::vector<Slot> old = std::move(slots_);
-        Reserve(used_ + 1 > old.size() ? used_ + 1 : old.size());
-        used_ = 0;
+        Reserve(old.empty() ? 1 : old.size());
         for (const Slot& s : old)
-            if (s.entry) Put(s.entry);
+            if (s.entry) {
+                std::size_t place = s.place;
+                Put(s.entry, s.hash, place);
+            }
     }
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
