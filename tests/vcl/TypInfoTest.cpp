@@ -186,3 +186,56 @@ TEST(Strings, ListOperations) {
     l.SetCommaText("x, \"y z\",\"q\"\"\"");
     EXPECT_EQ(l.Text(), "x\r\ny z\r\nq\"\r\n");
 }
+
+namespace {
+TPropInfo Prop(const char* name, TTypeKind kind) {
+    TPropInfo p;
+    p.Name = name;
+    p.Kind = kind;
+    return p;
+}
+} // namespace
+
+TEST(ClassInfo, ARepublishedPropertyTakesItsBasesPlace) {
+    TClassInfo base("TProbeBase", &TObject::StaticClass(), nullptr);
+    base.AddProp(Prop("Left", tkInteger));
+    base.AddProp(Prop("Caption", tkString));
+    base.AddProp(Prop("Top", tkInteger));
+    TClassInfo derived("TProbeDerived", &base, nullptr);
+    const TPropInfo& caption = derived.AddProp(Prop("CAPTION", tkString));
+    derived.AddProp(Prop("Width", tkInteger));
+
+    std::vector<std::string> names;
+    for (const TPropInfo* p : derived.Props())
+        names.push_back(p->Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Left", "CAPTION", "Top", "Width"}));
+    EXPECT_EQ(derived.FindProp("caption"), &caption);
+    EXPECT_EQ(base.FindProp("Caption")->Name, "Caption");
+    EXPECT_EQ(base.FindProp("Width"), nullptr);
+
+    // Published after a first look-up: found all the same.
+    base.AddProp(Prop("Height", tkInteger));
+    EXPECT_NE(base.FindProp("height"), nullptr);
+}
+
+namespace {
+int gProbeInfoCalls = 0;
+const TClassInfo& ProbeInfo() {
+    ++gProbeInfoCalls;
+    static const TClassInfo info("TLazyProbe", &TObject::StaticClass(), nullptr);
+    return info;
+}
+} // namespace
+
+TEST(ClassInfo, AClassRegisteredByNameIsMadeWhenFirstAskedFor) {
+    RegisterClass("TLazyProbe", &ProbeInfo);
+    EXPECT_EQ(gProbeInfoCalls, 0);
+    const TClassInfo* found = GetClass("tlazyprobe");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Name(), "TLazyProbe");
+    EXPECT_GT(gProbeInfoCalls, 0);
+    // The first registration of a name stays.
+    static const TClassInfo other("TLazyProbe", &TObject::StaticClass(), nullptr);
+    RegisterClass(other);
+    EXPECT_EQ(GetClass("TLazyProbe"), found);
+}

@@ -248,19 +248,20 @@ template <class C, class Fn> const TClassInfo* MakeClass(const char* name, Fn&& 
 }
 
 struct AutoRegister {
-    explicit AutoRegister(const TClassInfo& (*get)()) { RegisterClass(get()); }
+    AutoRegister(const char* name, const TClassInfo& (*get)()) { RegisterClass(name, get); }
 };
 
 } // namespace detail
 
 // The class info is made on first use and never destroyed, so that objects
-// freed during process exit still find it; the class is registered at load.
+// freed during process exit still find it; the class is registered at load by
+// name, and its info is made only when it is first asked for.
 #define KV_IMPLEMENT_CLASS(Cls, ...)                                                               \
     const ::kv::TClassInfo& Cls::StaticClass() {                                                   \
         static const ::kv::TClassInfo* info = ::kv::detail::MakeClass<Cls>(                        \
             #Cls, []([[maybe_unused]] ::kv::TClassBuilder<Cls> & r) __VA_ARGS__);                  \
         return *info;                                                                              \
     }                                                                                              \
-    static const ::kv::detail::AutoRegister kvAutoRegister_##Cls(&Cls::StaticClass);
+    static const ::kv::detail::AutoRegister kvAutoRegister_##Cls(#Cls, &Cls::StaticClass);
 
 } // namespace kv

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <mutex>
 
 namespace kv {
 
@@ -155,12 +156,69 @@ bool TPropInfo::Writable() const {
 }
 
 TClassInfo::TClassInfo(std::string name, const TClassInfo* parent, Factory factory)
-    : name_(std::move(name)), parent_(parent), factory_(factory) {
-    if (parent_) {
-        all_ = parent_->all_;
-        byName_ = parent_->byName_;
-        methodsByName_ = parent_->methodsByName_;
+    : name_(std::move(name)), parent_(parent), factory_(factory) {}
+
+TClassInfo::~TClassInfo() {
+    DropTables();
+}
+
+namespace {
+std::mutex& TablesMutex() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+} // namespace
+
+const TClassInfo::Tables& TClassInfo::Lookup() const {
+    if (const Tables* t = tables_.load(std::memory_order_acquire)) return *t;
+    if (parent_ && own_.empty() && methods_.empty()) {
+        // Nothing of its own: the parent's tables are this class's.
+        const Tables& inherited = parent_->Lookup();
+        tables_.store(&inherited, std::memory_order_release);
+        return inherited;
     }
+    std::lock_guard<std::mutex> lock(TablesMutex());
+    if (const Tables* t = tables_.load(std::memory_order_relaxed)) return *t;
+    // Base class first: a class that republishes a property or handler replaces it in place.
+    std::vector<const TClassInfo*> chain;
+    std::size_t props = 0, methods = 0;
+    for (const TClassInfo* c = this; c; c = c->parent_) {
+        chain.push_back(c);
+        props += c->own_.size();
+        methods += c->methods_.size();
+    }
+    auto made = std::make_unique<Tables>();
+    made->all.reserve(props);
+    made->byName.Reserve(props);
+    made->methods.reserve(methods);
+    made->methodsByName.Reserve(methods);
+    const TNameHash hash;
+    for (auto c = chain.rbegin(); c != chain.rend(); ++c) {
+        for (const auto& owned : (*c)->own_) {
+            const TPropInfo* p = owned.get();
+            std::size_t place = made->all.size();
+            if (made->byName.Put(p, hash(p->Name), place))
+                made->all[place] = p;
+            else
+                made->all.push_back(p);
+        }
+        for (const auto& owned : (*c)->methods_) {
+            const TMethodInfo* m = owned.get();
+            std::size_t place = made->methods.size();
+            if (made->methodsByName.Put(m, hash(m->Name), place))
+                made->methods[place] = m;
+            else
+                made->methods.push_back(m);
+        }
+    }
+    ownTables_ = std::move(made);
+    tables_.store(ownTables_.get(), std::memory_order_release);
+    return *ownTables_;
+}
+
+void TClassInfo::DropTables() {
+    tables_.store(nullptr);
+    ownTables_.reset();
 }
 
 bool TClassInfo::InheritsFrom(const TClassInfo& other) const {
@@ -176,13 +234,11 @@ bool TClassInfo::InheritsFrom(std::string_view className) const {
 }
 
 const TPropInfo* TClassInfo::FindProp(std::string_view name) const {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second;
+    return Lookup().byName.Find(name);
 }
 
 const TMethodInfo* TClassInfo::FindMethod(std::string_view name) const {
-    auto it = methodsByName_.find(name);
-    return it == methodsByName_.end() ? nullptr : it->second;
+    return Lookup().methodsByName.Find(name);
 }
 
 const TFieldInfo* TClassInfo::FindField(std::string_view name) const {
@@ -201,23 +257,17 @@ TComponent* TClassInfo::Create(TComponent* owner) const {
     return factory_(owner);
 }
 
+// Adding happens while the info is made, before anyone looks into it; tables
+// made before are made again.
 TPropInfo& TClassInfo::AddProp(TPropInfo p) {
+    DropTables();
     own_.push_back(std::make_unique<TPropInfo>(std::move(p)));
-    const TPropInfo* added = own_.back().get();
-    auto it = byName_.find(added->Name);
-    if (it != byName_.end()) {
-        std::replace(all_.begin(), all_.end(), it->second, added);
-        it->second = added;
-    } else {
-        all_.push_back(added);
-        byName_.emplace(added->Name, added);
-    }
     return *own_.back();
 }
 
 void TClassInfo::AddMethod(TMethodInfo m) {
+    DropTables();
     methods_.push_back(std::make_unique<TMethodInfo>(std::move(m)));
-    methodsByName_[methods_.back()->Name] = methods_.back().get();
 }
 
 void TClassInfo::AddField(TFieldInfo f) {
@@ -243,7 +293,7 @@ TMethod TObject::MethodAddress(std::string_view name) {
 std::string TObject::MethodName(const TMethod& m) const {
     if (!m.Assigned()) return {};
     auto* self = const_cast<TObject*>(this);
-    for (const auto& [name, info] : ClassType().Methods())
+    for (const TMethodInfo* info : ClassType().Methods())
         if (info->Bind(*self) == m) return info->Name;
     return {};
 }
@@ -251,24 +301,39 @@ std::string TObject::MethodName(const TMethod& m) const {
 // ---- registry ------------------------------------------------------------------
 
 namespace {
-TNameMap<const TClassInfo*>& Registry() {
-    static auto* m = new TNameMap<const TClassInfo*>;
+// A registered class: its info, or the function that makes it on first use.
+struct TRegistered {
+    const TClassInfo* info;
+    const TClassInfo& (*get)();
+    const TClassInfo& Resolve() const { return info ? *info : get(); }
+};
+TNameViewMap<TRegistered>& Registry() {
+    // Every library registers its classes while it loads: room for all of them at once.
+    static auto* m = [] {
+        auto* made = new TNameViewMap<TRegistered>;
+        made->reserve(512);
+        return made;
+    }();
     return *m;
 }
 } // namespace
 
 void RegisterClass(const TClassInfo& cls) {
-    Registry().emplace(cls.Name(), &cls);
+    Registry().emplace(cls.Name(), TRegistered{&cls, nullptr});
+}
+
+void RegisterClass(std::string_view name, const TClassInfo& (*get)()) {
+    Registry().emplace(name, TRegistered{nullptr, get});
 }
 
 void UnRegisterClass(const TClassInfo& cls) {
     auto it = Registry().find(cls.Name());
-    if (it != Registry().end() && it->second == &cls) Registry().erase(it);
+    if (it != Registry().end() && &it->second.Resolve() == &cls) Registry().erase(it);
 }
 
 const TClassInfo* GetClass(std::string_view name) {
     auto it = Registry().find(name);
-    return it == Registry().end() ? nullptr : it->second;
+    return it == Registry().end() ? nullptr : &it->second.Resolve();
 }
 
 const TClassInfo& FindClass(std::string_view name) {

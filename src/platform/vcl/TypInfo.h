@@ -7,6 +7,7 @@
 #include "kelm44/Export.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Method.h"
+#include <atomic>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -39,6 +40,70 @@ struct KV_EXPORT TNameEqual {
 };
 // A map keyed by names compared without regard to case.
 template <class V> using TNameMap = std::unordered_map<std::string, V, TNameHash, TNameEqual>;
+// The same over names kept elsewhere for as long as the map lives.
+template <class V>
+using TNameViewMap = std::unordered_map<std::string_view, V, TNameHash, TNameEqual>;
+
+// A table of entries with a Name, made once and then only read: one array,
+// no allocation per entry. Each entry keeps the place it was first put at,
+// so that a list in that order can be kept beside the table.
+template <class T> class TNameTable {
+public:
+    void Reserve(std::size_t n) {
+        std::size_t size = 8;
+        while (size < 2 * n)
+            size *= 2;
+        slots_.assign(size, Slot{});
+        used_ = 0;
+    }
+    // hash: TNameHash of the entry's name. A new entry is put at place; an
+    // entry of the same name is replaced and keeps its place, returned in place.
+    // Returns the entry replaced, or nullptr.
+    const T* Put(const T* entry, std::size_t hash, std::size_t& place) {
+        if (2 * (used_ + 1) > slots_.size()) Grow();
+        for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            Slot& s = slots_[i];
+            if (!s.entry) {
+                s = Slot{hash, place, entry};
+                ++used_;
+                return nullptr;
+            }
+            if (s.hash == hash && TNameEqual()(s.entry->Name, entry->Name)) {
+                const T* old = s.entry;
+                s.entry = entry;
+                place = s.place;
+                return old;
+            }
+        }
+    }
+    const T* Find(std::string_view name) const {
+        if (slots_.empty()) return nullptr;
+        const std::size_t h = TNameHash()(name);
+        for (std::size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            const Slot& s = slots_[i];
+            if (!s.entry) return nullptr;
+            if (s.hash == h && TNameEqual()(s.entry->Name, name)) return s.entry;
+        }
+    }
+
+private:
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t place = 0;
+        const T* entry = nullptr;
+    };
+    void Grow() {
+        std::vector<Slot> old = std::move(slots_);
+        Reserve(old.empty() ? 1 : old.size());
+        for (const Slot& s : old)
+            if (s.entry) {
+                std::size_t place = s.place;
+                Put(s.entry, s.hash, place);
+            }
+    }
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
+};
 
 // ---- enumerations ----------------------------------------------------------
 
@@ -179,6 +244,7 @@ public:
     using Factory = TComponent* (*)(TComponent* owner);
 
     TClassInfo(std::string name, const TClassInfo* parent, Factory factory);
+    ~TClassInfo();
     TClassInfo(const TClassInfo&) = delete;
     TClassInfo& operator=(const TClassInfo&) = delete;
 
@@ -190,9 +256,10 @@ public:
     // Properties, own and inherited (base class first); a class may republish
     // a base property under the same name.
     const TPropInfo* FindProp(std::string_view name) const;
-    const std::vector<const TPropInfo*>& Props() const { return all_; }
+    const std::vector<const TPropInfo*>& Props() const { return Lookup().all; }
     const TMethodInfo* FindMethod(std::string_view name) const;
-    const TNameMap<const TMethodInfo*>& Methods() const { return methodsByName_; }
+    // Published handlers, own and inherited (base class first).
+    const std::vector<const TMethodInfo*>& Methods() const { return Lookup().methods; }
     const TFieldInfo* FindField(std::string_view name) const;
     // Own fields only (a form class's components of its own description).
     const std::vector<TFieldInfo>& OwnFields() const { return fields_; }
@@ -207,14 +274,25 @@ public:
     void AddField(TFieldInfo f);
 
 private:
+    // Own and inherited properties and handlers by name, made on first look-up
+    // from the chain of classes: most classes are never looked into, and the
+    // base classes of those that are need no tables of their own.
+    struct Tables {
+        std::vector<const TPropInfo*> all;
+        TNameTable<TPropInfo> byName;
+        std::vector<const TMethodInfo*> methods;
+        TNameTable<TMethodInfo> methodsByName;
+    };
+    const Tables& Lookup() const;
+    void DropTables();
+
     std::string name_;
     const TClassInfo* parent_;
     Factory factory_;
     std::vector<std::unique_ptr<TPropInfo>> own_;
-    std::vector<const TPropInfo*> all_;
-    TNameMap<const TPropInfo*> byName_;
     std::vector<std::unique_ptr<TMethodInfo>> methods_;
-    TNameMap<const TMethodInfo*> methodsByName_;
+    mutable std::atomic<const Tables*> tables_{nullptr}; // own or the parent's
+    mutable std::unique_ptr<const Tables> ownTables_;
     std::vector<TFieldInfo> fields_;
     TNameMap<std::size_t> fieldIndex_; // the first own field of each name
 };
@@ -286,6 +364,9 @@ private:
 // ---- the class registry that form descriptions use ---------------------------
 
 KV_EXPORT void RegisterClass(const TClassInfo& cls);
+// Registers a class by its name and the function that makes its info on first
+// use (the name must be the info's and stay valid for the life of the process).
+KV_EXPORT void RegisterClass(std::string_view name, const TClassInfo& (*get)());
 void UnRegisterClass(const TClassInfo& cls);
 // nullptr when no class of that name is registered.
 KV_EXPORT const TClassInfo* GetClass(std::string_view name);
