@@ -192,6 +192,28 @@ FirstCharIndex IndexFirstChars(const ImageEntries& list, bool wholeChars) {
     return index;
 }
 
+// Narrows [lo, hi), sorted by at(i), to the entries whose at(i) equals c.
+template <class At, class V> void EqualRange(std::size_t& lo, std::size_t& hi, At at, V c) {
+    std::size_t a = lo, b = hi;
+    while (a < b) { // first with at >= c
+        std::size_t m = a + (b - a) / 2;
+        if (at(m) < c)
+            a = m + 1;
+        else
+            b = m;
+    }
+    lo = a;
+    b = hi;
+    while (a < b) { // first with at > c
+        std::size_t m = a + (b - a) / 2;
+        if (at(m) <= c)
+            a = m + 1;
+        else
+            b = m;
+    }
+    hi = a;
+}
+
 } // namespace
 
 long ImageDictView::Find(std::string_view key) const {
@@ -224,24 +246,7 @@ long ImageDictView::LongestPrefixByBytes(std::string_view word) const {
         auto byte = [&](std::size_t i) {
             return static_cast<unsigned char>(base_[entries_[i].keyOff + l - 1]);
         };
-        std::size_t a = lo, b = hi;
-        while (a < b) { // first with byte >= c
-            std::size_t m = a + (b - a) / 2;
-            if (byte(m) < c)
-                a = m + 1;
-            else
-                b = m;
-        }
-        lo = a;
-        b = hi;
-        while (a < b) { // first with byte > c
-            std::size_t m = a + (b - a) / 2;
-            if (byte(m) <= c)
-                a = m + 1;
-            else
-                b = m;
-        }
-        hi = a;
+        EqualRange(lo, hi, byte, c);
         if (lo < hi && entries_[lo].keyLen == l) best = static_cast<long>(lo);
     }
     return best;
@@ -274,24 +279,7 @@ long ImageDictView::LongestPrefixByChars(std::string_view word) const {
         const std::uint32_t mask = ~std::uint32_t(0) << (32 - 8 * len);
         const std::uint32_t c = Load32(word.data() + pos, len);
         auto at = [&](std::size_t i) { return Load32(base_ + entries_[i].keyOff + pos) & mask; };
-        std::size_t a = lo, b = hi;
-        while (a < b) { // first whose character at pos is >= word's
-            std::size_t m = a + (b - a) / 2;
-            if (at(m) < c)
-                a = m + 1;
-            else
-                b = m;
-        }
-        lo = a;
-        b = hi;
-        while (a < b) { // first whose character at pos is > word's
-            std::size_t m = a + (b - a) / 2;
-            if (at(m) <= c)
-                a = m + 1;
-            else
-                b = m;
-        }
-        hi = a;
+        EqualRange(lo, hi, at, c);
         pos += len;
         if (lo < hi && entries_[lo].keyLen == pos) best = static_cast<long>(lo);
     }
